@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "IntervalTable.h"
+#include "PulseLog.h"
+#include "SeriesPoint.h"
+
+// Turns one stored flywheel pulse log into pedal rate, power and work.
+// Each calculator is analysed once; its owner reads the results through the
+// getters, which hand out copies.
+class AnalysisCalculator {
+public:
+    // The per-pulse time line of the last analysis, one entry per sample
+    // position. Kept after the analysis so that it can be inspected.
+    struct PulseLists {
+        std::vector<std::int32_t> Counts; // decoded list L, from its first sample
+        std::int32_t Start = 0;           // start count S
+        std::int32_t PulsesPerRevolution = 0; // k
+        std::vector<double> Time;
+        std::vector<double> MidTime;
+        std::vector<double> Rate;
+        std::vector<double> Power;
+        int LastZeroMidTime = -1; // z
+    };
+
+    AnalysisCalculator();
+
+    bool Analyse(float brakeKg, const FlyWheelLog& log, double ratio, std::int32_t duration,
+                 std::int32_t startType);
+    void Reset();
+
+    bool IsDone() const { return AnalysisDone; }
+    float GetBrakeKg() const { return BrakeKg; }
+    double GetPulseRatio() const { return PulseRatio; }
+    std::int32_t GetBoutDuration() const { return BoutDuration; }
+    std::int32_t GetBoutStartType() const { return BoutStartType; }
+    const PulseLists& GetPulseLists() const { return Pulses; }
+
+private:
+    void ComputeRevolutionSeries();
+    void DecodeLog();
+    void ComputePulsesPerRevolution();
+    void ComputePulseValues();
+    void BuildRevolutionSeriesAndWork();
+    void ComputeSecondAverages();
+    void ComputeMovingSecondAverages();
+    void BuildPerSecondTable();
+    void BuildPerFiveSecondTable();
+
+    FlyWheelLog LogCopy;
+    std::vector<float> Works;
+    std::vector<SeriesPoint> MovingAverageSeries;
+    std::vector<SeriesPoint> MovingAverageSecondSeries;
+    std::vector<SeriesPoint> FlywheelSeries;
+    std::vector<SeriesPoint> SecondAverageSeries;
+    std::vector<SeriesPoint> CrankSeries;
+    IntervalTable PerSecondTable;
+    IntervalTable PerFiveSecondTable;
+    std::int32_t LastSecond = 0;
+    std::int32_t BoutDuration = 0;
+    float BrakeKg = 0.0f;
+    float PeakPower = 0.0f;
+    float MinimumPower = 0.0f;
+    float AveragePower = 0.0f;
+    bool AnalysisDone = false;
+    double PulseRatio = 0.0;
+    float MaxSpeed = 0.0f;
+    float TimeAtMaxSpeed = 0.0f;
+    float PowerAtMaxSpeed = 0.0f;
+    float TimeAtPeakPower = 0.0f;
+    float PowerDecline = 0.0f;
+    std::int32_t BoutStartType = 0;
+
+    PulseLists Pulses;
+    double Inertia = 0.0; // flywheel moment of inertia for this analysis
+};
