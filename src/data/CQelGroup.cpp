@@ -1,0 +1,70 @@
+#include "CQelGroup.h"
+
+CQelGroup::CQelGroup(const CQelGroup& other)
+{
+    *this = other;
+}
+
+CQelGroup& CQelGroup::operator=(const CQelGroup& other)
+{
+    if (this == &other)
+        return *this;
+    id_ = other.id_;
+    name_ = other.name_;
+    contactLastName_ = other.contactLastName_;
+    contactFirstName_ = other.contactFirstName_;
+    contactPhone_ = other.contactPhone_;
+    contactEmail_ = other.contactEmail_;
+    additionalInfo_ = other.additionalInfo_;
+    created_ = other.created_;
+    oldID_ = other.oldID_;
+    persons_ = other.persons_;
+    cursor_ = persons_.begin();
+    AdoptPersonsOf(other);
+    return *this;
+}
+
+// Without this a copy that outlives its source would hand out persons whose
+// group pointer dangles.
+void CQelGroup::AdoptPersonsOf(const CQelGroup& source)
+{
+    for (CQelPerson& person : persons_) {
+        if (person.GetGroup() == &source)
+            person.SetGroup(this);
+    }
+}
+
+CQelPerson* CQelGroup::AddPerson(const CQelPerson& person)
+{
+    persons_.push_back(person);
+    return &persons_.back();
+}
+
+bool CQelGroup::RemovePerson(const CQelPerson& person)
+{
+    // The argument may be one of the persons about to be erased.
+    const std::int32_t id = person.GetID();
+    for (auto it = persons_.begin(); it != persons_.end();) {
+        if (it->GetID() != id) {
+            ++it;
+            continue;
+        }
+        if (it == cursor_)
+            ++cursor_;
+        it = persons_.erase(it);
+    }
+    return true;
+}
+
+CQelPerson* CQelGroup::GetFirstPerson()
+{
+    cursor_ = persons_.begin();
+    return GetNextPerson();
+}
+
+CQelPerson* CQelGroup::GetNextPerson()
+{
+    if (cursor_ == persons_.end())
+        return nullptr;
+    return &*cursor_++;
+}

@@ -1,0 +1,5 @@
+#include "CQelProtocol.h"
+
+#include "DateTime.h"
+
+CQelProtocol::CQelProtocol() : created_(Now()) {}
