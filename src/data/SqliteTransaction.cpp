@@ -1,0 +1,54 @@
+#include "SqliteTransaction.h"
+
+#include <sqlite3.h>
+
+#include "SqliteStatement.h"
+
+
+SqliteTransaction::SqliteTransaction(sqlite3* db) : db_(db)
+{
+    if (!db_) {
+        error_ = "no database is open";
+        return;
+    }
+    nested_ = sqlite3_get_autocommit(db_) == 0;
+    active_ = Run(nested_ ? "SAVEPOINT korvel_step" : "BEGIN IMMEDIATE");
+}
+
+SqliteTransaction::~SqliteTransaction()
+{
+    Rollback();
+}
+
+bool SqliteTransaction::Run(const char* sql)
+{
+    SqliteStatement statement(db_, sql, SqliteStatement::OnPrepareFailure::Silent);
+    if (statement.Execute())
+        return true;
+    error_ = statement.ErrorText();
+    return false;
+}
+
+bool SqliteTransaction::Commit()
+{
+    if (!active_)
+        return false;
+    if (!Run(nested_ ? "RELEASE korvel_step" : "COMMIT"))
+        return false; // still open: the destructor rolls it back
+    active_ = false;
+    return true;
+}
+
+void SqliteTransaction::Rollback()
+{
+    if (!active_)
+        return;
+    active_ = false;
+    if (nested_) {
+        Run("ROLLBACK TO korvel_step");
+        Run("RELEASE korvel_step");
+    } else if (sqlite3_get_autocommit(db_) == 0) {
+        // The engine may already have rolled back on its own after an error.
+        Run("ROLLBACK");
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+struct sqlite3;
+
+// Statements that belong together (a new ID and its insert, a table and its
+// first row, a column and its default values) either all reach the file or
+// none does. Opens "BEGIN IMMEDIATE", so that another program cannot take the
+// write lock between our read and our write, or a savepoint when a transaction
+// is already open; rolls back unless committed.
+class SqliteTransaction {
+public:
+    explicit SqliteTransaction(sqlite3* db);
+    ~SqliteTransaction();
+    SqliteTransaction(const SqliteTransaction&) = delete;
+    SqliteTransaction& operator=(const SqliteTransaction&) = delete;
+
+    // False when the transaction could not be opened (no handle, file locked
+    // beyond the busy limit, read-only file).
+    bool IsActive() const { return active_; }
+    bool Commit();
+    void Rollback();
+    const std::string& ErrorText() const { return error_; }
+
+private:
+    bool Run(const char* sql);
+
+    sqlite3* db_;
+    bool nested_ = false;
+    bool active_ = false;
+    std::string error_;
+};

@@ -1,0 +1,92 @@
+#include "SqliteTestFile.h"
+
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+SqliteTestFile::SqliteTestFile(const std::string& name) : path_(dir_ / name) {}
+
+SqliteTestFile::~SqliteTestFile()
+{
+    Disconnect();
+}
+
+void SqliteTestFile::Disconnect()
+{
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+sqlite3* SqliteTestFile::Connection()
+{
+    if (db_)
+        return db_;
+    if (sqlite3_open(path_.c_str(), &db_) != SQLITE_OK) {
+        const std::string error = sqlite3_errmsg(db_);
+        Disconnect();
+        throw std::runtime_error(error);
+    }
+    // Waits for the code under test to finish its writes, as another program would.
+    sqlite3_busy_timeout(db_, 10000);
+    return db_;
+}
+
+void SqliteTestFile::Exec(const std::string& sql)
+{
+    if (sqlite3_exec(Connection(), sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db_));
+}
+
+std::string SqliteTestFile::QueryText(const std::string& sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(Connection(), sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db_));
+    std::string text;
+    const int rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW && sqlite3_column_text(statement, 0))
+        text.assign(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
+                    static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)));
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        throw std::runtime_error(sqlite3_errstr(rc));
+    return text;
+}
+
+std::int64_t SqliteTestFile::QueryInt(const std::string& sql)
+{
+    const std::string text = QueryText(sql);
+    return text.empty() ? 0 : std::stoll(text);
+}
+
+std::string RunSqliteTool(const std::filesystem::path& file, const std::string& sql)
+{
+    int out[2];
+    if (pipe(out) != 0)
+        throw std::runtime_error("cannot create a pipe");
+    const pid_t child = fork();
+    if (child < 0)
+        throw std::runtime_error("cannot start sqlite3");
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        dup2(out[1], STDERR_FILENO);
+        close(out[0]);
+        close(out[1]);
+        execlp("sqlite3", "sqlite3", "-batch", "-bail", file.c_str(), sql.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    std::string output;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(out[0], buffer, sizeof buffer)) > 0)
+        output.append(buffer, static_cast<std::size_t>(got));
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("sqlite3 failed: " + output);
+    return output;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "TempDir.h"
+
+struct sqlite3;
+
+// A database file in a fresh temporary folder, plus a connection of its own
+// that plays another program working on the same file: it sets up rows,
+// reads back what the code under test stored and holds locks. Its statements
+// throw std::runtime_error with the engine's text when they fail.
+class SqliteTestFile {
+public:
+    explicit SqliteTestFile(const std::string& name = "test.s3db");
+    ~SqliteTestFile();
+    SqliteTestFile(const SqliteTestFile&) = delete;
+    SqliteTestFile& operator=(const SqliteTestFile&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    std::string PathText() const { return path_.string(); }
+    const TempDir& Folder() const { return dir_; }
+
+    // Runs one or more statements.
+    void Exec(const std::string& sql);
+    // The first column of the first row; empty or 0 without a row.
+    std::string QueryText(const std::string& sql);
+    std::int64_t QueryInt(const std::string& sql);
+    // Drops this connection, for instance so that a test can replace the file.
+    void Disconnect();
+
+private:
+    sqlite3* Connection();
+
+    TempDir dir_;
+    std::filesystem::path path_;
+    sqlite3* db_ = nullptr;
+};
+
+// Runs the sqlite3 command-line tool in its own process on a file and
+// returns what it printed; throws when it exits with an error.
+std::string RunSqliteTool(const std::filesystem::path& file, const std::string& sql);
