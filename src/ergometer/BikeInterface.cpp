@@ -1,0 +1,3 @@
+#include "BikeInterface.h"
+
+BikeInterface::~BikeInterface() = default;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "Timer.h"
+
+// A timer that ticks only when a test says so, on the test's thread.
+class ManualTimer final : public Timer {
+public:
+    ManualTimer(std::unique_ptr<TimerTask>&& task, std::int32_t intervalMs)
+        : Timer(std::move(task), intervalMs)
+    {
+    }
+
+    void Start() override { running_ = true; }
+    void Stop() override { running_ = false; }
+    bool IsRunning() const { return running_; }
+
+    // Runs the task as the end of a period would: only while started.
+    // Returns whether it ran.
+    bool Tick()
+    {
+        if (!running_)
+            return false;
+        GetTask().Run();
+        return true;
+    }
+
+private:
+    std::atomic<bool> running_{false};
+};

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Exception.h"
+#include "ManualTimer.h"
+#include "MultiMediaTimer.h"
+#include "SystemFactory.h"
+#include "TestSystemFactory.h"
+
+namespace {
+
+class CountingTask : public TimerTask {
+public:
+    explicit CountingTask(int& runs) : runs_(runs) {}
+    void Run() override { ++runs_; }
+
+private:
+    int& runs_;
+};
+
+// Stands in for the user interface's factory with its window timer.
+class WindowTimerFactory : public SystemFactory {
+protected:
+    std::unique_ptr<Timer> MakeWindowTimer(std::unique_ptr<TimerTask> task, std::int32_t intervalMs) override
+    {
+        return std::make_unique<ManualTimer>(std::move(task), intervalMs);
+    }
+};
+
+} // namespace
+
+TEST(SystemFactoryTest, TimerOutsideTheMultiMediaRangeFallsBackWithTheSameTask)
+{
+    WindowTimerFactory factory;
+    int runs = 0;
+    auto timer = factory.MakeTimer(std::make_unique<CountingTask>(runs), 0);
+    auto* fallback = dynamic_cast<ManualTimer*>(timer.get());
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_EQ(fallback->GetInterval(), 0);
+    fallback->Start();
+    fallback->Tick();
+    EXPECT_EQ(runs, 1);
+
+    EXPECT_NE(dynamic_cast<MultiMediaTimer*>(factory.MakeTimer(std::make_unique<CountingTask>(runs), 1000).get()),
+              nullptr);
+}
+
+TEST(SystemFactoryTest, WithoutAWindowTimerTheRangeErrorReachesTheCaller)
+{
+    SystemFactory plain;
+    int runs = 0;
+    EXPECT_THROW(plain.MakeTimer(std::make_unique<CountingTask>(runs), 0), MultiMediaTimer::EIntervalOutOfRange);
+    EXPECT_THROW(plain.MakeTestView(), Exception);
+    EXPECT_THROW(plain.MakeBikeInterface(), Exception);
+}
+
+TEST(SystemFactoryTest, TestsReplaceTheProgramWideFactory)
+{
+    SystemFactory* plain = &SystemFactory::Instance();
+    {
+        TestSystemFactory factory;
+        EXPECT_EQ(&SystemFactory::Instance(), &factory);
+        int runs = 0;
+        auto timer = SystemFactory::Instance().MakeTimer(std::make_unique<CountingTask>(runs), 1000);
+        ASSERT_EQ(timer.get(), factory.LastTimer());
+        EXPECT_FALSE(factory.LastTimer()->Tick()); // not started
+        timer->Start();
+        EXPECT_TRUE(factory.LastTimer()->Tick());
+        EXPECT_EQ(runs, 1);
+    }
+    EXPECT_EQ(&SystemFactory::Instance(), plain);
+}
