@@ -1,0 +1,61 @@
+#include "StringTable.h"
+
+#include <array>
+#include <string_view>
+
+namespace {
+
+// The country list: each name stands twice, as the stored name (odd id) and
+// the shown name (the even id after it), starting at 50001. The last entry is
+// no country, so it stands outside the alphabetical order.
+constexpr int kFirstCountryId = 50001;
+constexpr std::array<std::string_view, 238> kCountries = {
+    "Afghanistan", "Albania", "Algeria", "American Samoa", "Andorra", "Angola", "Anguilla",
+    "Antarctica", "Antigua And Barbuda", "Argentina", "Armenia", "Aruba", "Australia", "Austria",
+    "Azerbaijan", "Bahamas", "Bahrain", "Bangladesh", "Barbados", "Belarus", "Belgium", "Belize",
+    "Benin", "Bermuda", "Bhutan", "Bolivia", "Bosnia And Herzegowina", "Botswana", "Bouvet Island",
+    "Brazil", "BritishIndian Ocean Territory", "Brunei Darussalam", "Bulgaria", "Burkina Faso",
+    "Burundi", "Cambodia", "Cameroon", "Canada", "Cape Verde", "Cayman Islands",
+    "Central African Republic", "Chad", "Chile", "China", "Christmas Island",
+    "Cocos (Keeling) Islands", "Colombia", "Comoros", "Congo", "Cook Islands", "Costa Rica",
+    "Cote D'Ivoire", "Croatia", "Cuba", "Cyprus", "Czech Republic", "Denmark", "Djibouti",
+    "Dominica", "Dominican Republic", "East Timor", "Ecuador", "Egypt", "El Salvador",
+    "Equatorial Guinea", "Eritrea", "Estonia", "Ethiopia", "Falkland Islands", "Faroe Islands",
+    "Fiji", "Finland", "France", "France Metropolitan", "French Guiana", "French Polynesia",
+    "French Southern Territories", "Gabon", "Gambia", "Georgia", "Germany", "Ghana", "Gibraltar",
+    "Greece", "Greenland", "Grenada", "Guadeloupe", "Guam", "Guatemala", "Guinea", "Guinea-Bissau",
+    "Guyana", "Haiti", "Heard And Mc Donald Islands", "Honduras", "Hong Kong", "Hungary",
+    "Iceland", "India", "Indonesia", "Iran", "Iraq", "Ireland", "Israel", "Italy", "Jamaica",
+    "Japan", "Jordan", "Kazakhstan", "Kenya", "Kiribati", "Korea (North)", "Korea (South)",
+    "Kuwait", "Kyrgyzstan", "Lao People's Republic", "Latvia", "Lebanon", "Lesotho", "Liberia",
+    "Libyan Arab Jamahiriya", "Liechtenstein", "Lithuania", "Luxembourg", "Macau", "Macedonia",
+    "Madagascar", "Malawi", "Malaysia", "Maldives", "Mali", "Malta", "Marshall Islands",
+    "Martinique", "Mauritania", "Mauritius", "Mayotte", "Mexico", "Micronesia", "Moldova",
+    "Monaco", "Mongolia", "Montserrat", "Morocco", "Mozambique", "Myanmar", "Namibia", "Nauru",
+    "Nepal", "Netherlands", "Netherlands Antilles", "New Caledonia", "New Zealand", "Nicaragua",
+    "Niger", "Nigeria", "Niue", "Norfolk Island", "Northern Mariana Islands", "Norway", "Oman",
+    "Pakistan", "Palau", "Panama", "Papua New Guinea", "Paraguay", "Peru", "Philippines",
+    "Pitcairn", "Poland", "Portugal", "Puerto Rico", "Qatar", "Reunion", "Romania",
+    "Russian Federation", "Rwanda", "Saint Kitts And Nevis", "Saint Lucia",
+    "Saint Vincent And The Grenadines", "Samoa", "San Marino", "Sao Tome And Principe",
+    "Saudi Arabia", "Senegal", "Seychelles", "Sierra Leone", "Singapore", "Slovakia", "Slovenia",
+    "Solomon Islands", "Somalia", "South Africa", "South Georgia", "Spain", "Sri Lanka",
+    "St Helena", "St Pierre and Miquelon", "Sudan", "Suriname", "Svalbard And Jan Mayen Islands",
+    "Swaziland", "Sweden", "Switzerland", "Syrian Arab Republic", "Taiwan", "Tajikistan",
+    "Tanzania", "Thailand", "Togo", "Tokelau", "Tonga", "Trinidad And Tobago", "Tunisia", "Turkey",
+    "Turkmenistan", "Turks And Caicos Islands", "Tuvalu", "Uganda", "Ukraine",
+    "United Arab Emirates", "United Kingdom", "United States", "Uruguay", "Uzbekistan", "Vanuatu",
+    "Vatican City State", "Venezuela", "Viet Nam", "Virgin Islands (British)",
+    "Virgin Islands (U.S.)", "Wallis And Futuna Islands", "Western Sahara", "Yemen", "Zaire",
+    "Zambia", "Zimbabwe", "Other",
+};
+
+} // namespace
+
+std::string StringTable::Text(int id)
+{
+    if (id < kFirstCountryId)
+        return {};
+    const auto countryIndex = static_cast<std::size_t>(id - kFirstCountryId) / 2;
+    return countryIndex < kCountries.size() ? std::string(kCountries[countryIndex]) : std::string();
+}
