@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Exception.h"
 #include "IntervalTable.h"
 #include "PulseLog.h"
 #include "SeriesPoint.h"
@@ -12,6 +13,13 @@
 // getters, which hand out copies.
 class AnalysisCalculator {
 public:
+    // Raised by the result getters of a calculator whose analysis did not
+    // succeed; callers take it as "no result".
+    class EAnalysisNotDone : public Exception {
+    public:
+        EAnalysisNotDone() : Exception("Analysis not done!") {}
+    };
+
     // The per-pulse time line of the last analysis, one entry per sample
     // position. Kept after the analysis so that it can be inspected.
     struct PulseLists {
@@ -23,6 +31,9 @@ public:
         std::vector<double> Rate;
         std::vector<double> Power;
         int LastZeroMidTime = -1; // z
+        // The last entry is the closing entry of zeros of a log that ran past
+        // the bout duration.
+        bool HasClosingEntry = false;
     };
 
     AnalysisCalculator();
@@ -30,6 +41,32 @@ public:
     bool Analyse(float brakeKg, const FlyWheelLog& log, double ratio, std::int32_t duration,
                  std::int32_t startType);
     void Reset();
+
+    // Recomputes peak, minimum and mean power, the time of the peak and the
+    // decline over the one-second means from `from` to `to` seconds.
+    void SetWindow(double from, double to);
+
+    std::vector<SeriesPoint> GetMovingAverageSeries() const;
+    std::vector<SeriesPoint> GetMovingAverageSecondSeries() const;
+    std::vector<SeriesPoint> GetSecondAverageSeries() const;
+    std::vector<SeriesPoint> GetCrankSeries() const;
+    std::vector<SeriesPoint> GetFlywheelSeries() const;
+    IntervalTable GetPerSecondTable() const;
+    IntervalTable GetPerFiveSecondTable() const;
+    float GetPeakPower() const;
+    float GetMinimumPower() const;
+    float GetAveragePower() const;
+    double GetPowerDrop() const;
+    double GetPowerDropRate() const;
+    double GetPowerDropPercent() const;
+    float GetTimeAtPeakPower() const;
+    float GetPowerDecline() const;
+    float GetTotalWork() const;
+    // These three answer even when the analysis did not succeed.
+    float GetMaxSpeed() const { return MaxSpeed; }
+    float GetPowerAtMaxSpeed() const { return PowerAtMaxSpeed; }
+    float GetTimeAtMaxSpeed() const { return TimeAtMaxSpeed; }
+    std::int32_t GetLastSecond() const { return LastSecond; }
 
     bool IsDone() const { return AnalysisDone; }
     float GetBrakeKg() const { return BrakeKg; }
@@ -44,6 +81,14 @@ private:
     void ComputePulsesPerRevolution();
     void ComputePulseValues();
     void BuildRevolutionSeriesAndWork();
+    bool PulseWindowMeans(std::size_t first, std::size_t last, std::size_t after, double& rate,
+                          double& power) const;
+    void BuildFlywheelSeries(std::vector<double>& rates, std::vector<double>& powers);
+    void BuildMovingAverageSeries(const std::vector<double>& rates,
+                                  const std::vector<double>& powers);
+    void BuildCrankSeries();
+    void ComputeTotalWork();
+    void CheckDone() const;
     void ComputeSecondAverages();
     void ComputeMovingSecondAverages();
     void BuildPerSecondTable();
