@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "FloatText.h"
+
+TEST(FloatTextTest, GoldenTable)
+{
+    struct Case {
+        double value;
+        FloatFormat format;
+        int precision;
+        int digits;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {1234.56, ffFixed, 4, 1, "1235.0"},
+        {12.449, ffFixed, 4, 1, "12.4"}, // rounded once, not 12.45 then 12.5
+        {0.91f, ffFixed, 4, 2, "0.91"},
+        {449 * 0.0001, ffFixed, 4, 4, "0.0449"},
+        {2349.99995, ffFixed, 8, 0, "2350"},
+        {1234.567, ffNumber, 6, 2, "1,234.57"},
+        {12345.678, ffNumber, 6, 2, "12,345.70"},
+        {812.345f, ffNumber, 6, 2, "812.34"}, // the float lies below the tie
+        {12345.678, ffNumber, 7, 2, "12,345.68"},
+        {650.25, ffNumber, 4, 1, "650.3"}, // a true tie goes away from zero
+        {2.5, ffNumber, 4, 0, "3"},
+        {-2.5, ffNumber, 4, 0, "-3"},
+        {-1234.5, ffNumber, 6, 2, "-1,234.50"},
+        {1234567.0, ffNumber, 7, 0, "1,234,567"},
+        {0.0, ffNumber, 4, 1, "0.0"},
+        {-0.004, ffFixed, 6, 2, "0.00"}, // rounds to zero: no minus sign
+        {-0.0, ffFixed, 4, 0, "0"},
+        {0.96, ffFixed, 1, 0, "1"},
+        {0.000123456, ffFixed, 4, 8, "0.00012350"},
+        // The integer part needs more digits than the precision allows.
+        {12345.6, ffFixed, 4, 1, "1.235E+4"},
+        {-12000.0, ffNumber, 2, 0, "-1.2E+4"},
+        {9999.7, ffFixed, 4, 1, "1E+4"},
+        {1e300, ffFixed, 3, 2, "1E+300"},
+    };
+    const NumberSeparators separators{".", ","};
+    for (const Case& c : cases) {
+        EXPECT_EQ(FloatToText(c.value, c.format, c.precision, c.digits, separators), c.expected)
+            << c.value << " " << (c.format == ffFixed ? "ffFixed " : "ffNumber ") << c.precision << ","
+            << c.digits;
+    }
+}
+
+TEST(FloatTextTest, SeparatorsAreAParameterAndDefaultToTheLocale)
+{
+    EXPECT_EQ(FloatToText(12345.678, ffNumber, 6, 2, {",", "."}), "12.345,70");
+    EXPECT_EQ(FloatToText(-12345.6, ffFixed, 6, 1, {",", "."}), "-12345,6");
+
+    // The C locale names no thousands separator.
+    std::setlocale(LC_NUMERIC, "C");
+    EXPECT_EQ(FloatToText(1234.5, ffNumber, 6, 1), "1234.5");
+}
+
+TEST(FloatTextTest, NonFiniteValues)
+{
+    EXPECT_EQ(FloatToText(std::nan(""), ffFixed, 4, 1), "NAN");
+    EXPECT_EQ(FloatToText(std::numeric_limits<double>::infinity(), ffFixed, 4, 1), "INF");
+    EXPECT_EQ(FloatToText(-std::numeric_limits<double>::infinity(), ffNumber, 4, 1), "-INF");
+}
