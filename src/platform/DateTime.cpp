@@ -27,7 +27,7 @@ struct DateTimeParts {
 
 DateTimeParts Decode(double dayCount)
 {
-    if (!(dayCount >= kFirstDay && dayCount < kLastDay))
+    if (!(dayCount > kFirstDay - 1 && dayCount < kLastDay))
         throw Exception("Invalid date");
     const double whole = std::trunc(dayCount);
     auto day = static_cast<std::int64_t>(whole);
@@ -36,6 +36,8 @@ DateTimeParts Decode(double dayCount)
         milliseconds -= kMillisecondsPerDay;
         ++day;
     }
+    if (day < kFirstDay || day >= kLastDay)
+        throw Exception("Invalid date");
     const std::chrono::sys_days date{std::chrono::days{day - kUnixEpochDay}};
     const std::chrono::year_month_day ymd{date};
     return {static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),

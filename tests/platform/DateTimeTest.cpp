@@ -56,6 +56,6 @@ TEST(DateTimeTest, FixedPatterns)
 
 TEST(DateTimeTest, CountsOutsideTheCalendarRaise)
 {
-    for (double bad : {2958466.0, -693594.0, 1e300, std::nan("")})
+    for (double bad : {2958466.0, 2958465.999999997 /* rounds into year 10000 */, -693594.0, 1e300, std::nan("")})
         EXPECT_THROW(DateText(bad), Exception) << bad;
 }
