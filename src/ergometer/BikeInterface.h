@@ -1,15 +1,26 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+class StopSignal;
 
 // The connection to the ergometer.
 class BikeInterface {
 public:
-    // One byte from the ergometer, 0 when none arrived within the
-    // connection's time-out.
-    virtual std::uint8_t ReadByte() = 0;
+    // One byte from the ergometer; none when nothing arrived within the
+    // connection's time-out (a reader must tell that from a 0 digit).
+    virtual std::optional<std::uint8_t> ReadByte() = 0;
     // Sends the start command (13), which makes the ergometer drop the
     // weight basket; true when the byte was handed to the connection.
     virtual bool SendStartCommand() = 0;
     virtual ~BikeInterface();
+
+    // For a reader on a thread of its own: a ReadByte that is waiting for
+    // input also ends, returning 0, when `stop` is raised (null: none).
+    virtual void WatchStopSignal(const StopSignal* stop);
+    // False when reads cannot wait for input because there is no working
+    // port (it never opened, or it hung up): they then return 0 at once, and
+    // a reading loop must pause on its own.
+    virtual bool IsConnected() const;
 };

@@ -4,6 +4,7 @@
 
 void ActiveObject::Start()
 {
+    PrepareRun();
     try {
         manager_.Launch(*this);
     } catch (const ActiveObjectManager::ELaunchFailed&) {

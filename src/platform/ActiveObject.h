@@ -22,6 +22,12 @@ public:
     // Makes Run return soon; called from the owner's thread.
     virtual void RequestStop() = 0;
 
+protected:
+    // Called by Start on the owner's thread before the loop is launched: the
+    // place to clear a stop request, since clearing it in Run would lose a
+    // stop that comes before the new thread gets going.
+    virtual void PrepareRun() {}
+
 private:
     ActiveObjectManager& manager_;
 };

@@ -1,0 +1,55 @@
+#include "BikeDataReader.h"
+
+#include <algorithm>
+#include <string>
+
+#include "DataLogSink.h"
+
+BikeDataReader::BikeDataReader(std::unique_ptr<BikeInterface> connection)
+    : connection_(std::move(connection))
+{
+}
+
+BikeDataReader::~BikeDataReader() = default;
+
+void BikeDataReader::AddObserver(BikeObserver& listener)
+{
+    listeners_.push_back(&listener);
+}
+
+void BikeDataReader::RemoveObserver(BikeObserver& listener)
+{
+    std::erase(listeners_, &listener);
+}
+
+bool BikeDataReader::ProcessMessage()
+{
+    const std::optional<std::uint8_t> code = connection_->ReadByte();
+    lastCode_ = code.value_or(0);
+    if (lastCode_ != kFlywheelPulseCode && lastCode_ != kHeartBeatCode && lastCode_ != kStartEventCode)
+        return false;
+
+    std::uint32_t value = 0;
+    for (int i = 0; i < kMessageDigits; ++i) {
+        // A message cut off by silence is dropped like one with a bad digit:
+        // completing it with zeros would hand out a time stamp that never was.
+        const std::optional<std::uint8_t> digit = connection_->ReadByte();
+        if (!digit || *digit > 15)
+            return false;
+        value = value * 16 + *digit;
+    }
+    lastValue_ = value;
+
+    EchoDataLogLine(std::to_string(lastCode_) + "\t" + std::to_string(value));
+    Dispatch(lastCode_, value);
+    return true;
+}
+
+void BikeDataReader::Dispatch(std::uint8_t code, std::uint32_t value)
+{
+    const auto handler = code == kFlywheelPulseCode ? &BikeObserver::OnFlywheelPulse
+                         : code == kStartEventCode  ? &BikeObserver::OnStartEvent
+                                                    : &BikeObserver::OnHeartBeat;
+    for (std::size_t position = 0; position < listeners_.size(); ++position)
+        (listeners_[position]->*handler)(value);
+}

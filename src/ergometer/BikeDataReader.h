@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "BikeInterface.h"
+#include "BikeObserver.h"
+
+// Message codes of the ergometer. A message is the code byte and seven
+// digits (0 to 15, most significant first) that spell the event's time stamp.
+inline constexpr std::uint8_t kFlywheelPulseCode = 0x80;
+inline constexpr std::uint8_t kHeartBeatCode = 0xE0;
+inline constexpr std::uint8_t kStartEventCode = 0xC0;
+inline constexpr int kMessageDigits = 7;
+// The only byte ever sent to the ergometer: drop the weight basket.
+inline constexpr std::uint8_t kStartCommand = 13;
+
+// Decodes the ergometer's messages one at a time and hands each to its
+// listeners. Listeners are added before reading starts and removed only after
+// it stopped; the list is not locked.
+class BikeDataReader {
+public:
+    explicit BikeDataReader(std::unique_ptr<BikeInterface> connection);
+    ~BikeDataReader();
+    BikeDataReader(const BikeDataReader&) = delete;
+    BikeDataReader& operator=(const BikeDataReader&) = delete;
+
+    // A listener may be added more than once and then hears every event as
+    // often; listeners are called in the order they were added.
+    void AddObserver(BikeObserver& listener);
+    // Removes every entry of the listener.
+    void RemoveObserver(BikeObserver& listener);
+
+    // Reads one message and hands it out; true when a whole message with a
+    // known code was handed out. An unknown code consumes exactly one byte,
+    // so the reader finds the next message by skipping single bytes; a digit
+    // above 15 or a time-out inside a message drops what was read of it.
+    bool ProcessMessage();
+
+    BikeInterface& Connection() { return *connection_; }
+
+private:
+    void Dispatch(std::uint8_t code, std::uint32_t value);
+
+    std::unique_ptr<BikeInterface> connection_;
+    std::vector<BikeObserver*> listeners_;
+    std::uint8_t lastCode_ = 0;
+    std::uint32_t lastValue_ = 0;
+};

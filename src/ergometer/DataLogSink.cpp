@@ -1,0 +1,18 @@
+#include "DataLogSink.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<DataLogSink*> installed{nullptr};
+}
+
+void InstallDataLogSink(DataLogSink* sink)
+{
+    installed.store(sink);
+}
+
+void EchoDataLogLine(const std::string& line)
+{
+    if (DataLogSink* sink = installed.load())
+        sink->AddDataLogLine(line);
+}
