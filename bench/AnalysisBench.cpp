@@ -1,6 +1,10 @@
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "AnalysisCalculator.h"
+#include "FlywheelInertia.h"
+#include "PulseLogGenerator.h"
 
 namespace {
 
@@ -26,5 +30,49 @@ void BM_AnalyseSteadyBout(benchmark::State& state)
     }
 }
 BENCHMARK(BM_AnalyseSteadyBout)->Args({1, 30})->Args({6, 30})->Args({1, 120})->Args({6, 120});
+
+// Analyses every bout once per iteration; reports the time per bout.
+void AnalyseBouts(benchmark::State& state, const SprintSetup& setup,
+                  const std::vector<GeneratedBout>& bouts)
+{
+    SetFlywheelInertia(setup.Inertia);
+    for (auto _ : state) {
+        for (const GeneratedBout& b : bouts) {
+            AnalysisCalculator calc;
+            if (!calc.Analyse(b.Plan.BrakeKg, b.StoredLog, b.PulseRatio, b.Plan.Duration,
+                              b.Plan.StartType)) {
+                state.SkipWithError("a generated bout was not analysed");
+                return;
+            }
+            benchmark::DoNotOptimize(calc.GetPeakPower());
+        }
+    }
+    state.counters["per_bout"] = benchmark::Counter(
+        double(bouts.size()), benchmark::Counter::kIsIterationInvariantRate |
+                                  benchmark::Counter::kInvert);
+}
+
+// A generated sprint: one magnet or six, 30 s or 120 s.
+void BM_AnalyseSprint(benchmark::State& state)
+{
+    const SprintSetup setup{1, static_cast<int>(state.range(0))};
+    BoutPlan plan;
+    plan.Duration = static_cast<std::int32_t>(state.range(1));
+    AnalyseBouts(state, setup, {PulseLogGenerator(setup).NextBout(plan)});
+}
+BENCHMARK(BM_AnalyseSprint)->Args({1, 30})->Args({6, 30})->Args({1, 120})->Args({6, 120});
+
+// Ten 10-s sprints with 30 s of rest between them.
+void BM_AnalyseTenBoutTest(benchmark::State& state)
+{
+    const SprintSetup setup{2, static_cast<int>(state.range(0))};
+    std::vector<BoutPlan> plans(10);
+    for (BoutPlan& plan : plans) {
+        plan.Duration = 10;
+        plan.RestBefore = 30.0;
+    }
+    AnalyseBouts(state, setup, PulseLogGenerator::Test(setup, plans));
+}
+BENCHMARK(BM_AnalyseTenBoutTest)->Arg(1)->Arg(6);
 
 } // namespace
