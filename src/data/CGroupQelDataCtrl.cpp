@@ -1,0 +1,79 @@
+#include "CGroupQelDataCtrl.h"
+
+#include "DateTime.h"
+#include "QelSchema.h"
+#include "QelTableAccess.h"
+
+namespace {
+SqliteStatement& BindNameAndContact(SqliteStatement& statement, const CQelGroup& group)
+{
+    return statement.BindText(group.GetName())
+        .BindText(group.GetContactLastName())
+        .BindText(group.GetContactFirstName())
+        .BindText(group.GetContactPhone())
+        .BindText(group.GetContactEmail());
+}
+} // namespace
+
+CGroupQelDataCtrl::CGroupQelDataCtrl(CaQelDatabase& database) : CaQelDataCtrl(database)
+{
+    if (!CreateMissingTable(database_, kGroupsTable, kCreateGroups))
+        database_.InstallChangeCounter(kGroupsTable);
+}
+
+int CGroupQelDataCtrl::LoadGroups(std::list<CQelGroup>& groups)
+{
+    return ReadRows(database_, "Select * FROM GROUPS ORDER BY Name ASC", BindNothing,
+                    [&](const SqliteStatement& row) {
+                        CQelGroup& group = groups.emplace_back();
+                        group.SetID(row.ColumnInt(0));
+                        group.SetName(row.ColumnText(1));
+                        group.SetContactLastName(row.ColumnText(2));
+                        group.SetContactFirstName(row.ColumnText(3));
+                        group.SetContactPhone(row.ColumnText(4));
+                        group.SetContactEmail(row.ColumnText(5));
+                        group.SetCreated(row.ColumnDouble(6));
+                        group.SetAdditionalInfo(row.ColumnText(7));
+                    })
+               ? 1
+               : 0;
+}
+
+bool CGroupQelDataCtrl::Insert(CQelGroup& group)
+{
+    return InsertWithNextID(
+        database_,
+        "INSERT INTO Groups (ID, Name, ContactLastName, ContactFirstName, ContactPhone, ContactEmail, Created, "
+        "AdditionalInfo) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+        "GROUPS", [&](SqliteStatement& statement, std::int32_t id) {
+            group.SetID(id);
+            group.SetCreated(Now());
+            BindNameAndContact(statement.BindInt(group.GetID()), group)
+                .BindDouble(group.GetCreated())
+                .BindText(group.GetAdditionalInfo());
+        });
+}
+
+bool CGroupQelDataCtrl::Update(CQelGroup& group)
+{
+    return Write(database_,
+                 "UPDATE Groups SET Name = ?, ContactLastName = ?, ContactFirstName = ?, ContactPhone = ?, "
+                 "ContactEmail = ?, AdditionalInfo = ?, Created = ? WHERE ID = ?",
+                 [&](SqliteStatement& statement) {
+                     BindNameAndContact(statement, group)
+                         .BindText(group.GetAdditionalInfo())
+                         .BindDouble(group.GetCreated())
+                         .BindInt(group.GetID());
+                 });
+}
+
+bool CGroupQelDataCtrl::Delete(CQelGroup& group)
+{
+    return Write(database_, "DELETE FROM Groups WHERE ID = ?",
+                 [&](SqliteStatement& statement) { statement.BindInt(group.GetID()); });
+}
+
+bool CGroupQelDataCtrl::CreateTable()
+{
+    return ::CreateTable(database_, kCreateGroups);
+}

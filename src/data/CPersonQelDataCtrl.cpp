@@ -1,0 +1,96 @@
+#include "CPersonQelDataCtrl.h"
+
+#include "DateTime.h"
+#include "QelSchema.h"
+#include "QelTableAccess.h"
+
+namespace {
+// LastName to AdditionalInfo: the columns that Insert and Update share, in order.
+SqliteStatement& BindPersonValues(SqliteStatement& statement, const CQelPerson& person, std::int32_t groupID)
+{
+    return statement.BindText(person.GetLastName())
+        .BindText(person.GetFirstName())
+        .BindText(person.GetStreetAddress())
+        .BindText(person.GetPostCode())
+        .BindText(person.GetTown())
+        .BindText(person.GetCountry())
+        .BindText(person.GetPhone())
+        .BindText(person.GetEMail())
+        .BindInt(groupID)
+        .BindText(person.GetSex())
+        .BindDouble(person.GetDateOfBirth())
+        .BindInt(person.GetHeight())
+        .BindInt(person.GetWeight())
+        .BindText(person.GetAdditionalInfo());
+}
+} // namespace
+
+CPersonQelDataCtrl::CPersonQelDataCtrl(CaQelDatabase& database) : CaQelDataCtrl(database)
+{
+    if (!CreateMissingTable(database_, kPersonsTable, kCreatePersons))
+        database_.InstallChangeCounter(kPersonsTable);
+}
+
+bool CPersonQelDataCtrl::LoadPersons(CQelGroup& group)
+{
+    return ReadRows(
+        database_, "SELECT * FROM PERSONS WHERE (GroupID = ?) ORDER BY LastName ASC",
+        [&](SqliteStatement& statement) { statement.BindInt(group.GetID()); },
+        [&](const SqliteStatement& row) {
+            CQelPerson person(&group);
+            person.SetID(row.ColumnInt(0));
+            person.SetLastName(row.ColumnText(1));
+            person.SetFirstName(row.ColumnText(2));
+            person.SetStreetAddress(row.ColumnText(3));
+            person.SetPostCode(row.ColumnText(4));
+            person.SetTown(row.ColumnText(5));
+            person.SetCountry(row.ColumnText(6));
+            person.SetPhone(row.ColumnText(7));
+            person.SetEMail(row.ColumnText(8));
+            person.SetSex(row.ColumnText(10));
+            person.SetDateOfBirth(row.ColumnDouble(11));
+            person.SetHeight(row.ColumnInt(12));
+            person.SetWeight(row.ColumnInt(13));
+            person.SetCreated(row.ColumnDouble(14));
+            person.SetAdditionalInfo(row.ColumnText(15));
+            group.AddPerson(person);
+        });
+}
+
+bool CPersonQelDataCtrl::Insert(CQelPerson& person)
+{
+    const std::int32_t groupID = person.RequireGroup().GetID();
+    return InsertWithNextID(
+        database_,
+        "INSERT INTO Persons (ID, LastName, FirstName, StreetAddress, PostCode, Town, Country, Phone, Email, "
+        "GroupID, Sex, DateOfBirth, Height, Weight, AdditionalInfo, Created) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
+        "?, ?, ?, ?, ?, ?, ?)",
+        "PERSONS", [&](SqliteStatement& statement, std::int32_t id) {
+            person.SetCreated(Now());
+            person.SetID(id);
+            BindPersonValues(statement.BindInt(person.GetID()), person, groupID).BindDouble(person.GetCreated());
+        });
+}
+
+bool CPersonQelDataCtrl::Update(CQelPerson& person)
+{
+    const std::int32_t groupID = person.RequireGroup().GetID();
+    return Write(database_,
+                 "UPDATE Persons SET LastName = ?, FirstName = ?, StreetAddress = ?, PostCode = ?, Town = ?, "
+                 "Country = ?, Phone = ?, Email = ?, GroupID = ?, Sex = ?, DateOfBirth = ?, Height = ?, Weight = ?, "
+                 "AdditionalInfo = ? WHERE ID = ?",
+                 [&](SqliteStatement& statement) {
+                     BindPersonValues(statement, person, groupID).BindInt(person.GetID());
+                 });
+}
+
+bool CPersonQelDataCtrl::Delete(CQelPerson& person)
+{
+    return Write(database_, "DELETE FROM Persons WHERE ID = ?",
+                 [&](SqliteStatement& statement) { statement.BindInt(person.GetID()); });
+}
+
+bool CPersonQelDataCtrl::CreateTable()
+{
+    return ::CreateTable(database_, kCreatePersons);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "CQelGroup.h"
+#include "CQelPerson.h"
+#include "CaQelDataCtrl.h"
+
+// The Persons table.
+class CPersonQelDataCtrl final : public CaQelDataCtrl<CQelPerson> {
+public:
+    // Creates the table when missing; on a table that was there already,
+    // installs the change counter.
+    explicit CPersonQelDataCtrl(CaQelDatabase& database);
+
+    // Adds the group's persons to it, by last name; true once the query ran.
+    bool LoadPersons(CQelGroup& group);
+    // Gives the person the current time as Created and the next free ID; the
+    // person must belong to a group.
+    bool Insert(CQelPerson& person) override;
+    // Leaves the stored Created as it is.
+    bool Update(CQelPerson& person) override;
+    bool Delete(CQelPerson& person) override;
+    bool CreateTable();
+};

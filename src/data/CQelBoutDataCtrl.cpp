@@ -1,0 +1,99 @@
+#include "CQelBoutDataCtrl.h"
+
+#include "CQelProtocol.h"
+#include "QelSchema.h"
+#include "QelTableAccess.h"
+
+namespace {
+// Kilograms for a bout stored without its own brake weight: the protocol's
+// weight of the bout, in kilograms or as percent of the body weight. A bout
+// beyond the protocol's list (a protocol shortened later, a foreign row)
+// keeps 0.
+double BrakeWeightFromProtocol(const CQelTest& test, std::int32_t executeNumber)
+{
+    const std::vector<double>& weights = test.GetProtocol()->GetBrakeWeights();
+    if (executeNumber < 0 || static_cast<std::size_t>(executeNumber) >= weights.size())
+        return 0.0;
+    const double weight = weights[static_cast<std::size_t>(executeNumber)];
+    if (test.GetProtocol()->GetBrakeType() == 0)
+        return weight;
+    return 0.001 * test.GetPersonWeight() * (0.01 * weight);
+}
+} // namespace
+
+CQelBoutDataCtrl::CQelBoutDataCtrl(CaQelDatabase& database) : CaQelDataCtrl(database)
+{
+    CreateMissingTable(database_, kBoutsTable, kCreateBouts);
+}
+
+bool CQelBoutDataCtrl::Insert(CQelBout& bout)
+{
+    const std::int32_t testID = bout.RequireTest().GetID();
+    return Write(database_,
+                 "INSERT INTO KorvelQVXBouts (ExecuteNumber, BrakeWeight, Duration, FlyWheelLog, HeartRateLog, TestID, "
+                 "Created) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                 [&](SqliteStatement& statement) {
+                     statement.BindInt(bout.GetExecuteNumber())
+                         .BindDouble(bout.GetBrakeWeight())
+                         .BindInt(bout.GetDuration())
+                         .BindBlob(EncodeLog(bout.GetFlyWheelLog()))
+                         .BindBlob(EncodeLog(bout.GetHeartRateLog()))
+                         .BindInt(testID)
+                         .BindDouble(bout.GetCreated());
+                 });
+}
+
+bool CQelBoutDataCtrl::Update(CQelBout&)
+{
+    return true;
+}
+
+bool CQelBoutDataCtrl::Delete(CQelBout& bout)
+{
+    const std::int32_t testID = bout.RequireTest().GetID();
+    return Write(database_, "DELETE FROM KorvelQVXBouts WHERE TestID = ?",
+                 [&](SqliteStatement& statement) { statement.BindInt(testID); });
+}
+
+int CQelBoutDataCtrl::LoadTestBouts(CQelTest& test)
+{
+    const bool ran = ReadRows(
+        database_, "Select * FROM KorvelQVXBouts WHERE TestID = ? ORDER BY rowid",
+        [&](SqliteStatement& statement) { statement.BindInt(test.GetID()); },
+        [&](const SqliteStatement& row) {
+            CQelBout bout(&test);
+            bout.SetExecuteNumber(row.ColumnInt(0));
+            bout.SetBrakeWeight(row.ColumnDouble(1));
+            bout.SetDuration(row.ColumnInt(2));
+            bout.SetFlyWheelLog(ColumnLog(row, 3));
+            bout.SetHeartRateLog(ColumnLog(row, 4));
+            if (bout.GetBrakeWeight() == 0 && test.GetProtocol())
+                bout.SetBrakeWeight(BrakeWeightFromProtocol(test, bout.GetExecuteNumber()));
+            const double created = row.ColumnDouble(6);
+            bout.SetCreated(created != 0 ? created : test.GetCreated());
+            test.AddBout(bout);
+        });
+    if (!ran)
+        return 0;
+    if (test.GetBouts().empty() && !test.GetFlyWheelLog().empty()) {
+        CQelBout bout(&test);
+        bout.SetExecuteNumber(0);
+        bout.SetBrakeWeight(test.GetBrakeWeight() * 0.001);
+        bout.SetDuration(test.GetTestDuration());
+        bout.SetFlyWheelLog(test.GetFlyWheelLog());
+        bout.SetHeartRateLog(test.GetHeartRateLog());
+        bout.SetCreated(test.GetCreated());
+        test.AddBout(bout);
+    }
+    return 1;
+}
+
+int CQelBoutDataCtrl::AddColumnIfMissing(const std::string& column, const std::string& type)
+{
+    return ::AddColumnIfMissing(database_, kBoutsTable, column, type, "0");
+}
+
+bool CQelBoutDataCtrl::CreateTable()
+{
+    return ::CreateTable(database_, kCreateBouts);
+}

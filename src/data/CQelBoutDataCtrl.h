@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "CQelBout.h"
+#include "CQelTest.h"
+#include "CaQelDataCtrl.h"
+
+// The KorvelQVXBouts table; the bouts of a test are found by its ID.
+class CQelBoutDataCtrl final : public CaQelDataCtrl<CQelBout> {
+public:
+    // Creates the table when missing.
+    explicit CQelBoutDataCtrl(CaQelDatabase& database);
+
+    // The bout must belong to a test.
+    bool Insert(CQelBout& bout) override;
+    // Bouts are never changed once stored: does nothing.
+    bool Update(CQelBout& bout) override;
+    // Deletes every bout of the bout's test.
+    bool Delete(CQelBout& bout) override;
+    // Appends the test's stored bouts to it in the order they were stored.
+    // A bout stored without brake weight takes it from the test's protocol;
+    // one stored without start time takes the test's. A test of the older
+    // generation (no bouts, its own log) is presented as one bout; nothing
+    // is written. 1, or 0 on failure.
+    int LoadTestBouts(CQelTest& test);
+    int AddColumnIfMissing(const std::string& column, const std::string& type);
+    bool CreateTable();
+};

@@ -1,0 +1,152 @@
+#include "CQelTestDataCtrl.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "DateTime.h"
+#include "QelSchema.h"
+#include "QelTableAccess.h"
+
+namespace {
+// Sampling variable × 10 000 of the ergometers that stored 1 (one magnet).
+constexpr std::int32_t kOneMagnetSampling = 2692;
+
+std::int32_t ProtocolID(const CQelTest& test)
+{
+    return test.GetProtocol() ? test.GetProtocol()->GetID() : 0;
+}
+
+void BindTestValues(SqliteStatement& statement, const CQelTest& test)
+{
+    statement.BindText(test.GetName())
+        .BindText(test.GetSupervisor())
+        .BindText(test.GetAdditionalInfo())
+        .BindDouble(test.GetPersonWeight())
+        .BindInt(test.GetBrakeWeight())
+        .BindInt(test.GetTestDuration())
+        .BindBlob(EncodeLog(test.GetFlyWheelLog()))
+        .BindBlob(EncodeLog(test.GetHeartRateLog()))
+        .BindInt(test.GetInertia() ? 1 : 0)
+        .BindInt(ProtocolID(test))
+        .BindInt(test.GetSamplingMagnets());
+}
+
+std::int32_t Count(CaQelDatabase& database, const char* sql, const StatementBinder& bind)
+{
+    std::int32_t count = 0;
+    ReadRows(database, sql, bind, [&](const SqliteStatement& row) { count = row.ColumnInt(0); });
+    return count;
+}
+} // namespace
+
+CQelTestDataCtrl::CQelTestDataCtrl(CaQelDatabase& database) : CaQelDataCtrl(database)
+{
+    if (!CreateMissingTable(database_, kTestsTable, kCreateTests))
+        database_.InstallChangeCounter(kTestsTable);
+}
+
+bool CQelTestDataCtrl::Insert(CQelTest& test)
+{
+    const std::int32_t personID = test.RequirePerson().GetID();
+    return InsertWithNextID(database_,
+                            "INSERT INTO KorvelQVXTests (ID, PersonID, Created, Name, Supervisor, AdditionalInfo, "
+                            "PersonWeight, BrakeWeight, TestDuration, FlyWheelLog, HeartRateLog, Inertia, ProtocolID, "
+                            "SamplingMagnets) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                            "KorvelQVXTests", [&](SqliteStatement& statement, std::int32_t id) {
+                                test.SetID(id);
+                                if (test.GetCreated() == 0)
+                                    test.SetCreated(Now());
+                                statement.BindInt(test.GetID()).BindInt(personID).BindDouble(test.GetCreated());
+                                BindTestValues(statement, test);
+                            });
+}
+
+bool CQelTestDataCtrl::Update(CQelTest& test)
+{
+    const std::int32_t personID = test.RequirePerson().GetID();
+    return Write(database_,
+                 "UPDATE KorvelQVXTests SET PersonID = ?, Name = ?, Supervisor = ?, AdditionalInfo = ?, "
+                 "PersonWeight = ?, BrakeWeight = ?, TestDuration = ?, FlyWheelLog = ?, HeartRateLog = ?, Inertia = ?, "
+                 "ProtocolID = ?, SamplingMagnets = ? WHERE ID = ?",
+                 [&](SqliteStatement& statement) {
+                     statement.BindInt(personID);
+                     BindTestValues(statement, test);
+                     statement.BindInt(test.GetID());
+                 });
+}
+
+bool CQelTestDataCtrl::Delete(CQelTest& test)
+{
+    return Write(database_, "DELETE FROM KorvelQVXTests WHERE ID = ?",
+                 [&](SqliteStatement& statement) { statement.BindInt(test.GetID()); });
+}
+
+int CQelTestDataCtrl::LoadPersonTests(CQelPerson& person, PersonTests& tests, std::list<CQelProtocol>& protocols)
+{
+    std::list<CQelTest> loaded;
+    const bool ran = ReadRows(
+        database_, "Select * FROM KorvelQVXTests WHERE PersonID = ? ORDER BY Name ASC",
+        [&](SqliteStatement& statement) { statement.BindInt(person.GetID()); },
+        [&](const SqliteStatement& row) {
+            CQelTest& test = loaded.emplace_back(&person);
+            test.SetID(row.ColumnInt(0));
+            test.SetCreated(row.ColumnDouble(2));
+            test.SetName(row.ColumnText(3));
+            test.SetSupervisor(row.ColumnText(4));
+            test.SetAdditionalInfo(row.ColumnText(5));
+            test.SetPersonWeight(row.ColumnDouble(6));
+            test.SetBrakeWeight(TruncateToInt32(row.ColumnDouble(7)));
+            test.SetTestDuration(row.ColumnInt(8));
+            test.SetInertia(row.ColumnInt(11) != 0);
+            const std::int32_t protocolID = row.ColumnInt(12);
+            if (protocolID != 0) {
+                const auto found = std::find_if(protocols.begin(), protocols.end(),
+                                                [&](const CQelProtocol& p) { return p.GetID() == protocolID; });
+                if (found != protocols.end())
+                    test.SetProtocol(&*found);
+            }
+            test.SetFlyWheelLog(ColumnLog(row, 9));
+            test.SetHeartRateLog(ColumnLog(row, 10));
+            const std::int32_t magnets = row.ColumnInt(13);
+            test.SetSamplingMagnets(magnets == 1 ? kOneMagnetSampling : magnets);
+        });
+    if (!ran)
+        return 0;
+    if (!loaded.empty())
+        tests[&person] = std::move(loaded);
+    return 1;
+}
+
+std::int32_t CQelTestDataCtrl::CountTests()
+{
+    return Count(database_, "SELECT COUNT(*) as 'Amount' FROM KorvelQVXTests", BindNothing);
+}
+
+std::int32_t CQelTestDataCtrl::CountProtocolTests(const CQelProtocol& protocol)
+{
+    return Count(database_, "SELECT COUNT(*) as 'Amount' FROM KorvelQVXTests WHERE ProtocolID = ?",
+                 [&](SqliteStatement& statement) { statement.BindInt(protocol.GetID()); });
+}
+
+bool CQelTestDataCtrl::TestExists(const CQelTest& test, std::int32_t personID)
+{
+    return HasRow(database_,
+                  "Select * FROM KorvelQVXTests WHERE PersonID = ? AND Created = ? AND Supervisor = ? AND "
+                  "AdditionalInfo = ?",
+                  [&](SqliteStatement& statement) {
+                      statement.BindInt(personID)
+                          .BindDouble(test.GetCreated())
+                          .BindText(test.GetSupervisor())
+                          .BindText(test.GetAdditionalInfo());
+                  });
+}
+
+int CQelTestDataCtrl::AddColumnIfMissing(const std::string& column, const std::string& type, const std::string& value)
+{
+    return ::AddColumnIfMissing(database_, kTestsTable, column, type, value);
+}
+
+bool CQelTestDataCtrl::CreateTable()
+{
+    return ::CreateTable(database_, kCreateTests);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+
+#include "CQelPerson.h"
+#include "CQelProtocol.h"
+#include "CQelTest.h"
+#include "CaQelDataCtrl.h"
+
+// The tests of each person, as the data manager caches them.
+using PersonTests = std::map<CQelPerson*, std::list<CQelTest>>;
+
+// The KorvelQVXTests table. Bouts live in their own table (CQelBoutDataCtrl).
+class CQelTestDataCtrl final : public CaQelDataCtrl<CQelTest> {
+public:
+    // Creates the table when missing; on a table that was there already,
+    // installs the change counter.
+    explicit CQelTestDataCtrl(CaQelDatabase& database);
+
+    // Gives the test the next free ID, and the current time as Created when it
+    // has none. The test must belong to a person.
+    bool Insert(CQelTest& test) override;
+    // Leaves the stored Created as it is.
+    bool Update(CQelTest& test) override;
+    bool Delete(CQelTest& test) override;
+    // Replaces the person's list in tests by the person's stored tests, by
+    // name, pointing each at its protocol in protocols; leaves tests alone
+    // when the person has none. 1, or 0 on failure.
+    int LoadPersonTests(CQelPerson& person, PersonTests& tests, std::list<CQelProtocol>& protocols);
+    std::int32_t CountTests();
+    std::int32_t CountProtocolTests(const CQelProtocol& protocol);
+    // Whether a row of the person has the test's Created, Supervisor and
+    // AdditionalInfo (a test already copied by a synchronisation).
+    bool TestExists(const CQelTest& test, std::int32_t personID);
+    int AddColumnIfMissing(const std::string& column, const std::string& type, const std::string& value);
+    bool CreateTable();
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+#include "CQelTestSettings.h"
+#include "CaQelDataCtrl.h"
+
+// The KorvelQVXTestSettings table: at most one row per person, keyed by the
+// person's ID. Settings without a person are neither stored nor read.
+class CQelTestSettingsDataCtrl final : public CaQelDataCtrl<CQelTestSettings> {
+public:
+    // Creates the table when missing.
+    explicit CQelTestSettingsDataCtrl(CaQelDatabase& database);
+
+    // False, silently, when the person has a row already.
+    bool Insert(CQelTestSettings& settings) override;
+    bool Update(CQelTestSettings& settings) override;
+    bool Delete(CQelTestSettings& settings) override;
+    // Reads the person's row into the settings (all but BrakeWeight); false,
+    // with the settings unchanged, when the person has none.
+    bool Load(CQelTestSettings& settings);
+    bool SettingsExist(const CQelTestSettings& settings);
+    int AddColumnIfMissing(const std::string& column, const std::string& type);
+    bool CreateTable();
+};

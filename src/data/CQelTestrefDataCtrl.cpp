@@ -1,0 +1,105 @@
+#include "CQelTestrefDataCtrl.h"
+
+#include "DateTime.h"
+#include "QelSchema.h"
+#include "QelTableAccess.h"
+
+namespace {
+using Prepare = SqliteStatement::OnPrepareFailure;
+
+enum class Lookup { Found, Missing, Failed };
+
+// The name comes from the shared file, written by other products: it is only
+// ever used as a quoted identifier of a table that exists.
+Lookup FindTable(CaQelDatabase& database, const std::string& name)
+{
+    SqliteStatement statement(database.GetHandle(),
+                              "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE",
+                              Prepare::Silent);
+    if (!statement.BindUtf8(name).IsReady())
+        return Lookup::Failed;
+    if (statement.NextRow())
+        return Lookup::Found;
+    return statement.Done() ? Lookup::Missing : Lookup::Failed;
+}
+} // namespace
+
+CQelTestrefDataCtrl::CQelTestrefDataCtrl(CaQelDatabase& database) : database_(database)
+{
+    CreateMissingTable(database_, kTestReferencesTable, kCreateTestReferences);
+}
+
+bool CQelTestrefDataCtrl::Insert(CQelTestref& reference)
+{
+    return InsertWithNextID(database_, "INSERT INTO TestReferences (ID, Created, Software, TableName) values (?, ?, ?, ?)",
+                            "TestReferences", [&](SqliteStatement& statement, std::int32_t id) {
+                                reference.SetID(id);
+                                if (reference.GetCreated() == 0)
+                                    reference.SetCreated(Now());
+                                statement.BindInt(reference.GetID())
+                                    .BindDouble(reference.GetCreated())
+                                    .BindText(reference.GetSoftware())
+                                    .BindText(reference.GetTableName());
+                            });
+}
+
+bool CQelTestrefDataCtrl::Delete(CQelTestref& reference)
+{
+    return Write(database_, "DELETE FROM TestReferences WHERE ID = ?",
+                 [&](SqliteStatement& statement) { statement.BindInt(reference.GetID()); });
+}
+
+int CQelTestrefDataCtrl::LoadAll(std::vector<CQelTestref>& references)
+{
+    return ReadRows(
+               database_, "SELECT * FROM TestReferences", BindNothing,
+               [&](const SqliteStatement& row) {
+                   CQelTestref& reference = references.emplace_back();
+                   reference.SetID(row.ColumnInt(0));
+                   reference.SetCreated(row.ColumnDouble(1));
+                   reference.SetSoftware(row.ColumnText(2));
+                   reference.SetTableName(row.ColumnText(3));
+               },
+               Prepare::Silent)
+               ? 1
+               : 0;
+}
+
+bool CQelTestrefDataCtrl::HasTestsOfPerson(const CQelTestref& reference, const CQelPerson& person)
+{
+    const std::string& table = reference.GetTableName();
+    switch (FindTable(database_, table)) {
+    case Lookup::Missing:
+        return false;
+    case Lookup::Failed:
+        return true;
+    case Lookup::Found:
+        break;
+    }
+    SqliteStatement statement(database_.GetHandle(), "SELECT * FROM " + QuoteIdentifier(table) + " WHERE PersonID = ?",
+                              Prepare::Silent);
+    if (!statement.IsPrepared())
+        return !statement.ErrorText().starts_with("no such column");
+    if (!statement.BindInt(person.GetID()).IsReady())
+        return true;
+    return statement.NextRow() || !statement.Done();
+}
+
+int CQelTestrefDataCtrl::RemoveMissingTables(std::vector<CQelTestref>& references)
+{
+    std::vector<CQelTestref> kept;
+    for (CQelTestref& reference : references) {
+        const int exists = database_.TableExists(reference.GetTableName());
+        if (exists == 0)
+            kept.push_back(reference);
+        else if (exists == 1)
+            Delete(reference);
+    }
+    references = std::move(kept);
+    return 1;
+}
+
+bool CQelTestrefDataCtrl::CreateTable()
+{
+    return ::CreateTable(database_, kCreateTestReferences);
+}
