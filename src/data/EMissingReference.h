@@ -10,3 +10,12 @@ class EMissingReference : public Exception {
 public:
     explicit EMissingReference(const std::string& message) : Exception(message) {}
 };
+
+// The record behind a link that must be set.
+template <typename T>
+T& RequireReference(T* link, const std::string& message)
+{
+    if (link == nullptr)
+        throw EMissingReference(message);
+    return *link;
+}

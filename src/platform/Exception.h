@@ -27,3 +27,12 @@ class EOverflow : public Exception {
 public:
     EOverflow() : Exception("Floating point overflow") {}
 };
+
+// An index outside a list, with the platform's text.
+class EListError : public Exception {
+public:
+    explicit EListError(long long index)
+        : Exception("List index out of bounds (" + std::to_string(index) + ")")
+    {
+    }
+};
