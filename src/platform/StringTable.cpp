@@ -1,9 +1,23 @@
 #include "StringTable.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
 namespace {
+
+struct Entry {
+    int id;
+    std::string_view text;
+};
+
+// Texts with an id of their own, in rising order of id.
+constexpr Entry kTexts[] = {
+    {7072, "Failed to open COM-port"},
+};
+static_assert(std::is_sorted(std::begin(kTexts), std::end(kTexts),
+                             [](const Entry& a, const Entry& b) { return a.id < b.id; }),
+              "keep the texts in rising order of id");
 
 // The country list: each name stands twice, as the stored name (odd id) and
 // the shown name (the even id after it), starting at 50001. The last entry is
@@ -54,8 +68,11 @@ constexpr std::array<std::string_view, 238> kCountries = {
 
 std::string StringTable::Text(int id)
 {
-    if (id < kFirstCountryId)
-        return {};
+    if (id < kFirstCountryId) {
+        const auto found = std::lower_bound(std::begin(kTexts), std::end(kTexts), id,
+                                            [](const Entry& entry, int key) { return entry.id < key; });
+        return found != std::end(kTexts) && found->id == id ? std::string(found->text) : std::string();
+    }
     const auto countryIndex = static_cast<std::size_t>(id - kFirstCountryId) / 2;
     return countryIndex < kCountries.size() ? std::string(kCountries[countryIndex]) : std::string();
 }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "ComPortBInterface.h"
 #include "Exception.h"
 #include "MultiMediaTimer.h"
 #include "RecursiveMutex.h"
@@ -62,5 +63,5 @@ std::unique_ptr<TestUserInterface> SystemFactory::MakeTestUserInterface()
 
 std::unique_ptr<BikeInterface> SystemFactory::MakeBikeInterface()
 {
-    throw Exception("There is no ergometer connection.");
+    return std::make_unique<ComPortBInterface>();
 }

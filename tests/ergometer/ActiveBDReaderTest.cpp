@@ -4,21 +4,13 @@
 #include <memory>
 #include <thread>
 
-#include "ActiveBDReader.h"
-#include "ScriptedReader.h"
-#include "ThreadAOManager.h"
+#include "ReaderFixture.h"
+#include "ScriptedBikeInterface.h"
 #include "WaitFor.h"
 
 namespace {
 
-// The scripted reader on a thread of its own.
-struct ReaderThread : ScriptedReader {
-    ReaderThread() : active(std::make_unique<ActiveBDReader>(manager, *reader)) {}
-    ~ReaderThread() { active->StopAndJoin(); }
-
-    ThreadAOManager manager;
-    std::unique_ptr<ActiveBDReader> active;
-};
+using ReaderThread = ReaderThreadOver<ScriptedBikeInterface>;
 
 } // namespace
 

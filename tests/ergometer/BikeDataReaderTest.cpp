@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "DataLogRecorder.h"
-#include "ScriptedReader.h"
+#include "ReaderFixture.h"
+#include "ScriptedBikeInterface.h"
 
 namespace {
 
 constexpr int T = ScriptedBikeInterface::kTimeOut;
+using ScriptedReader = ReaderOver<ScriptedBikeInterface>;
 
 } // namespace
 

@@ -2,10 +2,14 @@
 
 #include <memory>
 
+#include "ErgometerSimulator.h"
 #include "Exception.h"
 #include "ManualTimer.h"
 #include "MultiMediaTimer.h"
+#include "NotificationRecorder.h"
+#include "Settings.h"
 #include "SystemFactory.h"
+#include "TempProgramFolder.h"
 #include "TestSystemFactory.h"
 
 namespace {
@@ -52,7 +56,18 @@ TEST(SystemFactoryTest, WithoutAWindowTimerTheRangeErrorReachesTheCaller)
     int runs = 0;
     EXPECT_THROW(plain.MakeTimer(std::make_unique<CountingTask>(runs), 0), MultiMediaTimer::EIntervalOutOfRange);
     EXPECT_THROW(plain.MakeTestView(), Exception);
-    EXPECT_THROW(plain.MakeBikeInterface(), Exception);
+}
+
+TEST(SystemFactoryTest, TheBikeInterfaceIsTheSerialPortOfTheSettings)
+{
+    TempProgramFolder folder;
+    NotificationRecorder notices;
+    ErgometerSimulator ergometer(folder.Path(), Settings::Instance().GetComPort());
+    std::unique_ptr<BikeInterface> bike = SystemFactory().MakeBikeInterface();
+    EXPECT_TRUE(bike->IsConnected());
+    EXPECT_TRUE(notices.Texts().empty());
+    EXPECT_TRUE(bike->SendStartCommand());
+    EXPECT_TRUE(ergometer.WaitForReceived(1));
 }
 
 TEST(SystemFactoryTest, TestsReplaceTheProgramWideFactory)

@@ -1,0 +1,54 @@
+#include "ComPortBInterface.h"
+
+#include <string>
+
+#include "BikeDataReader.h"
+#include "Settings.h"
+#include "StringTable.h"
+#include "UserNotification.h"
+
+namespace {
+constexpr int kFailedToOpenPort = 7072;
+}
+
+ComPortBInterface::ComPortBInterface()
+{
+    const std::string port = "COM" + std::to_string(Settings::Instance().GetComPort());
+    // A port that opens but takes no line settings would only deliver
+    // garbage: it counts as not opened.
+    if (connection_.Open(port) && connection_.Configure(9600, 8, 1)) {
+        connection_.DiscardInput();
+        return;
+    }
+    connection_.Close();
+    ShowMessage(StringTable::Text(kFailedToOpenPort));
+}
+
+ComPortBInterface::~ComPortBInterface()
+{
+    connection_.DiscardInput();
+    connection_.Close();
+}
+
+std::optional<std::uint8_t> ComPortBInterface::ReadByte()
+{
+    std::uint8_t byte = 0;
+    if (connection_.ReadByte(byte))
+        return byte;
+    return std::nullopt;
+}
+
+bool ComPortBInterface::SendStartCommand()
+{
+    return connection_.SendByte(kStartCommand);
+}
+
+void ComPortBInterface::WatchStopSignal(const StopSignal* stop)
+{
+    connection_.WatchStopSignal(stop);
+}
+
+bool ComPortBInterface::IsConnected() const
+{
+    return connection_.IsOpen() && !connection_.IsHungUp();
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "BikeInterface.h"
+#include "ComPortConnection.h"
+
+// The ergometer on the serial port of the settings, 9600 8N1 with XON/XOFF.
+// When the port cannot be had, the user is told once and the object works on
+// without a port: reads return nothing at once, the start command is not sent.
+class ComPortBInterface : public BikeInterface {
+public:
+    ComPortBInterface();
+    ~ComPortBInterface() override;
+
+    std::optional<std::uint8_t> ReadByte() override;
+    bool SendStartCommand() override;
+    void WatchStopSignal(const StopSignal* stop) override;
+    bool IsConnected() const override;
+
+private:
+    ComPortConnection connection_;
+};

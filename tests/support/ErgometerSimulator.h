@@ -1,0 +1,87 @@
+#pragma once
+
+#include <termios.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "StopSignal.h"
+
+// An ergometer on a pseudo-terminal. Its device is linked as
+// dosdevices/com<port> in a program folder, so the program opens it as
+// "COM<port>". It sends 8-byte messages from a script, a stored log or a
+// generated ride, records what the program sends, answers the start byte 13
+// with a basket-drop message, and can break the line in the ways a real one
+// breaks. Every wait is bounded.
+class ErgometerSimulator {
+public:
+    struct Message {
+        std::uint8_t code;
+        std::uint32_t value; // time stamp, 0 to 0x0FFFFFFF
+    };
+    enum class Pace {
+        AsFastAsPossible, // as fast as the terminal takes them
+        LineRate,         // 120 messages a second, as 9600 baud allows
+        RealTime,         // as the time stamps say (57 600 counts a second)
+    };
+
+    static constexpr std::uint8_t kXon = 0x11;
+    static constexpr std::uint8_t kXoff = 0x13;
+    static constexpr std::chrono::milliseconds kWriteLimit{5000};
+
+    ErgometerSimulator(const std::filesystem::path& programFolder, int port);
+    ~ErgometerSimulator();
+    ErgometerSimulator(const ErgometerSimulator&) = delete;
+    ErgometerSimulator& operator=(const ErgometerSimulator&) = delete;
+
+    static std::array<std::uint8_t, 8> Bytes(const Message& message);
+    // Pulse messages for a flywheel log; markers (negative values) are skipped.
+    static std::vector<Message> FromLog(const std::vector<std::int32_t>& log);
+    // `pulses` flywheel pulses at a steady `pulsesPerSecond` from `firstStamp`,
+    // wrapping past the counter's end as the ergometer does.
+    static std::vector<Message> Ride(std::uint32_t firstStamp, int pulses, double pulsesPerSecond);
+
+    // Raw bytes onto the line; false when they could not all be written in
+    // kWriteLimit (nobody reads) or the line was hung up.
+    bool Send(const std::vector<std::uint8_t>& bytes);
+    bool SendMessage(const Message& message);
+    bool Play(const std::vector<Message>& messages, Pace pace);
+
+    // From now on, every start byte 13 is answered after `delay` with a
+    // basket-drop message stamped `stamp`.
+    void AnswerStartCommand(std::chrono::milliseconds delay, std::uint32_t stamp);
+
+    // The bytes the program sent, in order.
+    std::vector<std::uint8_t> Received() const;
+    bool WaitForReceived(std::size_t count, std::chrono::milliseconds limit = kWriteLimit) const;
+
+    // Pulls the plug: the device goes away under the program's open port.
+    void HangUp();
+
+    // The line settings the program made, and the bytes waiting for it.
+    termios LineSettings() const;
+    int PendingInput() const;
+
+private:
+    void Serve();
+    bool WriteAll(const std::uint8_t* data, std::size_t size);
+
+    std::filesystem::path link_;
+    int master_ = -1;
+    int device_ = -1; // kept open so the terminal lives while the program reopens it
+    StopSignal stop_;
+    mutable std::mutex mutex_;
+    std::vector<std::uint8_t> received_;
+    bool answering_ = false;
+    std::chrono::milliseconds answerDelay_{0};
+    std::uint32_t answerStamp_ = 0;
+    std::vector<std::chrono::steady_clock::time_point> answersDue_;
+    std::mutex writeMutex_;
+    std::thread thread_;
+};
