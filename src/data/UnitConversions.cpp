@@ -12,7 +12,10 @@ constexpr long double kPoundsPerKg = 500.0L / 227.0L; // 1 / 0.454
 
 std::string TwoDigits(std::uint32_t value)
 {
-    return (value < 10 ? "0" : "") + std::to_string(value);
+    std::string text = std::to_string(value);
+    if (value < 10)
+        text.insert(0, 1, '0');
+    return text;
 }
 } // namespace
 
