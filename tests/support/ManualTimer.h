@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "MultiMediaTimer.h"
 #include "Timer.h"
 
 // A timer that ticks only when a test says so, on the test's thread.
@@ -14,9 +15,16 @@ public:
     {
     }
 
-    void Start() override { running_ = true; }
+    void Start() override
+    {
+        if (failStarts_)
+            throw MultiMediaTimer::ETimerInitError();
+        running_ = true;
+    }
     void Stop() override { running_ = false; }
     bool IsRunning() const { return running_; }
+    // Makes Start fail as a timer without a thread does.
+    void FailStarts(bool fail) { failStarts_ = fail; }
 
     // Runs the task as the end of a period would: only while started.
     // Returns whether it ran.
@@ -30,4 +38,5 @@ public:
 
 private:
     std::atomic<bool> running_{false};
+    std::atomic<bool> failStarts_{false};
 };

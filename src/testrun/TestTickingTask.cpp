@@ -1,0 +1,8 @@
+#include "TestTickingTask.h"
+
+#include "Test.h"
+
+void TestTickingTask::Run()
+{
+    test_.Tick();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "TestView.h"
+
+// A test view that keeps everything it hears as short texts, in order:
+// "state 3", "tick 1", "sample 16 60", "info <text>", "message <text>".
+// Safe to call from several threads.
+class TestEventRecorder : public TestView {
+public:
+    void OnStateChanged(std::uint8_t state) override { Add("state " + std::to_string(state)); }
+    void OnTick(std::int32_t elapsedSeconds) override { Add("tick " + std::to_string(elapsedSeconds)); }
+    void OnSample(std::int32_t rpm, std::int32_t heartRate) override
+    {
+        Add("sample " + std::to_string(rpm) + " " + std::to_string(heartRate));
+    }
+    void ShowInfo(const std::string& text) override { Add("info " + text); }
+    void ShowMessage(const std::string& text) override { Add("message " + text); }
+
+    std::vector<std::string> Events() const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return events_;
+    }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        events_.clear();
+    }
+
+private:
+    void Add(std::string event)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        events_.push_back(std::move(event));
+    }
+
+    mutable std::mutex mutex_;
+    std::vector<std::string> events_;
+};
