@@ -9,13 +9,27 @@ function(korvel_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# A library of windows: Qt Widgets, its forms taken from src/resources.
+function(korvel_ui_library name)
+  korvel_library(${name} ${ARGN})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON
+                        AUTOUIC_SEARCH_PATHS ${CMAKE_SOURCE_DIR}/src/resources)
+  target_link_libraries(${name} PUBLIC Qt6::Widgets)
+endfunction()
+
 # One test executable per folder under tests/, discovered case by case so that
-# ctest can run them in parallel.
+# ctest can run them in parallel. QT tests run with an application object of
+# their own (under the offscreen platform the test environment sets).
 function(korvel_test_folder name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gmock GTest::gtest_main)
+  if(ARG_QT)
+    set(main qt_test_main)
+  else()
+    set(main GTest::gtest_main)
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gmock ${main})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "${KORVEL_TEST_ENV}")
 endfunction()

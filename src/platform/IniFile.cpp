@@ -3,93 +3,22 @@
 #define SI_NO_CONVERSION
 #include <SimpleIni.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <string_view>
 
+#include "AtomicFile.h"
 #include "Windows1252.h"
 
 namespace {
 
 constexpr std::size_t kMaxValueLength = 2047;
 
-// Closes a descriptor on every path out.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return fd_; }
-    bool Close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
-
-bool WriteAll(int fd, std::string_view data)
-{
-    while (!data.empty()) {
-        const ssize_t written = ::write(fd, data.data(), data.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-// A fresh file beside `target`, created exclusively with the usual mode (the
-// umask applies), or -1.
-int CreateTemporaryBeside(const std::filesystem::path& target, std::filesystem::path& created)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        created = target;
-        created += ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-        const int fd = ::open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
 bool ReplaceFile(const std::filesystem::path& target, std::string_view data)
 {
     std::error_code error;
     std::filesystem::create_directories(target.parent_path(), error);
-    if (error)
-        return false;
-
-    std::filesystem::path temporary;
-    FileDescriptor file(CreateTemporaryBeside(target, temporary));
-    if (file.Get() < 0)
-        return false;
-
-    struct stat old {};
-    bool ok = true;
-    if (::stat(target.c_str(), &old) == 0)
-        ok = ::fchmod(file.Get(), old.st_mode & 07777) == 0;
-    ok = ok && WriteAll(file.Get(), data) && ::fsync(file.Get()) == 0;
-    ok = file.Close() && ok;
-    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok)
-        ::unlink(temporary.c_str());
-    return ok;
+    return !error && AtomicFile::Replace(target, data);
 }
 
 bool ParseInteger(std::string_view text, std::int32_t& value)

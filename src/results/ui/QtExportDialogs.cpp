@@ -1,0 +1,34 @@
+#include "QtExportDialogs.h"
+
+#include <QFileDialog>
+
+#include "TExportForm.h"
+
+namespace {
+
+enum Item { kExtendedFile = 2, kRawDataFile = 3 };
+
+} // namespace
+
+std::optional<ExportDestination> QtExportDialogs::ChooseDestination(
+    const std::string& defaultFileName, bool allowExtended, bool allowRaw)
+{
+    TExportForm form(nullptr, QString::fromStdString(defaultFileName));
+    // The raw item goes first, so that the extended item still has its index.
+    if (!allowRaw)
+        form.DeleteItem(kRawDataFile);
+    if (!allowExtended)
+        form.DeleteItem(kExtendedFile);
+    if (form.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return ExportDestination{form.ItemIndex(), form.FileName().toStdString()};
+}
+
+std::optional<std::string> QtExportDialogs::ChooseSaveFile(const std::string& defaultFileName)
+{
+    QFileDialog dialog;
+    TExportForm::PrepareSaveDialog(dialog, QString::fromStdString(defaultFileName));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.selectedFiles().value(0).toStdString();
+}

@@ -1,0 +1,84 @@
+#include "TExportForm.h"
+
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QRadioButton>
+#include <QScreen>
+
+#include "ui_TExportForm.h"
+
+TExportForm::TExportForm(QWidget* owner, const QString& defaultFileName)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      ui_(std::make_unique<Ui::TExportForm>()),
+      SaveDialog(new QFileDialog(this))
+{
+    ui_->setupUi(this);
+    setFixedSize(size());
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    items_ = {ui_->clipboardItem, ui_->compactFileItem, ui_->extendedFileItem,
+              ui_->rawDataFileItem};
+    SaveDialog->setObjectName("SaveDialog");
+    PrepareSaveDialog(*SaveDialog, defaultFileName);
+    connect(ui_->BitBtn1, &QPushButton::clicked, this, &TExportForm::BitBtn1Click);
+}
+
+TExportForm::~TExportForm() = default;
+
+QStringList TExportForm::Items() const
+{
+    QStringList texts;
+    for (const QRadioButton* item : items_)
+        texts << item->text();
+    return texts;
+}
+
+int TExportForm::ItemIndex() const
+{
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (items_[i]->isChecked())
+            return static_cast<int>(i);
+    return -1;
+}
+
+void TExportForm::SetItemIndex(int index)
+{
+    if (index >= 0 && index < static_cast<int>(items_.size()))
+        items_[static_cast<std::size_t>(index)]->setChecked(true);
+}
+
+void TExportForm::DeleteItem(int index)
+{
+    if (index < 0 || index >= static_cast<int>(items_.size()))
+        return;
+    delete items_[static_cast<std::size_t>(index)];
+    items_.erase(items_.begin() + index);
+}
+
+void TExportForm::PrepareSaveDialog(QFileDialog& dialog, const QString& fileName)
+{
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter("Excel files (*.xls)");
+    dialog.setDefaultSuffix("xls");
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.selectFile(fileName);
+}
+
+void TExportForm::BitBtn1Click()
+{
+    fileName_.clear();
+    const int index = ItemIndex();
+    if (index == 0) {
+        accept();
+        return;
+    }
+    if (index < 1 || index > 3 || SaveDialog->exec() != QDialog::Accepted) {
+        reject();
+        return;
+    }
+    fileName_ = SaveDialog->selectedFiles().value(0);
+    accept();
+}

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QPushButton>
+
+#include "ClipboardRecorder.h"
+#include "DataExporter.h"
+#include "ModalDriver.h"
+#include "NotificationRecorder.h"
+#include "QtExportDialogs.h"
+#include "TExportForm.h"
+#include "TempDir.h"
+
+namespace {
+
+// Selects an item of the destination form and presses OK.
+void ChooseItem(int index)
+{
+    WhenModalIs<TExportForm>([index](TExportForm& form) {
+        form.SetItemIndex(index);
+        form.findChild<QPushButton*>("BitBtn1")->click();
+    });
+}
+
+// Types a name into a save dialog and saves; an empty name cancels.
+void TypeAndSave(QFileDialog& dialog, const QString& name)
+{
+    if (name.isEmpty()) {
+        dialog.reject();
+        return;
+    }
+    dialog.selectFile(name);
+    static_cast<QDialog&>(dialog).accept();
+}
+
+void AnswerSaveDialog(const QString& name)
+{
+    WhenModalIs<QFileDialog>([name](QFileDialog& dialog) { TypeAndSave(dialog, name); });
+}
+
+class FixedTextExporter final : public DataExporter {
+public:
+    std::string GetCompactText() override { return "compact\n"; }
+    void Build(bool) override {}
+    std::string GetExtendedText() override { return "extended\n"; }
+    std::string GetRawDataText() override { return "raw\n"; }
+};
+
+} // namespace
+
+TEST(TExportFormTest, OpensWithTheClipboardSelectedAndASaveDialogForExcelFiles)
+{
+    TExportForm form(nullptr, "Anaerobic - AB");
+
+    EXPECT_EQ(form.windowTitle(), "Select Destination");
+    EXPECT_EQ(form.size(), QSize(185, 197));
+    EXPECT_EQ(form.findChild<QGroupBox*>("exportRadioGroup")->title(), " Destination ");
+    EXPECT_EQ(form.ItemIndex(), 0);
+    auto* save = form.findChild<QFileDialog*>("SaveDialog");
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->nameFilters(), QStringList{"Excel files (*.xls)"});
+    EXPECT_EQ(save->defaultSuffix(), "xls");
+    EXPECT_TRUE(save->testOption(QFileDialog::DontConfirmOverwrite));
+    EXPECT_EQ(save->selectedFiles().value(0).section('/', -1), "Anaerobic - AB.xls");
+}
+
+TEST(TExportFormTest, OffersTheItemsThatTheExportAllows)
+{
+    struct Case {
+        bool allowExtended;
+        bool allowRaw;
+        QStringList items;
+    };
+    const Case cases[] = {
+        {true, true,
+         {"Clipboard", "Compact Excel File", "Extended Excel File", "Raw Data to Excel File"}},
+        {true, false, {"Clipboard", "Compact Excel File", "Extended Excel File"}},
+        {false, true, {"Clipboard", "Compact Excel File", "Raw Data to Excel File"}},
+        {false, false, {"Clipboard", "Compact Excel File"}},
+    };
+    QtExportDialogs dialogs;
+    for (const Case& c : cases) {
+        QStringList offered;
+        WhenModalIs<TExportForm>([&offered](TExportForm& form) {
+            offered = form.Items();
+            form.reject();
+        });
+        EXPECT_FALSE(dialogs.ChooseDestination("r", c.allowExtended, c.allowRaw));
+        EXPECT_EQ(offered, c.items);
+    }
+}
+
+TEST(TExportFormTest, FileItemsTakeTheNameFromTheSaveDialog)
+{
+    TempDir dir;
+    QtExportDialogs dialogs;
+
+    ChooseItem(0);
+    const auto clipboard = dialogs.ChooseDestination("r", true, true);
+    ASSERT_TRUE(clipboard);
+    EXPECT_EQ(clipboard->index, 0);
+    EXPECT_EQ(clipboard->fileName, "");
+
+    // A name typed without extension gets ".xls".
+    ChooseItem(2);
+    AnswerSaveDialog(QString::fromStdString((dir / "report").string()));
+    const auto raw = dialogs.ChooseDestination("r", false, true);
+    ASSERT_TRUE(raw);
+    EXPECT_EQ(raw->index, 2);
+    EXPECT_EQ(raw->fileName, (dir / "report.xls").string());
+
+    ChooseItem(1);
+    AnswerSaveDialog("");
+    EXPECT_FALSE(dialogs.ChooseDestination("r", true, true));
+}
+
+TEST(TExportFormTest, ExportWritesTheChosenTextIntoAFreeNumberedFile)
+{
+    TempDir dir;
+    dir.Write("r.xls", "old");
+    dir.Write("r (1).xls", "old");
+    NotificationRecorder notes;
+    ClipboardRecorder clipboard;
+    QtExportDialogs dialogs;
+    FixedTextExporter exporter;
+
+    ChooseItem(2);
+    AnswerSaveDialog(QString::fromStdString((dir / "r.xls").string()));
+    DataExporter::Export(exporter, clipboard, dialogs, "r", false, true);
+
+    EXPECT_EQ(dir.Read("r (2).xls"), "raw\n");
+    EXPECT_EQ(notes.Texts(),
+              std::vector<std::string>{"Exported succesfully to: " + (dir / "r (2).xls").string()});
+}
+
+TEST(TExportFormTest, SaveTextToFileRunsTheSaveDialog)
+{
+    TempDir dir;
+    QtExportDialogs dialogs;
+    QString proposed;
+    WhenModalIs<QFileDialog>([&](QFileDialog& dialog) {
+        proposed = dialog.selectedFiles().value(0).section('/', -1);
+        TypeAndSave(dialog, QString::fromStdString((dir / "all").string()));
+    });
+
+    DataExporter::SaveTextToFile(dialogs, "Anaerobic - Group", "text\n");
+
+    EXPECT_EQ(proposed, "Anaerobic - Group.xls");
+    EXPECT_EQ(dir.Read("all.xls"), "text\n");
+}
