@@ -1,5 +1,8 @@
 #include "CPersonQelDataCtrl.h"
 
+#include <unordered_map>
+#include <vector>
+
 #include "DateTime.h"
 #include "QelSchema.h"
 #include "QelTableAccess.h"
@@ -23,6 +26,29 @@ SqliteStatement& BindPersonValues(SqliteStatement& statement, const CQelPerson& 
         .BindInt(person.GetWeight())
         .BindText(person.GetAdditionalInfo());
 }
+
+constexpr int kGroupIDColumn = 9;
+
+CQelPerson ReadPerson(const SqliteStatement& row, CQelGroup* group)
+{
+    CQelPerson person(group);
+    person.SetID(row.ColumnInt(0));
+    person.SetLastName(row.ColumnText(1));
+    person.SetFirstName(row.ColumnText(2));
+    person.SetStreetAddress(row.ColumnText(3));
+    person.SetPostCode(row.ColumnText(4));
+    person.SetTown(row.ColumnText(5));
+    person.SetCountry(row.ColumnText(6));
+    person.SetPhone(row.ColumnText(7));
+    person.SetEMail(row.ColumnText(8));
+    person.SetSex(row.ColumnText(10));
+    person.SetDateOfBirth(row.ColumnDouble(11));
+    person.SetHeight(row.ColumnInt(12));
+    person.SetWeight(row.ColumnInt(13));
+    person.SetCreated(row.ColumnDouble(14));
+    person.SetAdditionalInfo(row.ColumnText(15));
+    return person;
+}
 } // namespace
 
 CPersonQelDataCtrl::CPersonQelDataCtrl(CaQelDatabase& database) : CaQelDataCtrl(database)
@@ -36,25 +62,26 @@ bool CPersonQelDataCtrl::LoadPersons(CQelGroup& group)
     return ReadRows(
         database_, "SELECT * FROM PERSONS WHERE (GroupID = ?) ORDER BY LastName ASC",
         [&](SqliteStatement& statement) { statement.BindInt(group.GetID()); },
-        [&](const SqliteStatement& row) {
-            CQelPerson person(&group);
-            person.SetID(row.ColumnInt(0));
-            person.SetLastName(row.ColumnText(1));
-            person.SetFirstName(row.ColumnText(2));
-            person.SetStreetAddress(row.ColumnText(3));
-            person.SetPostCode(row.ColumnText(4));
-            person.SetTown(row.ColumnText(5));
-            person.SetCountry(row.ColumnText(6));
-            person.SetPhone(row.ColumnText(7));
-            person.SetEMail(row.ColumnText(8));
-            person.SetSex(row.ColumnText(10));
-            person.SetDateOfBirth(row.ColumnDouble(11));
-            person.SetHeight(row.ColumnInt(12));
-            person.SetWeight(row.ColumnInt(13));
-            person.SetCreated(row.ColumnDouble(14));
-            person.SetAdditionalInfo(row.ColumnText(15));
-            group.AddPerson(person);
-        });
+        [&](const SqliteStatement& row) { group.AddPerson(ReadPerson(row, &group)); });
+}
+
+bool CPersonQelDataCtrl::LoadAllPersons(std::list<CQelGroup>& groups)
+{
+    std::unordered_map<std::int32_t, CQelGroup*> byID;
+    for (CQelGroup& group : groups)
+        byID.try_emplace(group.GetID(), &group);
+    std::vector<CQelPerson> loaded;
+    const bool ran = ReadRows(database_, "SELECT * FROM PERSONS ORDER BY LastName ASC, ID ASC", BindNothing,
+                              [&](const SqliteStatement& row) {
+                                  const auto group = byID.find(row.ColumnInt(kGroupIDColumn));
+                                  if (group != byID.end())
+                                      loaded.push_back(ReadPerson(row, group->second));
+                              });
+    if (!ran)
+        return false;
+    for (const CQelPerson& person : loaded)
+        person.GetGroup()->AddPerson(person);
+    return true;
 }
 
 bool CPersonQelDataCtrl::Insert(CQelPerson& person)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <list>
+
 #include "CQelGroup.h"
 #include "CQelPerson.h"
 #include "CaQelDataCtrl.h"
@@ -13,6 +15,10 @@ public:
 
     // Adds the group's persons to it, by last name; true once the query ran.
     bool LoadPersons(CQelGroup& group);
+    // The same for every group in one pass over the table: each group gets
+    // its persons by last name; persons of no listed group are skipped.
+    // Nothing is added unless the whole table was read.
+    bool LoadAllPersons(std::list<CQelGroup>& groups);
     // Gives the person the current time as Created and the next free ID; the
     // person must belong to a group.
     bool Insert(CQelPerson& person) override;

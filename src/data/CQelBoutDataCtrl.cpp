@@ -55,6 +55,13 @@ bool CQelBoutDataCtrl::Delete(CQelBout& bout)
                  [&](SqliteStatement& statement) { statement.BindInt(testID); });
 }
 
+bool CQelBoutDataCtrl::DeletePersonBouts(std::int32_t personID)
+{
+    return Write(database_,
+                 "DELETE FROM KorvelQVXBouts WHERE TestID IN (SELECT ID FROM KorvelQVXTests WHERE PersonID = ?)",
+                 [&](SqliteStatement& statement) { statement.BindInt(personID); });
+}
+
 int CQelBoutDataCtrl::LoadTestBouts(CQelTest& test)
 {
     const bool ran = ReadRows(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "CQelBout.h"
@@ -18,6 +19,8 @@ public:
     bool Update(CQelBout& bout) override;
     // Deletes every bout of the bout's test.
     bool Delete(CQelBout& bout) override;
+    // Deletes the bouts of every stored test of the person.
+    bool DeletePersonBouts(std::int32_t personID);
     // Appends the test's stored bouts to it in the order they were stored.
     // A bout stored without brake weight takes it from the test's protocol;
     // one stored without start time takes the test's. A test of the older

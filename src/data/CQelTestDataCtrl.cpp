@@ -1,7 +1,6 @@
 #include "CQelTestDataCtrl.h"
 
-#include <algorithm>
-#include <vector>
+#include <unordered_map>
 
 #include "DateTime.h"
 #include "QelSchema.h"
@@ -29,6 +28,42 @@ void BindTestValues(SqliteStatement& statement, const CQelTest& test)
         .BindInt(test.GetInertia() ? 1 : 0)
         .BindInt(ProtocolID(test))
         .BindInt(test.GetSamplingMagnets());
+}
+
+constexpr int kPersonIDColumn = 1;
+
+using ProtocolsByID = std::unordered_map<std::int32_t, const CQelProtocol*>;
+
+ProtocolsByID IndexProtocols(const std::list<CQelProtocol>& protocols)
+{
+    ProtocolsByID byID;
+    for (const CQelProtocol& protocol : protocols)
+        byID.try_emplace(protocol.GetID(), &protocol);
+    return byID;
+}
+
+// The test's fields from a row; the test's person is set already.
+void ReadTest(const SqliteStatement& row, CQelTest& test, const ProtocolsByID& protocols)
+{
+    test.SetID(row.ColumnInt(0));
+    test.SetCreated(row.ColumnDouble(2));
+    test.SetName(row.ColumnText(3));
+    test.SetSupervisor(row.ColumnText(4));
+    test.SetAdditionalInfo(row.ColumnText(5));
+    test.SetPersonWeight(row.ColumnDouble(6));
+    test.SetBrakeWeight(TruncateToInt32(row.ColumnDouble(7)));
+    test.SetTestDuration(row.ColumnInt(8));
+    test.SetInertia(row.ColumnInt(11) != 0);
+    const std::int32_t protocolID = row.ColumnInt(12);
+    if (protocolID != 0) {
+        const auto found = protocols.find(protocolID);
+        if (found != protocols.end())
+            test.SetProtocol(found->second);
+    }
+    test.SetFlyWheelLog(ColumnLog(row, 9));
+    test.SetHeartRateLog(ColumnLog(row, 10));
+    const std::int32_t magnets = row.ColumnInt(13);
+    test.SetSamplingMagnets(magnets == 1 ? kOneMagnetSampling : magnets);
 }
 
 std::int32_t Count(CaQelDatabase& database, const char* sql, const StatementBinder& bind)
@@ -83,38 +118,41 @@ bool CQelTestDataCtrl::Delete(CQelTest& test)
 
 int CQelTestDataCtrl::LoadPersonTests(CQelPerson& person, PersonTests& tests, std::list<CQelProtocol>& protocols)
 {
+    const ProtocolsByID byID = IndexProtocols(protocols);
     std::list<CQelTest> loaded;
     const bool ran = ReadRows(
         database_, "Select * FROM KorvelQVXTests WHERE PersonID = ? ORDER BY Name ASC",
         [&](SqliteStatement& statement) { statement.BindInt(person.GetID()); },
-        [&](const SqliteStatement& row) {
-            CQelTest& test = loaded.emplace_back(&person);
-            test.SetID(row.ColumnInt(0));
-            test.SetCreated(row.ColumnDouble(2));
-            test.SetName(row.ColumnText(3));
-            test.SetSupervisor(row.ColumnText(4));
-            test.SetAdditionalInfo(row.ColumnText(5));
-            test.SetPersonWeight(row.ColumnDouble(6));
-            test.SetBrakeWeight(TruncateToInt32(row.ColumnDouble(7)));
-            test.SetTestDuration(row.ColumnInt(8));
-            test.SetInertia(row.ColumnInt(11) != 0);
-            const std::int32_t protocolID = row.ColumnInt(12);
-            if (protocolID != 0) {
-                const auto found = std::find_if(protocols.begin(), protocols.end(),
-                                                [&](const CQelProtocol& p) { return p.GetID() == protocolID; });
-                if (found != protocols.end())
-                    test.SetProtocol(&*found);
-            }
-            test.SetFlyWheelLog(ColumnLog(row, 9));
-            test.SetHeartRateLog(ColumnLog(row, 10));
-            const std::int32_t magnets = row.ColumnInt(13);
-            test.SetSamplingMagnets(magnets == 1 ? kOneMagnetSampling : magnets);
-        });
+        [&](const SqliteStatement& row) { ReadTest(row, loaded.emplace_back(&person), byID); });
     if (!ran)
         return 0;
     if (!loaded.empty())
         tests[&person] = std::move(loaded);
     return 1;
+}
+
+int CQelTestDataCtrl::LoadAllTests(const std::unordered_map<std::int32_t, CQelPerson*>& persons, PersonTests& tests,
+                                   std::list<CQelProtocol>& protocols)
+{
+    const ProtocolsByID byID = IndexProtocols(protocols);
+    PersonTests loaded;
+    // Sorting the whole table once keeps each person's tests in name order.
+    const bool ran = ReadRows(database_, "Select * FROM KorvelQVXTests ORDER BY Name ASC, ID ASC", BindNothing,
+                              [&](const SqliteStatement& row) {
+                                  const auto person = persons.find(row.ColumnInt(kPersonIDColumn));
+                                  if (person != persons.end())
+                                      ReadTest(row, loaded[person->second].emplace_back(person->second), byID);
+                              });
+    if (!ran)
+        return 0;
+    tests.swap(loaded);
+    return 1;
+}
+
+bool CQelTestDataCtrl::DeletePersonTests(std::int32_t personID)
+{
+    return Write(database_, "DELETE FROM KorvelQVXTests WHERE PersonID = ?",
+                 [&](SqliteStatement& statement) { statement.BindInt(personID); });
 }
 
 std::int32_t CQelTestDataCtrl::CountTests()

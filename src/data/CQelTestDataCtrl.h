@@ -4,6 +4,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <unordered_map>
 
 #include "CQelPerson.h"
 #include "CQelProtocol.h"
@@ -30,6 +31,14 @@ public:
     // name, pointing each at its protocol in protocols; leaves tests alone
     // when the person has none. 1, or 0 on failure.
     int LoadPersonTests(CQelPerson& person, PersonTests& tests, std::list<CQelProtocol>& protocols);
+    // Every person's tests in one pass over the table (it has no index on
+    // PersonID): each person of persons (by ID) gets the list that
+    // LoadPersonTests would give it. Replaces tests only when the whole table
+    // was read. 1, or 0 on failure.
+    int LoadAllTests(const std::unordered_map<std::int32_t, CQelPerson*>& persons, PersonTests& tests,
+                     std::list<CQelProtocol>& protocols);
+    // Deletes every stored test of the person, cached or not.
+    bool DeletePersonTests(std::int32_t personID);
     std::int32_t CountTests();
     std::int32_t CountProtocolTests(const CQelProtocol& protocol);
     // Whether a row of the person has the test's Created, Supervisor and

@@ -1,0 +1,174 @@
+#include "CBaseQelDataManager.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include "SqliteTransaction.h"
+#include "UserNotification.h"
+
+CBaseQelDataManager::CBaseQelDataManager(std::unique_ptr<CaQelDatabase> database)
+{
+    if (!database)
+        throw std::invalid_argument("A data manager needs a connection.");
+    database_ = std::move(database);
+    LoadGroupsAndPersons();
+}
+
+void CBaseQelDataManager::SetDatabase(std::unique_ptr<CaQelDatabase> database)
+{
+    if (!database)
+        throw std::invalid_argument("A data manager needs a connection.");
+    // The controllers of the derived class still refer to the old connection
+    // until Reload replaces them.
+    const std::unique_ptr<CaQelDatabase> previous = std::move(database_);
+    database_ = std::move(database);
+    LoadGroupsAndPersons();
+    Reload();
+}
+
+void CBaseQelDataManager::SetDatabase(CaQelDatabase& database)
+{
+    if (&database != database_.get())
+        throw std::logic_error("The data manager holds another connection.");
+    LoadGroupsAndPersons();
+    Reload();
+}
+
+void CBaseQelDataManager::LoadGroupsAndPersons()
+{
+    personCtrl_.reset();
+    groupCtrl_.reset();
+    groups_.clear();
+    groupCtrl_ = std::make_unique<CGroupQelDataCtrl>(*database_);
+    personCtrl_ = std::make_unique<CPersonQelDataCtrl>(*database_);
+    groupCtrl_->LoadGroups(groups_);
+    personCtrl_->LoadAllPersons(groups_);
+    groupCursor_ = groups_.end();
+}
+
+CQelGroup* CBaseQelDataManager::AddGroup(CQelGroup& group)
+{
+    if (!groupCtrl_->Insert(group))
+        return nullptr;
+    return &groups_.emplace_back(group);
+}
+
+bool CBaseQelDataManager::UpdateGroup(CQelGroup& group)
+{
+    return groupCtrl_->Update(group);
+}
+
+bool CBaseQelDataManager::RemoveGroup(CQelGroup& group)
+{
+    // Removing a person takes it out of the very list we walk, so walk the
+    // IDs taken beforehand.
+    std::vector<std::int32_t> personIDs;
+    for (const CQelPerson& person : group.GetPersons())
+        personIDs.push_back(person.GetID());
+    for (const std::int32_t id : personIDs) {
+        CQelPerson* person = group.GetFirstPerson();
+        while (person != nullptr && person->GetID() != id)
+            person = group.GetNextPerson();
+        if (person != nullptr && !RemovePerson(*person))
+            return false;
+    }
+    if (!groupCtrl_->Delete(group))
+        return false;
+    const std::int32_t id = group.GetID();
+    for (auto it = groups_.begin(); it != groups_.end();) {
+        if (it->GetID() != id) {
+            ++it;
+            continue;
+        }
+        if (it == groupCursor_)
+            ++groupCursor_;
+        it = groups_.erase(it);
+    }
+    return true;
+}
+
+CQelPerson* CBaseQelDataManager::AddPerson(CQelPerson& person)
+{
+    CQelGroup& group = person.RequireGroup();
+    if (!personCtrl_->Insert(person))
+        return nullptr;
+    return group.AddPerson(person);
+}
+
+bool CBaseQelDataManager::UpdatePerson(CQelPerson& person)
+{
+    return personCtrl_->Update(person);
+}
+
+bool CBaseQelDataManager::RemovePerson(CQelPerson& person)
+{
+    CQelGroup& group = person.RequireGroup();
+    if (!CanRemovePerson(person)) {
+        ShowMessage("ERROR_REMOVING_PERSON_ABORTED");
+        return false;
+    }
+    // Everything stored for the person goes with it, so that the next new
+    // person, who may get the same ID, starts clean.
+    SqliteTransaction transaction(database_->GetHandle());
+    if (!transaction.IsActive() || !DeletePersonRows(person) || !personCtrl_->Delete(person) ||
+        !transaction.Commit()) {
+        transaction.Rollback();
+        ShowMessage("ERROR_UNABLE_TO_REMOVE_PERSON");
+        return false;
+    }
+    ForgetPerson(person);
+    group.RemovePerson(person);
+    return true;
+}
+
+CQelGroup* CBaseQelDataManager::GetFirstGroup()
+{
+    groupCursor_ = groups_.begin();
+    return GetNextGroup();
+}
+
+CQelGroup* CBaseQelDataManager::GetNextGroup()
+{
+    if (groupCursor_ == groups_.end())
+        return nullptr;
+    return &*groupCursor_++;
+}
+
+bool CBaseQelDataManager::GroupExists(CQelGroup& group)
+{
+    for (CQelGroup* cached = GetFirstGroup(); cached != nullptr; cached = GetNextGroup()) {
+        if (cached->GetName() == group.GetName() && cached->GetContactLastName() == group.GetContactLastName() &&
+            cached->GetContactFirstName() == group.GetContactFirstName()) {
+            group.SetID(cached->GetID());
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CBaseQelDataManager::PersonExists(CQelPerson& person)
+{
+    if (person.GetGroup() == nullptr)
+        return false;
+    CQelGroup* group = GetFirstGroup();
+    while (group != nullptr && group->GetID() != person.GetGroup()->GetID())
+        group = GetNextGroup();
+    if (group == nullptr)
+        return false;
+    for (const CQelPerson& cached : group->GetPersons()) {
+        if (cached.GetLastName() == person.GetLastName() && cached.GetFirstName() == person.GetFirstName() &&
+            cached.GetSex() == person.GetSex() && cached.GetDateOfBirth() == person.GetDateOfBirth()) {
+            person.SetID(cached.GetID());
+            return true;
+        }
+    }
+    return false;
+}
+
+std::int32_t CBaseQelDataManager::CountPersons()
+{
+    std::int32_t count = 0;
+    for (CQelGroup* group = GetFirstGroup(); group != nullptr; group = GetNextGroup())
+        count += static_cast<std::int32_t>(group->GetPersons().size());
+    return count;
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <memory>
+
+#include "CGroupQelDataCtrl.h"
+#include "CPersonQelDataCtrl.h"
+#include "CQelGroup.h"
+#include "CQelPerson.h"
+#include "CaQelDatabase.h"
+
+// Owns the connection to one database file and keeps every group with its
+// persons in memory. Operations write the file at once and keep the cache
+// in step. Cached groups and persons keep their addresses until that very
+// record is removed or the cache is rebuilt (SetDatabase, Reload).
+class CBaseQelDataManager {
+public:
+    CBaseQelDataManager(const CBaseQelDataManager&) = delete;
+    CBaseQelDataManager& operator=(const CBaseQelDataManager&) = delete;
+
+    // Binds the manager to a connection and rebuilds every cache. The
+    // previous connection, if any, is closed once nothing refers to it.
+    void SetDatabase(std::unique_ptr<CaQelDatabase> database);
+    // Rebuilds every cache on the connection the manager holds, which must
+    // be the one given (raises std::logic_error otherwise).
+    void SetDatabase(CaQelDatabase& database);
+
+    // Checks whether the person may go; tells the user why not.
+    virtual bool CanRemovePerson(CQelPerson& person) = 0;
+    // Rebuilds every cache but the groups and persons.
+    virtual void Reload() = 0;
+    virtual std::int32_t CountTests() = 0;
+
+    // Null before the first SetDatabase of the program-wide manager.
+    CaQelDatabase* GetDatabase() const { return database_.get(); }
+    const std::list<CQelGroup>& GetGroups() const { return groups_; }
+
+    // Stores the group (giving it its ID and Created) and caches a copy with
+    // the persons it holds; null, with nothing cached, when it was not stored.
+    CQelGroup* AddGroup(CQelGroup& group);
+    bool UpdateGroup(CQelGroup& group);
+    // Removes each person as RemovePerson does, then the group; stops at the
+    // first person that cannot be removed.
+    bool RemoveGroup(CQelGroup& group);
+    // Stores the person (ID, Created) and caches a copy in the person's own
+    // group; null, with nothing cached, when it was not stored.
+    CQelPerson* AddPerson(CQelPerson& person);
+    bool UpdatePerson(CQelPerson& person);
+    // Removes the person with everything stored for it, all or nothing.
+    bool RemovePerson(CQelPerson& person);
+
+    // One shared walk over the groups; both return null past the end. The
+    // look-ups below restart it.
+    CQelGroup* GetFirstGroup();
+    CQelGroup* GetNextGroup();
+    // The first cached group equal in name and contact name; writes its ID
+    // into group.
+    bool GroupExists(CQelGroup& group);
+    // The first person of the person's group (found by ID) equal in name,
+    // sex and date of birth; writes its ID into person.
+    bool PersonExists(CQelPerson& person);
+    std::int32_t CountPersons();
+
+protected:
+    CBaseQelDataManager() = default;
+    // Takes the connection and loads the groups and their persons; the
+    // derived class then runs Reload.
+    explicit CBaseQelDataManager(std::unique_ptr<CaQelDatabase> database);
+    // A manager is destroyed as its own class.
+    ~CBaseQelDataManager() = default;
+
+    // Deletes the rows that hang on the person, inside the transaction that
+    // then deletes the person.
+    virtual bool DeletePersonRows(CQelPerson& person) = 0;
+    // Forgets what is cached for a person that is about to go.
+    virtual void ForgetPerson(CQelPerson& person) = 0;
+
+private:
+    void LoadGroupsAndPersons();
+
+    std::list<CQelGroup> groups_;
+    std::list<CQelGroup>::iterator groupCursor_ = groups_.end();
+    std::unique_ptr<CaQelDatabase> database_;
+    std::unique_ptr<CGroupQelDataCtrl> groupCtrl_;
+    std::unique_ptr<CPersonQelDataCtrl> personCtrl_;
+};

@@ -1,0 +1,298 @@
+#include "CQelBDataManager.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <unordered_map>
+#include <vector>
+
+#include "CQelTestref.h"
+#include "FileVersion.h"
+#include "QelSchema.h"
+#include "SqliteTransaction.h"
+#include "UserNotification.h"
+
+namespace {
+// The position of exactly this object in the list, or end.
+template <typename T>
+typename std::list<T>::iterator FindObject(std::list<T>& list, const T& object)
+{
+    return std::find_if(list.begin(), list.end(), [&](const T& element) { return &element == &object; });
+}
+} // namespace
+
+CQelBDataManager& CQelBDataManager::Instance()
+{
+    static CQelBDataManager instance;
+    return instance;
+}
+
+CQelBDataManager::CQelBDataManager(std::unique_ptr<CaQelDatabase> database)
+    : CBaseQelDataManager(std::move(database))
+{
+    Reload();
+}
+
+void CQelBDataManager::Reload()
+{
+    // Nothing may keep pointing into the protocols and persons being replaced.
+    tests_.clear();
+    versionCtrl_.reset();
+    testrefCtrl_.reset();
+    testCtrl_.reset();
+    testSettingsCtrl_.reset();
+    testSetupCtrl_.reset();
+    protocolCtrl_.reset();
+    boutCtrl_.reset();
+
+    if (GetDatabase() == nullptr)
+        throw std::logic_error("The data manager is not bound to a database.");
+    CaQelDatabase& database = *GetDatabase();
+    versionCtrl_ = std::make_unique<CQelVersionDataCtrl>(database);
+    testrefCtrl_ = std::make_unique<CQelTestrefDataCtrl>(database);
+    RegisterSoftware();
+    testCtrl_ = std::make_unique<CQelTestDataCtrl>(database);
+    testSettingsCtrl_ = std::make_unique<CQelTestSettingsDataCtrl>(database);
+    testSetupCtrl_ = std::make_unique<CQelTestSetupDataCtrl>(database);
+    protocolCtrl_ = std::make_unique<CQelProtocolDataCtrl>(database);
+    boutCtrl_ = std::make_unique<CQelBoutDataCtrl>(database);
+    UpgradeColumns();
+    testSetupCtrl_->LoadAll(testSetups_);
+    protocolCtrl_->LoadAll(protocols_);
+    LoadAllTests();
+}
+
+void CQelBDataManager::RegisterSoftware()
+{
+    std::string stored;
+    // When the file cannot be read now, writing would only add a second row.
+    if (versionCtrl_->GetVersion(kSoftwareName, stored)) {
+        if (stored.empty() && versionCtrl_->Insert(kSoftwareName, FileVersion()))
+            stored = FileVersion();
+        if (stored != FileVersion())
+            versionCtrl_->Update(kSoftwareName, FileVersion());
+    }
+
+    std::vector<CQelTestref> references;
+    if (testrefCtrl_->LoadAll(references) == 0)
+        return;
+    const bool registered = std::any_of(references.begin(), references.end(), [](const CQelTestref& reference) {
+        return reference.GetTableName() == kTestsTable;
+    });
+    if (!registered) {
+        CQelTestref own;
+        own.SetSoftware(kSoftwareName);
+        own.SetTableName(kTestsTable);
+        testrefCtrl_->Insert(own);
+    }
+}
+
+void CQelBDataManager::UpgradeColumns()
+{
+    testCtrl_->AddColumnIfMissing("ProtocolID", "integer", "0");
+    testCtrl_->AddColumnIfMissing("SamplingMagnets", "integer", "1");
+    testSettingsCtrl_->AddColumnIfMissing("PersonWeight", "double");
+    testSettingsCtrl_->AddColumnIfMissing("StartFoot", "integer");
+    boutCtrl_->AddColumnIfMissing("Created", "double");
+}
+
+void CQelBDataManager::LoadAllTests()
+{
+    std::unordered_map<std::int32_t, CQelPerson*> persons;
+    for (CQelGroup* group = GetFirstGroup(); group != nullptr; group = GetNextGroup()) {
+        for (CQelPerson* person = group->GetFirstPerson(); person != nullptr; person = group->GetNextPerson())
+            persons.try_emplace(person->GetID(), person);
+    }
+    testCtrl_->LoadAllTests(persons, tests_, protocols_);
+}
+
+bool CQelBDataManager::CanRemovePerson(CQelPerson& person)
+{
+    std::vector<CQelTestref> references;
+    testrefCtrl_->LoadAll(references);
+    testrefCtrl_->RemoveMissingTables(references);
+    for (const CQelTestref& reference : references) {
+        if (reference.GetSoftware() == kSoftwareName || !testrefCtrl_->HasTestsOfPerson(reference, person))
+            continue;
+        ShowMessage("Person '" + person.GetFirstName() + " " + person.GetLastName() + "'\nhas test(s) in the '" +
+                    reference.GetSoftware() + "'.\n\nPlease first remove test(s) from the other software.");
+        return false;
+    }
+    return true;
+}
+
+bool CQelBDataManager::DeletePersonRows(CQelPerson& person)
+{
+    CQelTestSettings settings(&person);
+    return boutCtrl_->DeletePersonBouts(person.GetID()) && testCtrl_->DeletePersonTests(person.GetID()) &&
+           testSettingsCtrl_->Delete(settings);
+}
+
+void CQelBDataManager::ForgetPerson(CQelPerson& person)
+{
+    tests_.erase(&person);
+}
+
+std::int32_t CQelBDataManager::CountTests()
+{
+    return testCtrl_->CountTests();
+}
+
+std::list<CQelTest>& CQelBDataManager::GetTests(CQelPerson& person)
+{
+    return tests_[&person];
+}
+
+int CQelBDataManager::LoadBouts(CQelTest& test)
+{
+    test.SetBouts({});
+    return boutCtrl_->LoadTestBouts(test);
+}
+
+CQelTest* CQelBDataManager::AddTest(CQelTest& test)
+{
+    CQelPerson& person = test.RequirePerson();
+    const std::int32_t previousID = test.GetID();
+    const double previousCreated = test.GetCreated();
+
+    SqliteTransaction transaction(GetDatabase()->GetHandle());
+    std::list<CQelTest> pending;
+    bool stored = transaction.IsActive() && testCtrl_->Insert(test);
+    if (stored) {
+        CQelTest& copy = pending.emplace_back(test);
+        for (CQelBout* bout = copy.GetFirstBout(); stored && bout != nullptr; bout = copy.GetNextBout()) {
+            bout->SetTest(&copy);
+            stored = boutCtrl_->Insert(*bout);
+        }
+    }
+    if (!stored || !transaction.Commit()) {
+        transaction.Rollback();
+        test.SetID(previousID);
+        test.SetCreated(previousCreated);
+        return nullptr;
+    }
+    std::list<CQelTest>& list = GetTests(person);
+    list.splice(list.end(), pending);
+    return &list.back();
+}
+
+bool CQelBDataManager::UpdateTest(CQelTest& test, bool /*flag*/, CQelPerson* previousPerson)
+{
+    if (!testCtrl_->Update(test))
+        return false;
+    if (previousPerson == nullptr)
+        return true;
+    const auto previous = tests_.find(previousPerson);
+    if (previous == tests_.end())
+        return false;
+    const auto position = FindObject(previous->second, test);
+    if (position == previous->second.end())
+        return false;
+    // Moved, not copied: whoever holds the test keeps a valid object.
+    std::list<CQelTest>& target = GetTests(test.RequirePerson());
+    target.splice(target.end(), previous->second, position);
+    return true;
+}
+
+bool CQelBDataManager::DeleteTest(CQelTest& test)
+{
+    // The bout rows go by the test's ID, whether or not its bouts are loaded.
+    CQelBout anyBout(&test);
+    SqliteTransaction transaction(GetDatabase()->GetHandle());
+    if (!transaction.IsActive() || !boutCtrl_->Delete(anyBout) || !testCtrl_->Delete(test) || !transaction.Commit())
+        return false;
+    const auto list = tests_.find(test.GetPerson());
+    if (list == tests_.end())
+        return false;
+    const auto position = FindObject(list->second, test);
+    if (position == list->second.end())
+        return false;
+    list->second.erase(position);
+    return true;
+}
+
+bool CQelBDataManager::TestExists(const CQelTest& test)
+{
+    return testCtrl_->TestExists(test, test.RequirePerson().GetID());
+}
+
+CQelProtocol* CQelBDataManager::AddProtocol(CQelProtocol& protocol)
+{
+    if (!protocolCtrl_->Insert(protocol))
+        return nullptr;
+    return &protocols_.emplace_back(protocol);
+}
+
+bool CQelBDataManager::UpdateProtocol(CQelProtocol& protocol)
+{
+    return protocolCtrl_->Update(protocol);
+}
+
+bool CQelBDataManager::DeleteProtocol(CQelProtocol& protocol)
+{
+    if (!protocolCtrl_->Delete(protocol))
+        return false;
+    const auto position = FindObject(protocols_, protocol);
+    if (position != protocols_.end())
+        protocols_.erase(position);
+    return true;
+}
+
+bool CQelBDataManager::ProtocolExists(const CQelProtocol& protocol)
+{
+    return protocolCtrl_->ProtocolExists(protocol);
+}
+
+std::int32_t CQelBDataManager::CountProtocolTests(const CQelProtocol& protocol)
+{
+    return testCtrl_->CountProtocolTests(protocol);
+}
+
+bool CQelBDataManager::AddTestSetup(CQelTestSetup& setup)
+{
+    if (!testSetupCtrl_->Insert(setup))
+        return false;
+    testSetups_.push_back(setup);
+    return true;
+}
+
+bool CQelBDataManager::TestSetupExists(const CQelTestSetup& setup)
+{
+    return testSetupCtrl_->SetupExists(setup);
+}
+
+bool CQelBDataManager::AddTestSettings(CQelTestSettings& settings)
+{
+    return testSettingsCtrl_->Insert(settings);
+}
+
+bool CQelBDataManager::UpdateTestSettings(CQelTestSettings& settings)
+{
+    return testSettingsCtrl_->Update(settings);
+}
+
+bool CQelBDataManager::LoadTestSettings(CQelTestSettings& settings)
+{
+    return testSettingsCtrl_->Load(settings);
+}
+
+bool CQelBDataManager::TestSettingsExist(const CQelTestSettings& settings)
+{
+    return testSettingsCtrl_->SettingsExist(settings);
+}
+
+int CQelBDataManager::BeginTransaction()
+{
+    return Execute("BEGIN TRANSACTION");
+}
+
+int CQelBDataManager::EndTransaction()
+{
+    return Execute("END TRANSACTION");
+}
+
+int CQelBDataManager::Execute(const char* sql)
+{
+    return sqlite3_exec(GetDatabase()->GetHandle(), sql, nullptr, nullptr, nullptr);
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <memory>
+
+#include "CBaseQelDataManager.h"
+#include "CQelBoutDataCtrl.h"
+#include "CQelProtocol.h"
+#include "CQelProtocolDataCtrl.h"
+#include "CQelTest.h"
+#include "CQelTestDataCtrl.h"
+#include "CQelTestSettings.h"
+#include "CQelTestSettingsDataCtrl.h"
+#include "CQelTestSetup.h"
+#include "CQelTestSetupDataCtrl.h"
+#include "CQelTestrefDataCtrl.h"
+#include "CQelVersionDataCtrl.h"
+
+// The software name under which this program registers itself in a file.
+inline constexpr const char* kSoftwareName = "Korvel QVX Software";
+
+// Adds to the groups and persons everything this program stores: each
+// person's tests (their bouts loaded on request), the protocols, the test
+// setups and the test settings (read on request), and keeps the file's
+// SoftwareVersion and TestReferences rows for this program.
+//
+// Cached tests and protocols keep their addresses until that very record is
+// deleted or the caches are rebuilt: adding, moving or deleting one never
+// moves another, so windows may hold on to them in between.
+class CQelBDataManager final : public CBaseQelDataManager {
+public:
+    // The program-wide manager: created empty on first use, bound at start-up
+    // with SetDatabase, destroyed with its connection at program end.
+    static CQelBDataManager& Instance();
+
+    // A manager fully loaded from an open connection, which it owns.
+    explicit CQelBDataManager(std::unique_ptr<CaQelDatabase> database);
+    ~CQelBDataManager() = default;
+
+    bool CanRemovePerson(CQelPerson& person) override;
+    void Reload() override;
+    std::int32_t CountTests() override;
+
+    const std::list<CQelProtocol>& GetProtocols() const { return protocols_; }
+    const std::list<CQelTestSetup>& GetTestSetups() const { return testSetups_; }
+
+    // The person's cached tests; an empty list is made on first request.
+    std::list<CQelTest>& GetTests(CQelPerson& person);
+    // Replaces the test's bouts by the stored ones.
+    int LoadBouts(CQelTest& test);
+    // Stores the test with its bouts, all or nothing, and caches a copy in
+    // its person's list; null, with nothing stored or cached, on failure.
+    CQelTest* AddTest(CQelTest& test);
+    // Writes the test. With a previous person, the test object itself moves
+    // from that person's list to the list of the person it now refers to.
+    // The flag has no effect.
+    bool UpdateTest(CQelTest& test, bool flag, CQelPerson* previousPerson);
+    // Deletes the test and all its bout rows, loaded or not.
+    bool DeleteTest(CQelTest& test);
+    bool TestExists(const CQelTest& test);
+
+    // Null, with nothing cached, when the protocol was not stored.
+    CQelProtocol* AddProtocol(CQelProtocol& protocol);
+    bool UpdateProtocol(CQelProtocol& protocol);
+    // Callers delete only protocols no test uses (CountProtocolTests is 0).
+    bool DeleteProtocol(CQelProtocol& protocol);
+    bool ProtocolExists(const CQelProtocol& protocol);
+    std::int32_t CountProtocolTests(const CQelProtocol& protocol);
+
+    bool AddTestSetup(CQelTestSetup& setup);
+    bool TestSetupExists(const CQelTestSetup& setup);
+
+    bool AddTestSettings(CQelTestSettings& settings);
+    bool UpdateTestSettings(CQelTestSettings& settings);
+    // False, with the settings unchanged, when the person has no row.
+    bool LoadTestSettings(CQelTestSettings& settings);
+    bool TestSettingsExist(const CQelTestSettings& settings);
+
+    // The engine's result code (0 on success).
+    int BeginTransaction();
+    int EndTransaction();
+
+protected:
+    bool DeletePersonRows(CQelPerson& person) override;
+    void ForgetPerson(CQelPerson& person) override;
+
+private:
+    CQelBDataManager() = default;
+
+    void RegisterSoftware();
+    void UpgradeColumns();
+    void LoadAllTests();
+    int Execute(const char* sql);
+
+    std::unique_ptr<CQelVersionDataCtrl> versionCtrl_;
+    std::unique_ptr<CQelTestrefDataCtrl> testrefCtrl_;
+    std::unique_ptr<CQelTestDataCtrl> testCtrl_;
+    std::unique_ptr<CQelTestSettingsDataCtrl> testSettingsCtrl_;
+    std::unique_ptr<CQelTestSetupDataCtrl> testSetupCtrl_;
+    std::unique_ptr<CQelProtocolDataCtrl> protocolCtrl_;
+    std::unique_ptr<CQelBoutDataCtrl> boutCtrl_;
+    PersonTests tests_;
+    std::list<CQelTestSetup> testSetups_;
+    std::list<CQelProtocol> protocols_;
+};

@@ -1,0 +1,7 @@
+#include "FileVersion.h"
+
+const std::string& FileVersion()
+{
+    static const std::string version = KORVEL_FILE_VERSION;
+    return version;
+}

@@ -1,0 +1,516 @@
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "CQelBDataManager.h"
+#include "CQelDatabase_SQLite.h"
+#include "FileVersion.h"
+#include "NotificationRecorder.h"
+#include "SqliteTestFile.h"
+
+namespace {
+
+// A manager on a fresh file; file's own connection plays another running copy.
+class CQelBDataManagerTest : public ::testing::Test {
+protected:
+    std::unique_ptr<CQelBDataManager> Open()
+    {
+        auto database = std::make_unique<CQelDatabase_SQLite>("Qel Database v.3.0");
+        database->SetBusyRetryLimit(20);
+        EXPECT_TRUE(database->Open(file.PathText()));
+        return std::make_unique<CQelBDataManager>(std::move(database));
+    }
+
+    // Drops the manager and loads the file anew, as a restart would.
+    void Restart()
+    {
+        manager.reset();
+        manager = Open();
+    }
+
+    void Run(const std::string& sql)
+    {
+        ASSERT_EQ(sqlite3_exec(manager->GetDatabase()->GetHandle(), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+
+    CQelGroup* AddGroup(const std::string& name)
+    {
+        CQelGroup group;
+        group.SetName(name);
+        return manager->AddGroup(group);
+    }
+
+    CQelPerson* AddPerson(CQelGroup& group, const std::string& lastName)
+    {
+        CQelPerson person(&group);
+        person.SetLastName(lastName);
+        person.SetFirstName("Anna");
+        return manager->AddPerson(person);
+    }
+
+    CQelTest* AddTest(CQelPerson& person, const std::string& name, int bouts = 0,
+                      const CQelProtocol* protocol = nullptr)
+    {
+        CQelTest test(&person);
+        test.SetName(name);
+        test.SetProtocol(protocol);
+        for (int i = 0; i < bouts; ++i) {
+            CQelBout bout;
+            bout.SetExecuteNumber(i);
+            bout.SetBrakeWeight(5.0 + i);
+            bout.SetFlyWheelLog({100, 200 + i});
+            test.AddBout(bout);
+        }
+        return manager->AddTest(test);
+    }
+
+    CQelProtocol* AddProtocol(const std::string& name)
+    {
+        CQelProtocol protocol;
+        protocol.SetName(name);
+        protocol.SetBrakeWeights({7.5, 8.0});
+        return manager->AddProtocol(protocol);
+    }
+
+    std::int64_t Count(const std::string& tableAndCondition)
+    {
+        return file.QueryInt("SELECT COUNT(*) FROM " + tableAndCondition);
+    }
+
+    NotificationRecorder recorder;
+    SqliteTestFile file;
+    std::unique_ptr<CQelBDataManager> manager = Open();
+};
+
+TEST_F(CQelBDataManagerTest, NewFileGetsEveryTableAndRegistersThisProgramOnce)
+{
+    for (const char* table : {"Groups", "Persons", "SoftwareVersion", "TestReferences", "KorvelQVXTests",
+                              "KorvelQVXTestSettings", "KorvelQVXTestSetup", "KorvelQVXProtocol", "KorvelQVXBouts"})
+        EXPECT_EQ(Count(std::string("sqlite_master WHERE type = 'table' AND name = '") + table + "'"), 1) << table;
+    EXPECT_EQ(FileVersion(), "1.0.0.0");
+    EXPECT_EQ(file.QueryText("SELECT Version FROM SoftwareVersion WHERE Software = 'Korvel QVX Software'"),
+              FileVersion());
+    EXPECT_EQ(Count("TestReferences WHERE Software = 'Korvel QVX Software' AND TableName = 'KorvelQVXTests' "
+                    "AND ID = 1 AND Created > 0"),
+              1);
+    EXPECT_TRUE(manager->GetGroups().empty());
+    EXPECT_TRUE(manager->GetProtocols().empty());
+    EXPECT_TRUE(manager->GetTestSetups().empty());
+    EXPECT_EQ(manager->CountPersons(), 0);
+    EXPECT_EQ(manager->CountTests(), 0);
+
+    // The same version again: nothing is written.
+    file.Exec("UPDATE SoftwareVersion SET LastChange = 1");
+    Restart();
+    EXPECT_EQ(Count("SoftwareVersion"), 1);
+    EXPECT_EQ(file.QueryText("SELECT LastChange FROM SoftwareVersion"), "1.0");
+    EXPECT_EQ(Count("TestReferences"), 1);
+
+    // Another version is replaced by ours, in the same row.
+    file.Exec("UPDATE SoftwareVersion SET Version = '0.9.0.0'");
+    Restart();
+    EXPECT_EQ(Count("SoftwareVersion"), 1);
+    EXPECT_EQ(file.QueryText("SELECT Version FROM SoftwareVersion"), FileVersion());
+    EXPECT_NE(file.QueryText("SELECT LastChange FROM SoftwareVersion"), "1.0");
+    EXPECT_TRUE(recorder.Texts().empty());
+}
+
+TEST_F(CQelBDataManagerTest, FileOfAnOlderVersionGetsItsColumnsOnce)
+{
+    manager.reset();
+    SqliteTestFile old("old.s3db");
+    old.Exec("CREATE TABLE Groups ( ID integer primary key not null, Name varchar(50), ContactLastName "
+             "varchar(50), ContactFirstName varchar(25), ContactPhone varchar(20), ContactEmail varchar(50), "
+             "Created double, AdditionalInfo text );"
+             "CREATE TABLE Persons ( ID integer primary key not null, LastName varchar(75), FirstName "
+             "varchar(50), StreetAddress varchar(50), PostCode varchar(50), Town varchar(50), Country "
+             "varchar(50), Phone varchar(50), EMail varchar(50), GroupID integer, Sex varchar(1), DateOfBirth "
+             "double, Height integer, Weight integer, Created double, AdditionalInfo text);"
+             "CREATE TABLE KorvelQVXTests ( ID integer primary key not null, PersonID integer, Created double, "
+             "Name varchar(50), Supervisor varchar(50), AdditionalInfo text, PersonWeight double, BrakeWeight "
+             "integer, TestDuration integer, FlyWheelLog blob, HeartRateLog blob, Inertia integer);"
+             "CREATE TABLE KorvelQVXTestSettings ( PersonID integer primary key not null, SeatHeight integer, "
+             "TestTime integer, BrakeWeight integer);"
+             "CREATE TABLE KorvelQVXBouts ( ExecuteNumber integer, BrakeWeight double, Duration integer, "
+             "FlyWheelLog blob, HeartRateLog blob, TestID integer);"
+             "INSERT INTO Groups (ID, Name) VALUES (1, 'Club');"
+             "INSERT INTO Persons (ID, LastName, GroupID) VALUES (1, 'Old', 1);"
+             "INSERT INTO KorvelQVXTests (ID, PersonID, Name, Created) VALUES (1, 1, 'Wingate', 41000.5);"
+             "INSERT INTO KorvelQVXTestSettings VALUES (1, 4, 30, 5000);"
+             "INSERT INTO KorvelQVXBouts (ExecuteNumber, TestID) VALUES (0, 1);");
+    const auto open = [&] {
+        auto database = std::make_unique<CQelDatabase_SQLite>("Qel Database v.3.0");
+        EXPECT_TRUE(database->Open(old.PathText()));
+        return std::make_unique<CQelBDataManager>(std::move(database));
+    };
+    manager = open();
+
+    EXPECT_EQ(old.QueryText("SELECT ProtocolID || '/' || SamplingMagnets FROM KorvelQVXTests"), "0/1");
+    EXPECT_EQ(old.QueryText("SELECT PersonWeight || '/' || StartFoot FROM KorvelQVXTestSettings"), "0.0/0");
+    EXPECT_EQ(old.QueryText("SELECT Created FROM KorvelQVXBouts"), "0.0");
+    CQelPerson& person = *manager->GetFirstGroup()->GetFirstPerson();
+    ASSERT_EQ(manager->GetTests(person).size(), 1u);
+    EXPECT_EQ(manager->GetTests(person).front().GetSamplingMagnets(), 2692);
+
+    const std::string schema = old.QueryText("SELECT group_concat(sql, ';') FROM sqlite_master");
+    const std::int64_t schemaVersion = old.QueryInt("PRAGMA schema_version");
+    manager.reset();
+    manager = open();
+    EXPECT_EQ(old.QueryText("SELECT group_concat(sql, ';') FROM sqlite_master"), schema);
+    EXPECT_EQ(old.QueryInt("PRAGMA schema_version"), schemaVersion);
+    EXPECT_TRUE(recorder.Texts().empty());
+}
+
+TEST_F(CQelBDataManagerTest, LoadsEveryTableInOnePassInTheOrderOfNames)
+{
+    file.Exec("INSERT INTO Groups (ID, Name) VALUES (1, 'Zeta'), (2, 'Alpha'), (3, 'Empty');"
+              "INSERT INTO Persons (ID, LastName, GroupID) VALUES (1, 'Moss', 1), (2, 'Berg', 1), (3, 'Kim', 2),"
+              " (4, 'Nobody', 99);"
+              "INSERT INTO KorvelQVXProtocol (ID, Name) VALUES (4, 'Sprint'), (9, 'Repeat');"
+              "INSERT INTO KorvelQVXTests (ID, PersonID, Name, ProtocolID) VALUES (1, 1, 'b', 9), (2, 2, 'x', 0),"
+              " (3, 1, 'a', 4), (4, 1, 'b', 7), (5, 4, 'orphan', 0), (6, 77, 'orphan', 0);");
+    Restart();
+
+    std::vector<std::string> seen;
+    for (CQelGroup* group = manager->GetFirstGroup(); group != nullptr; group = manager->GetNextGroup()) {
+        for (CQelPerson* person = group->GetFirstPerson(); person != nullptr; person = group->GetNextPerson()) {
+            std::string text = group->GetName() + "/" + person->GetLastName() + ":";
+            for (const CQelTest& test : manager->GetTests(*person)) {
+                EXPECT_EQ(test.GetPerson(), person);
+                text += " " + std::to_string(test.GetID()) + test.GetName() + "@" +
+                        (test.GetProtocol() ? test.GetProtocol()->GetName() : "-");
+            }
+            seen.push_back(text);
+        }
+        if (group->GetPersons().empty())
+            seen.push_back(group->GetName() + "/");
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"Alpha/Kim:", "Empty/", "Zeta/Berg: 2x@-",
+                                              "Zeta/Moss: 3a@Sprint 1b@Repeat 4b@-"}));
+    EXPECT_EQ(manager->CountPersons(), 3);
+    EXPECT_EQ(manager->CountTests(), 6);
+}
+
+TEST_F(CQelBDataManagerTest, FailedInsertsCacheNothing)
+{
+    CQelGroup* group = AddGroup("Club");
+    ASSERT_NE(group, nullptr);
+    Run("PRAGMA query_only = 1");
+
+    CQelGroup newGroup;
+    EXPECT_EQ(manager->AddGroup(newGroup), nullptr);
+    CQelPerson newPerson(group);
+    EXPECT_EQ(manager->AddPerson(newPerson), nullptr);
+    CQelProtocol newProtocol;
+    EXPECT_EQ(manager->AddProtocol(newProtocol), nullptr);
+    CQelTestSetup newSetup;
+    EXPECT_FALSE(manager->AddTestSetup(newSetup));
+
+    EXPECT_EQ(manager->GetGroups().size(), 1u);
+    EXPECT_TRUE(group->GetPersons().empty());
+    EXPECT_TRUE(manager->GetProtocols().empty());
+    EXPECT_TRUE(manager->GetTestSetups().empty());
+    EXPECT_FALSE(recorder.Texts().empty());
+}
+
+// A test is stored with all its bouts or not at all.
+TEST_F(CQelBDataManagerTest, AddTestThatCannotBeStoredWhollyLeavesFileAndCacheAsTheyWere)
+{
+    struct Case {
+        const char* trigger;
+    };
+    const Case cases[] = {
+        {"CREATE TEMP TRIGGER refuse BEFORE INSERT ON KorvelQVXTests BEGIN SELECT RAISE(ABORT, 'no'); END"},
+        {"CREATE TEMP TRIGGER refuse BEFORE INSERT ON KorvelQVXBouts WHEN NEW.ExecuteNumber = 1 "
+         "BEGIN SELECT RAISE(ABORT, 'no'); END"},
+    };
+    CQelPerson* person = AddPerson(*AddGroup("Club"), "Moss");
+    CQelTest* kept = AddTest(*person, "kept", 1);
+    ASSERT_NE(kept, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trigger);
+        Run(c.trigger);
+        CQelTest test(person);
+        for (int i = 0; i < 2; ++i) {
+            CQelBout bout;
+            bout.SetExecuteNumber(i);
+            test.AddBout(bout);
+        }
+        EXPECT_EQ(manager->AddTest(test), nullptr);
+        EXPECT_EQ(test.GetID(), 0);
+        EXPECT_EQ(test.GetCreated(), 0.0);
+        Run("DROP TRIGGER refuse");
+
+        EXPECT_EQ(Count("KorvelQVXTests"), 1);
+        EXPECT_EQ(Count("KorvelQVXBouts"), 1);
+        ASSERT_EQ(manager->GetTests(*person).size(), 1u);
+        EXPECT_EQ(&manager->GetTests(*person).front(), kept);
+    }
+    // The file takes the next test as usual.
+    ASSERT_NE(AddTest(*person, "next", 2), nullptr);
+    EXPECT_EQ(Count("KorvelQVXBouts WHERE TestID = 2"), 2);
+}
+
+TEST_F(CQelBDataManagerTest, StoredTestAndItsBoutsBelongToTheCachedCopy)
+{
+    CQelPerson* person = AddPerson(*AddGroup("Club"), "Moss");
+    CQelProtocol* protocol = AddProtocol("Sprint");
+    // A transaction of the caller's own stays open around the test.
+    EXPECT_EQ(manager->BeginTransaction(), SQLITE_OK);
+    EXPECT_NE(manager->BeginTransaction(), SQLITE_OK);
+    CQelTest* test = AddTest(*person, "Wingate", 2, protocol);
+    EXPECT_EQ(manager->EndTransaction(), SQLITE_OK);
+    ASSERT_NE(test, nullptr);
+    EXPECT_EQ(&manager->GetTests(*person).back(), test);
+    for (const CQelBout& bout : test->GetBouts())
+        EXPECT_EQ(bout.GetTest(), test);
+    EXPECT_EQ(Count("KorvelQVXBouts WHERE TestID = " + std::to_string(test->GetID())), 2);
+
+    Restart();
+    CQelPerson& loaded = *manager->GetFirstGroup()->GetFirstPerson();
+    CQelTest& stored = manager->GetTests(loaded).front();
+    EXPECT_EQ(stored.GetProtocol(), &manager->GetProtocols().front());
+    EXPECT_TRUE(stored.GetBouts().empty());
+    EXPECT_EQ(manager->LoadBouts(stored), 1);
+    EXPECT_EQ(manager->LoadBouts(stored), 1);
+    ASSERT_EQ(stored.GetBouts().size(), 2u);
+    EXPECT_EQ(stored.GetBouts()[1].GetFlyWheelLog(), (FlyWheelLog{100, 201}));
+}
+
+TEST_F(CQelBDataManagerTest, GetTestsOfAPersonWithoutTestsIsOneLastingEmptyList)
+{
+    CQelPerson* person = AddPerson(*AddGroup("Club"), "Moss");
+    std::list<CQelTest>& tests = manager->GetTests(*person);
+    EXPECT_TRUE(tests.empty());
+    AddPerson(*person->GetGroup(), "Berg");
+    EXPECT_EQ(&manager->GetTests(*person), &tests);
+}
+
+TEST_F(CQelBDataManagerTest, DeletingAnUnopenedTestDeletesItsBoutsSoAReusedIdStartsClean)
+{
+    CQelPerson* person = AddPerson(*AddGroup("Club"), "Moss");
+    AddTest(*person, "first", 1);
+    AddTest(*person, "newest", 2);
+    Restart();
+    person = manager->GetFirstGroup()->GetFirstPerson();
+    CQelTest& newest = manager->GetTests(*person).back();
+    ASSERT_EQ(newest.GetID(), 2);
+    ASSERT_TRUE(newest.GetBouts().empty());
+
+    EXPECT_TRUE(manager->DeleteTest(newest));
+    EXPECT_EQ(Count("KorvelQVXBouts WHERE TestID = 2"), 0);
+    EXPECT_EQ(Count("KorvelQVXBouts"), 1);
+
+    CQelTest* reused = AddTest(*person, "again", 1);
+    ASSERT_NE(reused, nullptr);
+    EXPECT_EQ(reused->GetID(), 2);
+    reused->SetBouts({});
+    EXPECT_EQ(manager->LoadBouts(*reused), 1);
+    EXPECT_EQ(reused->GetBouts().size(), 1u);
+}
+
+TEST_F(CQelBDataManagerTest, DeletingTwoTestsOfAPersonDeletesExactlyThose)
+{
+    CQelPerson* person = AddPerson(*AddGroup("Club"), "Moss");
+    std::vector<CQelTest*> tests;
+    for (const char* name : {"a", "b", "c", "d"})
+        tests.push_back(AddTest(*person, name, 1));
+
+    EXPECT_TRUE(manager->DeleteTest(*tests[1]));
+    EXPECT_TRUE(manager->DeleteTest(*tests[2]));
+
+    EXPECT_EQ(file.QueryText("SELECT group_concat(Name) FROM KorvelQVXTests"), "a,d");
+    EXPECT_EQ(file.QueryText("SELECT group_concat(TestID) FROM KorvelQVXBouts"), "1,4");
+    const std::list<CQelTest>& cached = manager->GetTests(*person);
+    ASSERT_EQ(cached.size(), 2u);
+    EXPECT_EQ(&cached.front(), tests[0]);
+    EXPECT_EQ(&cached.back(), tests[3]);
+}
+
+TEST_F(CQelBDataManagerTest, HeldRecordsSurviveOtherChangesAndMovingTheTest)
+{
+    CQelGroup* group = AddGroup("Club");
+    CQelPerson* anna = AddPerson(*group, "Moss");
+    CQelPerson* ben = AddPerson(*group, "Berg");
+    CQelProtocol* sprint = AddProtocol("Sprint");
+    CQelProtocol* unused = AddProtocol("Unused");
+    CQelTest* held = AddTest(*anna, "held", 2, sprint);
+    CQelTest* other = AddTest(*anna, "other", 0, unused);
+    ASSERT_TRUE(held && other);
+    other->SetProtocol(nullptr);
+    ASSERT_TRUE(manager->UpdateTest(*other, false, nullptr));
+
+    // Adding and deleting other records.
+    CQelProtocol* added = AddProtocol("Added");
+    EXPECT_EQ(manager->CountProtocolTests(*unused), 0);
+    EXPECT_TRUE(manager->DeleteProtocol(*unused));
+    AddTest(*ben, "ben's", 1, added);
+    EXPECT_TRUE(manager->DeleteTest(*other));
+    EXPECT_TRUE(manager->RemovePerson(*AddPerson(*group, "Temp")));
+    AddGroup("Another");
+
+    // Moving the test to another person moves the object itself.
+    held->SetPerson(ben);
+    ASSERT_TRUE(manager->UpdateTest(*held, false, anna));
+    EXPECT_TRUE(manager->GetTests(*anna).empty());
+    ASSERT_EQ(manager->GetTests(*ben).size(), 2u);
+    EXPECT_EQ(&manager->GetTests(*ben).back(), held);
+    for (const CQelBout& bout : held->GetBouts())
+        EXPECT_EQ(bout.GetTest(), held);
+
+    EXPECT_EQ(held->GetName(), "held");
+    EXPECT_EQ(held->GetProtocol(), sprint);
+    EXPECT_EQ(sprint->GetName(), "Sprint");
+    EXPECT_EQ(manager->GetTests(*ben).front().GetProtocol(), added);
+    EXPECT_EQ(anna->GetLastName(), "Moss");
+    EXPECT_EQ(&group->GetPersons().front(), anna);
+    EXPECT_EQ(manager->GetProtocols().size(), 2u);
+    EXPECT_EQ(Count("KorvelQVXTests WHERE PersonID = " + std::to_string(ben->GetID())), 2);
+}
+
+TEST_F(CQelBDataManagerTest, RemovingTheNewestPersonLeavesNothingForTheNextOne)
+{
+    CQelGroup* group = AddGroup("Club");
+    AddPerson(*group, "Older");
+    CQelPerson* newest = AddPerson(*group, "Newest");
+    const std::string id = std::to_string(newest->GetID());
+    CQelTestSettings settings(newest);
+    settings.SetSeatHeight(6);
+    ASSERT_TRUE(manager->AddTestSettings(settings));
+    ASSERT_NE(AddTest(*newest, "cached", 2), nullptr);
+    // Another running copy adds a test after our last reload.
+    file.Exec("INSERT INTO KorvelQVXTests (ID, PersonID, Name) VALUES (7, " + id + ", 'theirs');"
+              "INSERT INTO KorvelQVXBouts (TestID) VALUES (7);");
+
+    ASSERT_TRUE(manager->RemovePerson(*newest));
+
+    EXPECT_EQ(Count("Persons WHERE ID = " + id), 0);
+    EXPECT_EQ(Count("KorvelQVXTests WHERE PersonID = " + id), 0);
+    EXPECT_EQ(Count("KorvelQVXBouts"), 0);
+    EXPECT_EQ(Count("KorvelQVXTestSettings WHERE PersonID = " + id), 0);
+    EXPECT_EQ(group->GetPersons().size(), 1u);
+
+    CQelPerson* next = AddPerson(*group, "Next");
+    ASSERT_EQ(std::to_string(next->GetID()), id);
+    CQelTestSettings nextSettings(next);
+    EXPECT_FALSE(manager->LoadTestSettings(nextSettings));
+    EXPECT_EQ(nextSettings.GetSeatHeight(), 0);
+    EXPECT_TRUE(manager->GetTests(*next).empty());
+    Restart();
+    for (CQelPerson* person = manager->GetFirstGroup()->GetFirstPerson(); person != nullptr;
+         person = manager->GetFirstGroup()->GetNextPerson())
+        EXPECT_TRUE(manager->GetTests(*person).empty()) << person->GetLastName();
+    EXPECT_TRUE(recorder.Texts().empty());
+}
+
+TEST_F(CQelBDataManagerTest, PersonWithTestsOfAnotherProductIsKeptWithEverything)
+{
+    CQelGroup* group = AddGroup("Club");
+    CQelPerson* person = AddPerson(*group, "Moss");
+    AddTest(*person, "ours", 1);
+    const std::string id = std::to_string(person->GetID());
+    file.Exec("CREATE TABLE OtherTests (ID integer, PersonID integer);"
+              "INSERT INTO OtherTests VALUES (1, " + id + ");"
+              "INSERT INTO TestReferences (ID, Software, TableName) VALUES (5, 'Other Lab', 'OtherTests'),"
+              " (6, 'Gone Lab', 'GoneTests');");
+
+    EXPECT_FALSE(manager->RemovePerson(*person));
+    EXPECT_EQ(recorder.Texts(),
+              (std::vector<std::string>{"Person 'Anna Moss'\nhas test(s) in the 'Other Lab'.\n\nPlease first remove "
+                                        "test(s) from the other software.",
+                                        "ERROR_REMOVING_PERSON_ABORTED"}));
+    EXPECT_EQ(Count("Persons"), 1);
+    EXPECT_EQ(Count("KorvelQVXTests"), 1);
+    EXPECT_EQ(Count("KorvelQVXBouts"), 1);
+    EXPECT_EQ(manager->GetTests(*person).size(), 1u);
+    // The reference to a table that is gone was dropped on the way.
+    EXPECT_EQ(Count("TestReferences WHERE ID = 6"), 0);
+
+    // The group cannot go either, and keeps the person.
+    EXPECT_FALSE(manager->RemoveGroup(*group));
+    EXPECT_EQ(manager->GetGroups().size(), 1u);
+    EXPECT_EQ(Count("Groups"), 1);
+
+    file.Exec("DELETE FROM OtherTests");
+    recorder.Clear();
+    EXPECT_TRUE(manager->RemoveGroup(*group));
+    EXPECT_TRUE(manager->GetGroups().empty());
+    EXPECT_EQ(Count("Groups") + Count("Persons") + Count("KorvelQVXTests") + Count("KorvelQVXBouts"), 0);
+    EXPECT_TRUE(recorder.Texts().empty());
+}
+
+TEST_F(CQelBDataManagerTest, PersonThatCannotBeDeletedStaysWithAllItsRows)
+{
+    CQelPerson* person = AddPerson(*AddGroup("Club"), "Moss");
+    CQelTest* test = AddTest(*person, "ours", 1);
+    Run("CREATE TEMP TRIGGER refuse BEFORE DELETE ON Persons BEGIN SELECT RAISE(ABORT, 'locked here'); END");
+
+    EXPECT_FALSE(manager->RemovePerson(*person));
+    EXPECT_EQ(recorder.Texts(), (std::vector<std::string>{"locked here", "ERROR_UNABLE_TO_REMOVE_PERSON"}));
+    EXPECT_EQ(Count("Persons") + Count("KorvelQVXTests") + Count("KorvelQVXBouts"), 3);
+    EXPECT_EQ(&manager->GetTests(*person).front(), test);
+}
+
+TEST_F(CQelBDataManagerTest, LookUpsFindTheFirstEqualRecordAndRestartTheWalk)
+{
+    CQelGroup* club = AddGroup("Club");
+    AddGroup("Team");
+    CQelPerson* moss = AddPerson(*club, "Moss");
+    moss->SetSex("F");
+    moss->SetDateOfBirth(30000.0);
+    ASSERT_TRUE(manager->UpdatePerson(*moss));
+
+    CQelGroup probe;
+    probe.SetName("Club");
+    EXPECT_TRUE(manager->GroupExists(probe));
+    EXPECT_EQ(probe.GetID(), club->GetID());
+    probe.SetContactLastName("Other");
+    EXPECT_FALSE(manager->GroupExists(probe));
+
+    CQelGroup sameID;
+    sameID.SetID(club->GetID());
+    CQelPerson person(&sameID);
+    person.SetLastName("Moss");
+    person.SetFirstName("Anna");
+    person.SetSex("F");
+    person.SetDateOfBirth(30000.0);
+    EXPECT_TRUE(manager->PersonExists(person));
+    EXPECT_EQ(person.GetID(), moss->GetID());
+    person.SetDateOfBirth(30001.0);
+    EXPECT_FALSE(manager->PersonExists(person));
+
+    EXPECT_EQ(manager->GetFirstGroup(), club);
+    EXPECT_EQ(manager->CountPersons(), 1);
+    EXPECT_EQ(manager->GetNextGroup(), nullptr);
+}
+
+TEST(CQelBDataManagerInstanceTest, ProgramWideManagerIsBoundOnceAndRebuiltOnItsConnection)
+{
+    NotificationRecorder recorder;
+    SqliteTestFile file;
+    CQelBDataManager& manager = CQelBDataManager::Instance();
+    EXPECT_EQ(&CQelBDataManager::Instance(), &manager);
+    EXPECT_EQ(manager.GetDatabase(), nullptr);
+
+    auto database = std::make_unique<CQelDatabase_SQLite>("Qel Database v.3.0");
+    ASSERT_TRUE(database->Open(file.PathText()));
+    manager.SetDatabase(std::move(database));
+    CaQelDatabase* bound = manager.GetDatabase();
+    EXPECT_EQ(file.QueryText("SELECT Version FROM SoftwareVersion"), FileVersion());
+
+    file.Exec("INSERT INTO Groups (ID, Name) VALUES (1, 'Club'); INSERT INTO KorvelQVXProtocol (ID) VALUES (1);");
+    manager.SetDatabase(*bound);
+    EXPECT_EQ(manager.GetDatabase(), bound);
+    EXPECT_EQ(manager.GetGroups().size(), 1u);
+    EXPECT_EQ(manager.GetProtocols().size(), 1u);
+
+    CQelDatabase_SQLite stranger("Qel Database v.3.0");
+    EXPECT_THROW(manager.SetDatabase(stranger), std::logic_error);
+}
+
+} // namespace
