@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "BikeObserver.h"
 #include "Mutex.h"
 #include "PulseLog.h"
 
@@ -10,11 +11,11 @@
 // marker. The pulses arrive on the reader thread while the test changes the
 // logger's state from its own threads; every operation holds the logger's
 // lock for its whole length. That lock is the innermost of the test run.
-class BikeDataLogger {
+class BikeDataLogger : public BikeObserver {
 public:
     // The lock comes from the owner's SystemFactory::MakeMutex.
     explicit BikeDataLogger(std::unique_ptr<Mutex> lock);
-    ~BikeDataLogger();
+    ~BikeDataLogger() override;
     BikeDataLogger(const BikeDataLogger&) = delete;
     BikeDataLogger& operator=(const BikeDataLogger&) = delete;
 
@@ -31,11 +32,11 @@ public:
     void MarkManualStart();
     void CopyLogs(FlyWheelLog& flywheel, HeartRateLog& heartBeats) const;
 
-    void OnFlywheelPulse(std::uint32_t timeStamp);
-    void OnHeartBeat(std::uint32_t timeStamp);
+    void OnFlywheelPulse(std::uint32_t timeStamp) override;
+    void OnHeartBeat(std::uint32_t timeStamp) override;
     // Enters the start marker and the event's time stamp into both logs when
     // a start is awaited and none was entered since logging began.
-    void OnStartEvent(std::uint32_t timeStamp);
+    void OnStartEvent(std::uint32_t timeStamp) override;
 
 private:
     FlyWheelLog flywheel_;

@@ -1,0 +1,97 @@
+#include "TestStarter.h"
+
+#include <cmath>
+#include <numeric>
+
+#include "PedalRate.h"
+#include "PulseLog.h"
+
+namespace {
+constexpr std::int32_t kAutomaticStart = 2;
+constexpr std::int32_t kBasketDownStart = 3;
+// Two pulses closer than this are the first quick pedal strokes.
+constexpr double kPairLimitSeconds = 0.4;
+// 60 × 57 600 × 14, over magnets × 52 × counts: pedal rpm with a 14:52 gear.
+constexpr double kRateNumerator = 48384000.0;
+constexpr std::uint64_t kChainringTeeth = 52;
+} // namespace
+
+TestStarter::TestStarter(TestStartTarget& controller, BikeInterface& connection, std::int32_t startType,
+                         std::int32_t startRate, const Settings& settings)
+    : controller_(controller),
+      connection_(connection),
+      startType_(startType),
+      startRate_(startRate),
+      settings_(settings)
+{
+}
+
+void TestStarter::Arm()
+{
+    triggered_ = false;
+    armed_ = true;
+}
+
+void TestStarter::OnStartEvent(std::uint32_t)
+{
+    triggered_ = true;
+    if (armed_.exchange(false))
+        controller_.Start();
+}
+
+void TestStarter::OnFlywheelPulse(std::uint32_t timeStamp)
+{
+    if (triggered_)
+        return;
+    if (startType_ == kBasketDownStart)
+        WatchPulsePairs(timeStamp);
+    else if (startType_ == kAutomaticStart)
+        WatchPedalRate(timeStamp);
+}
+
+// The pulses form pairs that do not overlap: the first opens one, the second
+// closes it, the third opens the next.
+void TestStarter::WatchPulsePairs(std::uint32_t timeStamp)
+{
+    pairEnd_ = timeStamp;
+    if (pairStart_ != 0) {
+        const double seconds = static_cast<std::uint32_t>(timeStamp - pairStart_) / double{kCountsPerSecond};
+        pairStart_ = 0;
+        pairEnd_ = 0;
+        if (seconds < kPairLimitSeconds)
+            OnStartEvent(timeStamp);
+    }
+    pairStart_ = pairEnd_;
+}
+
+void TestStarter::WatchPedalRate(std::uint32_t timeStamp)
+{
+    const std::int32_t magnets = MagnetCount(settings_.GetSamplingVariable());
+    // In 64 bits: the first interval after a bout and its rest, times six
+    // magnets, would wrap 32 bits to a false high rate.
+    const std::uint64_t product =
+        static_cast<std::uint64_t>(magnets > 0 ? magnets : 0) * kChainringTeeth * (timeStamp - lastPulse_);
+    lastPulse_ = timeStamp;
+    // Two pulses on one time stamp give no sample.
+    if (magnets < 1 || product == 0)
+        return;
+    const double rate = kRateNumerator / static_cast<double>(product);
+
+    const auto window = static_cast<std::size_t>(4 * magnets);
+    if (samples_.size() < window) {
+        samples_.push_back(rate);
+        return;
+    }
+    const double sum = std::accumulate(samples_.end() - static_cast<std::ptrdiff_t>(window), samples_.end(), 0.0);
+    samples_.push_back(rate);
+    // Only the samples of the next decision are kept.
+    while (samples_.size() > window)
+        samples_.pop_front();
+    averageRate_ = static_cast<std::int32_t>(std::trunc(sum / static_cast<double>(window) + 0.5));
+    if (averageRate_ >= startRate_) {
+        // A command the port cannot send is sent again after the next
+        // window of samples, as is one the ergometer does not answer.
+        connection_.SendStartCommand();
+        samples_.clear();
+    }
+}

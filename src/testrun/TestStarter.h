@@ -1,0 +1,51 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+
+#include "BikeInterface.h"
+#include "BikeObserver.h"
+#include "Settings.h"
+#include "TestStartTarget.h"
+
+// Starts a bout by itself, according to the protocol's start type:
+//   0 fully manual: never (the supervisor starts the timer);
+//   1 basket dropped by hand: at the ergometer's start event;
+//   2 fully automatic: sends the start command when the mean pedal rate
+//     reaches the protocol's start rate, then starts at the start event;
+//   3 basket already down: at two pulses less than 0.4 s apart.
+// A start event starts the bout only while the starter is armed; the first
+// one after arming (real or detected) also ends the pulse watching until the
+// next arming.
+class TestStarter : public BikeObserver {
+public:
+    // startRate (rpm) counts only for start type 2. The sampling variable is
+    // read from the settings for every pulse.
+    TestStarter(TestStartTarget& controller, BikeInterface& connection, std::int32_t startType,
+                std::int32_t startRate, const Settings& settings);
+
+    // On the user-interface thread; the samples and time stamps are kept.
+    void Arm();
+
+    void OnFlywheelPulse(std::uint32_t timeStamp) override;
+    void OnHeartBeat(std::uint32_t) override {}
+    void OnStartEvent(std::uint32_t timeStamp) override;
+
+private:
+    void WatchPulsePairs(std::uint32_t timeStamp);
+    void WatchPedalRate(std::uint32_t timeStamp);
+
+    std::atomic<bool> armed_{false};
+    std::atomic<bool> triggered_{false};
+    TestStartTarget& controller_;
+    BikeInterface& connection_;
+    const std::int32_t startType_;
+    const std::int32_t startRate_;
+    const Settings& settings_;
+    std::uint32_t lastPulse_ = 0;
+    std::int32_t averageRate_ = 0;
+    std::uint32_t pairStart_ = 0; // 0: no pair open
+    std::uint32_t pairEnd_ = 0;
+    std::deque<double> samples_; // rpm, the newest last
+};
