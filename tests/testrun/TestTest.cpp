@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BikeDataLogger.h"
+#include "RecursiveMutex.h"
 #include "Test.h"
 #include "TestEventRecorder.h"
 #include "TestSystemFactory.h"
@@ -222,4 +223,30 @@ TEST_F(TestTest, StopRacingTheLastTickEndsInExactlyOneState)
         ASSERT_EQ(stoppedStates == 1, stopped) << "run " << run;
         ASSERT_EQ(std::count(events.begin(), events.end(), "tick 1"), finished) << "run " << run;
     }
+}
+
+TEST(TestTimerTest, DestroyingTheTestWaitsForATickInProgress)
+{
+    // The program's own one-second timer, on its own thread.
+    struct SlowObserver : TestObserver {
+        void OnStateChanged(std::uint8_t state) override { lastState = state; }
+        void OnTick(std::int32_t seconds) override
+        {
+            if (seconds != 1)
+                return;
+            inTick = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        std::atomic<bool> inTick{false};
+        std::atomic<std::uint8_t> lastState{0};
+    } observer;
+    BikeDataLogger logger(std::make_unique<RecursiveMutex>());
+    auto test = std::make_unique<::Test>(logger, true);
+    test->AddObserver(observer);
+    ASSERT_TRUE(test->SetDuration(1));
+    ASSERT_TRUE(test->Arm());
+    ASSERT_TRUE(test->Run());
+    ASSERT_TRUE(WaitFor([&] { return observer.inTick.load(); }));
+    test.reset();
+    EXPECT_EQ(observer.lastState, TestState::Finished) << "the tick ran to its end before the test went";
 }
