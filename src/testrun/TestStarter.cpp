@@ -70,7 +70,7 @@ void TestStarter::WatchPedalRate(std::uint32_t timeStamp)
     // In 64 bits: the first interval after a bout and its rest, times six
     // magnets, would wrap 32 bits to a false high rate.
     const std::uint64_t product =
-        static_cast<std::uint64_t>(magnets > 0 ? magnets : 0) * kChainringTeeth * (timeStamp - lastPulse_);
+        static_cast<std::uint64_t>(magnets) * kChainringTeeth * (timeStamp - lastPulse_);
     lastPulse_ = timeStamp;
     // Two pulses on one time stamp give no sample.
     if (magnets < 1 || product == 0)
