@@ -34,6 +34,9 @@ public:
 
     // Null before the first SetDatabase of the program-wide manager.
     CaQelDatabase* GetDatabase() const { return database_.get(); }
+    // Callers may edit the cached records in place (then store them with the
+    // Update operations) but add and remove only through the manager.
+    std::list<CQelGroup>& GetGroups() { return groups_; }
     const std::list<CQelGroup>& GetGroups() const { return groups_; }
 
     // Stores the group (giving it its ID and Created) and caches a copy with

@@ -42,7 +42,10 @@ public:
     void Reload() override;
     std::int32_t CountTests() override;
 
+    // Records are edited in place, as GetGroups says.
+    std::list<CQelProtocol>& GetProtocols() { return protocols_; }
     const std::list<CQelProtocol>& GetProtocols() const { return protocols_; }
+    std::list<CQelTestSetup>& GetTestSetups() { return testSetups_; }
     const std::list<CQelTestSetup>& GetTestSetups() const { return testSetups_; }
 
     // The person's cached tests; an empty list is made on first request.
