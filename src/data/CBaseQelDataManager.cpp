@@ -116,6 +116,12 @@ bool CBaseQelDataManager::RemovePerson(CQelPerson& person)
         ShowMessage("ERROR_UNABLE_TO_REMOVE_PERSON");
         return false;
     }
+    // The group drops every person object with the ID, so none of them may
+    // stay behind as a key of the caches.
+    for (const CQelPerson& cached : group.GetPersons()) {
+        if (cached.GetID() == person.GetID())
+            ForgetPerson(cached);
+    }
     ForgetPerson(person);
     group.RemovePerson(person);
     return true;

@@ -76,8 +76,8 @@ protected:
     // Deletes the rows that hang on the person, inside the transaction that
     // then deletes the person.
     virtual bool DeletePersonRows(CQelPerson& person) = 0;
-    // Forgets what is cached for a person that is about to go.
-    virtual void ForgetPerson(CQelPerson& person) = 0;
+    // Forgets what is cached for a person object that is about to go.
+    virtual void ForgetPerson(const CQelPerson& person) = 0;
 
 private:
     void LoadGroupsAndPersons();

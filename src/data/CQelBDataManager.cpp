@@ -129,7 +129,7 @@ bool CQelBDataManager::DeletePersonRows(CQelPerson& person)
            testSettingsCtrl_->Delete(settings);
 }
 
-void CQelBDataManager::ForgetPerson(CQelPerson& person)
+void CQelBDataManager::ForgetPerson(const CQelPerson& person)
 {
     tests_.erase(&person);
 }

@@ -86,7 +86,7 @@ public:
 
 protected:
     bool DeletePersonRows(CQelPerson& person) override;
-    void ForgetPerson(CQelPerson& person) override;
+    void ForgetPerson(const CQelPerson& person) override;
 
 private:
     CQelBDataManager() = default;

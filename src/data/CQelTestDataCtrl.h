@@ -11,8 +11,9 @@
 #include "CQelTest.h"
 #include "CaQelDataCtrl.h"
 
-// The tests of each person, as the data manager caches them.
-using PersonTests = std::map<CQelPerson*, std::list<CQelTest>>;
+// The tests of each person, as the data manager caches them; the key is the
+// identity of a cached person object.
+using PersonTests = std::map<const CQelPerson*, std::list<CQelTest>>;
 
 // The KorvelQVXTests table. Bouts live in their own table (CQelBoutDataCtrl).
 class CQelTestDataCtrl final : public CaQelDataCtrl<CQelTest> {
