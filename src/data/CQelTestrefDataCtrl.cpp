@@ -3,11 +3,19 @@
 #include "DateTime.h"
 #include "QelSchema.h"
 #include "QelTableAccess.h"
+#include "Windows1252.h"
 
 namespace {
 using Prepare = SqliteStatement::OnPrepareFailure;
 
 enum class Lookup { Found, Missing, Failed };
+
+// A table name as the file spells it: the other products wrote their table
+// and its reference in Windows-1252, so only those bytes name that table.
+std::string NameInFile(const CQelTestref& reference)
+{
+    return Windows1252::FromUtf8(reference.GetTableName());
+}
 
 // The name comes from the shared file, written by other products: it is only
 // ever used as a quoted identifier of a table that exists.
@@ -67,7 +75,7 @@ int CQelTestrefDataCtrl::LoadAll(std::vector<CQelTestref>& references)
 
 bool CQelTestrefDataCtrl::HasTestsOfPerson(const CQelTestref& reference, const CQelPerson& person)
 {
-    const std::string& table = reference.GetTableName();
+    const std::string table = NameInFile(reference);
     switch (FindTable(database_, table)) {
     case Lookup::Missing:
         return false;
@@ -89,7 +97,7 @@ int CQelTestrefDataCtrl::RemoveMissingTables(std::vector<CQelTestref>& reference
 {
     std::vector<CQelTestref> kept;
     for (CQelTestref& reference : references) {
-        const int exists = database_.TableExists(reference.GetTableName());
+        const int exists = database_.TableExists(NameInFile(reference));
         if (exists == 0)
             kept.push_back(reference);
         else if (exists == 1)

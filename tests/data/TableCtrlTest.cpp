@@ -263,6 +263,26 @@ TEST_F(TableCtrlTest, AskingOtherTablesForTestsOfAPerson)
     file.Exec("COMMIT");
 }
 
+TEST_F(TableCtrlTest, AnotherProductsTableNamedInWindows1252IsFoundAndKept)
+{
+    // The other product wrote its table's name, and the reference to it, as
+    // the Windows-1252 bytes of "Mätests" (0xE4 is "ä").
+    CQelTestrefDataCtrl references(database);
+    file.Exec("CREATE TABLE \"M\xE4tests\" (PersonID integer); INSERT INTO \"M\xE4tests\" VALUES (7);"
+              "INSERT INTO TestReferences (ID, Created, Software, TableName) VALUES (1, 1.0, 'Other', 'M\xE4tests');");
+    std::vector<CQelTestref> loaded;
+    ASSERT_EQ(references.LoadAll(loaded), 1);
+    ASSERT_EQ(loaded.size(), 1u);
+    ASSERT_EQ(loaded[0].GetTableName(), "M\xC3\xA4tests");
+
+    CQelPerson seven;
+    seven.SetID(7);
+    EXPECT_TRUE(references.HasTestsOfPerson(loaded[0], seven));
+    EXPECT_EQ(references.RemoveMissingTables(loaded), 1);
+    EXPECT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(file.QueryInt("SELECT COUNT(*) FROM TestReferences"), 1);
+}
+
 TEST_F(TableCtrlTest, SoftwareVersionsAreFoundByProduct)
 {
     CQelVersionDataCtrl versions(database);
