@@ -51,15 +51,19 @@ const CQelProtocol& CQelTest::RequireProtocol() const
     return *protocol_;
 }
 
-double CQelTest::GetSamplingVariable() const
+std::int32_t CQelTest::GetNormalisedSamplingMagnets() const
 {
     // Files of an older format stored the number of magnets instead.
-    std::int32_t magnets = samplingMagnets_;
-    if (magnets == 1)
-        magnets = 2692;
-    else if (magnets == 6)
-        magnets = 449;
-    return magnets * 0.0001;
+    if (samplingMagnets_ == 1)
+        return 2692;
+    if (samplingMagnets_ == 6)
+        return 449;
+    return samplingMagnets_;
+}
+
+double CQelTest::GetSamplingVariable() const
+{
+    return GetNormalisedSamplingMagnets() * 0.0001;
 }
 
 CQelBout* CQelTest::AddBout(CQelBout& bout)

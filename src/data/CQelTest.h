@@ -64,6 +64,9 @@ public:
     // Sampling variable × 10 000.
     std::int32_t GetSamplingMagnets() const { return samplingMagnets_; }
     void SetSamplingMagnets(std::int32_t value) { samplingMagnets_ = value; }
+    // The stored value with the magnet counts of older files (1 and 6)
+    // read as the values they stand for (2692 and 449).
+    std::int32_t GetNormalisedSamplingMagnets() const;
     // Pedal revolutions per flywheel pulse.
     double GetSamplingVariable() const;
 

@@ -13,7 +13,17 @@ struct Entry {
 
 // Texts with an id of their own, in rising order of id.
 constexpr Entry kTexts[] = {
+    {7054, "Anaerobic"},
     {7072, "Failed to open COM-port"},
+    {7078, "Date"},
+    {7084, "Time (s)"},
+    {7085, "Power (W)"},
+    {7086, "RPM"},
+    {7087, "Peak Power (W/kg)"},
+    {7088, "Power Drop (W)"},
+    {7089, "Power Drop (W/kg)"},
+    {7090, "Power Drop (W/s)"},
+    {7091, "Power Drop (W/s/kg)"},
 };
 static_assert(std::is_sorted(std::begin(kTexts), std::end(kTexts),
                              [](const Entry& a, const Entry& b) { return a.id < b.id; }),

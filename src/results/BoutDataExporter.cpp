@@ -1,0 +1,201 @@
+#include "BoutDataExporter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Analysis.h"
+#include "CQelBDataManager.h"
+#include "CQelGroup.h"
+#include "CQelProtocol.h"
+#include "CQelTestSettings.h"
+#include "DateTime.h"
+#include "ExportText.h"
+#include "FlywheelInertia.h"
+#include "StringTable.h"
+#include "UnitConversions.h"
+
+namespace {
+
+constexpr const char* kHeadColumns[] = {
+    "Person", "Protocol", "Group", "Date", "Time", "Supervisor", "Height [cm]", "Weight [kg]",
+    "Seat Height", "Start Foot", "Inertia", "Magnets", "Sampling Variable", "Work Time [s]", "FIw",
+    "FIpp", "Wdec [%]", "PPdec [%]", "Bout",
+};
+constexpr const char* kTailColumns[] = {
+    "BW [kg]", "PP [W]", "PP [W/kg]", "tPP [ms]", "AP [W]", "AP [W/kg]", "MP [W]", "MP [W/kg]",
+    "PD [W]", "PD [W/kg]", "PD [W/s]", "PD [W/s/kg]", "PD [%]", "Vmax [rpm]", "P Vmax [W]",
+    "t Vmax [ms]", "Pdec [W]", "PW [J]",
+};
+
+constexpr double kCrankToFlywheel = 0.2692307692307692;
+
+template <std::size_t N>
+std::string Columns(const char* const (&names)[N])
+{
+    std::string line;
+    for (const char* name : names)
+        line += std::string(name) + '\t';
+    return line;
+}
+
+// Magnets on the flywheel behind a sampling value (× 10 000).
+std::string MagnetsText(std::int32_t samplingMagnets)
+{
+    if (samplingMagnets == 0)
+        return "1";
+    return std::to_string(
+        static_cast<long long>(std::trunc(kCrankToFlywheel / samplingMagnets * 10000 + 0.005)));
+}
+
+} // namespace
+
+BoutDataExporter::BoutDataExporter(const Analysis& analysis, const CQelTest& test, bool metric,
+                                   CQelBDataManager& dataManager,
+                                   const NumberSeparators& separators)
+    : analysis_(analysis), metric_(metric), test_(test), dataManager_(dataManager),
+      separators_(separators)
+{
+}
+
+std::string BoutDataExporter::Fixed(double value, int precision, int digits) const
+{
+    return FloatToText(value, ffFixed, precision, digits, separators_);
+}
+
+void BoutDataExporter::Build(bool withHeader)
+{
+    compactText_.clear();
+    extendedText_.clear();
+    if (withHeader) {
+        const std::string head = Columns(kHeadColumns);
+        std::string tail = Columns(kTailColumns);
+        tail.back() = '\n';
+        extendedText_ = head + "Split Time\t" + tail;
+        compactText_ = head + tail;
+    }
+    const auto bodyWeight = static_cast<float>(test_.GetPersonWeight() * 0.001);
+    const std::size_t bouts = analysis_.GetTest()->GetBouts().size();
+    for (std::size_t i = 0; i < bouts; ++i)
+        compactText_ += BoutLine(i, bodyWeight);
+}
+
+std::string BoutDataExporter::BoutLine(std::size_t index, float bodyWeight)
+{
+    const BoutAnalysis& result = analysis_.GetBoutAnalysis(index);
+    const CQelBout& bout = *result.GetBout();
+    CQelPerson& person = test_.RequirePerson();
+    const std::size_t bouts = analysis_.GetTest()->GetBouts().size();
+
+    std::string line;
+    const auto add = [&line](const std::string& cell) { line += cell + '\t'; };
+    const auto addFixed = [&](double value, int precision = 4, int digits = 1) {
+        add(Fixed(value, precision, digits));
+    };
+
+    add(ExportText::Cell(person.GetFirstName() + " " + person.GetLastName()));
+    const CQelProtocol* protocol = test_.GetProtocol();
+    add(ExportText::Cell(protocol != nullptr ? protocol->GetName() : StringTable::Text(7054)));
+    add(ExportText::Cell(person.RequireGroup().GetName()));
+    add(DateText(bout.GetCreated()));
+    add(TimeText(bout.GetCreated()));
+    add(ExportText::Cell(test_.GetSupervisor()));
+    if (metric_) {
+        add(FloatToText(person.GetHeight(), ffNumber, 4, 0, separators_));
+    } else {
+        std::int32_t feet = 0;
+        std::int32_t inches = 0;
+        CmToFeetAndInches(static_cast<float>(person.GetHeight()), feet, inches);
+        add(std::to_string(feet) + "' " + std::to_string(inches) + '"');
+    }
+    add(FloatToText(bodyWeight, ffNumber, 4, 1, separators_));
+
+    CQelTestSettings settings(&person);
+    if (dataManager_.LoadTestSettings(settings)) {
+        add(std::to_string(settings.GetSeatHeight()));
+        add(settings.GetStartFoot() == 1 ? "Right" : "Left");
+    } else {
+        add("");
+        add("");
+    }
+
+    addFixed(GetFlywheelInertia(), 4, 2);
+    const std::int32_t samplingMagnets = test_.GetNormalisedSamplingMagnets();
+    add(MagnetsText(samplingMagnets));
+    addFixed(samplingMagnets * 0.0001, 4, 4);
+    add(std::to_string(bout.GetDuration()));
+    addFixed(analysis_.GetWorkFatigueIndex());
+    addFixed(bouts >= 2 ? analysis_.GetPeakPowerFatigueIndex() : analysis_.GetFirstBoutFatigueIndex());
+    addFixed(analysis_.GetWorkDecrement());
+    addFixed(analysis_.GetPeakPowerDecrement());
+    add(std::to_string(bouts) + "." + std::to_string(index + 1));
+    addFixed(bout.GetBrakeWeight());
+
+    // Per body weight as in every result view: a weight of 0 counts as 1.
+    const double perWeight = bodyWeight == 0 ? 1.0 : bodyWeight;
+    const double peakPower = result.GetPeakPower();
+    const double averagePower = result.GetAveragePower();
+    const double minimumPower = result.GetMinimumPower();
+    const double powerDrop = result.GetPowerDrop();
+    const double powerDropRate = result.GetPowerDropRate();
+    addFixed(peakPower);
+    addFixed(peakPower / perWeight);
+    addFixed(static_cast<double>(result.GetTimeAtPeakPower()) * 1000, 8, 0);
+    addFixed(averagePower);
+    addFixed(averagePower / perWeight);
+    addFixed(minimumPower);
+    addFixed(minimumPower / perWeight);
+    addFixed(powerDrop);
+    addFixed(powerDrop / perWeight);
+    addFixed(powerDropRate);
+    addFixed(powerDropRate / perWeight);
+    addFixed(result.GetPowerDropPercent());
+    addFixed(result.GetMaxSpeed(), 6, 1);
+    addFixed(result.GetPowerAtMaxSpeed(), 6, 1);
+    addFixed(static_cast<double>(result.GetTimeAtMaxSpeed()) * 1000, 8, 0);
+    addFixed(result.GetPowerDecline());
+    addFixed(result.GetTotalWork(), 6, 1);
+    return line + '\n';
+}
+
+std::vector<std::string> BoutDataExporter::BuildRawList(std::size_t boutIndex)
+{
+    const CQelBout& bout = *analysis_.GetBoutAnalysis(boutIndex).GetBout();
+    log_ = bout.GetFlyWheelLog();
+    const auto durationCounts = static_cast<std::int64_t>(bout.GetDuration()) * kCountsPerSecond;
+
+    std::vector<std::string> lines;
+    bool started = false;
+    std::uint32_t start = 0;
+    for (std::size_t i = 0; i < log_.size(); ++i) {
+        if (log_[i] == kStartMarker) {
+            if (i + 1 == log_.size()) // a marker at the very end has no start count
+                break;
+            start = ExportText::RawCount(log_[++i]);
+            started = true;
+            lines.assign(1, ExportText::RawLine(192, start));
+            continue;
+        }
+        const std::uint32_t count = ExportText::RawCount(log_[i]);
+        if (!started || static_cast<std::uint32_t>(count - start) < durationCounts)
+            lines.push_back(ExportText::RawLine(128, count));
+    }
+    return lines;
+}
+
+std::string BoutDataExporter::GetRawDataText()
+{
+    std::vector<std::vector<std::string>> lists;
+    std::size_t rows = 0;
+    const std::size_t bouts = analysis_.GetTest()->GetBouts().size();
+    for (std::size_t i = 0; i < bouts; ++i) {
+        lists.push_back(BuildRawList(i));
+        rows = std::max(rows, lists.back().size());
+    }
+    std::string text;
+    for (std::size_t row = 0; row < rows; ++row) {
+        for (const auto& lines : lists)
+            text += row < lines.size() ? lines[row] + '\t' : std::string("\t\t");
+        text += '\n';
+    }
+    return text;
+}

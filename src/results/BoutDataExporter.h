@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "DataExporter.h"
+#include "FloatText.h"
+#include "PulseLog.h"
+
+class Analysis;
+class CQelBDataManager;
+class CQelTest;
+
+// The results of a test of one or more bouts: one line per bout with the
+// subject, the test conditions, the indices across the bouts and the bout's
+// own results; the raw text puts the bouts' pulse logs side by side. The
+// bout analysis window installs texts of its own instead of building them.
+class BoutDataExporter final : public DataExporter {
+public:
+    // The analysis, the test (with its bouts) and the manager that holds the
+    // person's test settings (the program-wide one in the program) must
+    // outlive the exporter.
+    BoutDataExporter(const Analysis& analysis, const CQelTest& test, bool metric,
+                     CQelBDataManager& dataManager,
+                     const NumberSeparators& separators = LocaleNumberSeparators());
+
+    // Rebuilds both texts: the header line (the extended one with a split
+    // time column) when asked, then one compact line per bout.
+    void Build(bool withHeader) override;
+    std::string GetCompactText() override { return compactText_; }
+    std::string GetExtendedText() override { return extendedText_; }
+    void SetCompactText(const std::string& text) { compactText_ = text; }
+    void SetExtendedText(const std::string& text) { extendedText_ = text; }
+
+    // Two columns (code and count) per bout, rows padded with empty cells.
+    std::string GetRawDataText() override;
+    // The raw lines of one bout: the last start and the pulses of the bout's
+    // duration after it, or every word when the log has no start.
+    std::vector<std::string> BuildRawList(std::size_t boutIndex);
+
+private:
+    std::string BoutLine(std::size_t index, float bodyWeight);
+    std::string Fixed(double value, int precision, int digits) const;
+
+    const Analysis& analysis_;
+    bool metric_;
+    FlyWheelLog log_;
+    const CQelTest& test_;
+    std::string compactText_;
+    std::string extendedText_;
+    CQelBDataManager& dataManager_;
+    NumberSeparators separators_;
+};
