@@ -16,9 +16,19 @@ std::int32_t Raised(std::int32_t count)
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(count) + static_cast<std::uint32_t>(kWrapRaise));
 }
 
-// Raises every count from the first one that is smaller than the count
-// before it; markers are passed over, the first value stays, and only one
-// wrap is corrected.
+// Only a fall of more than half the counter's period is the counter wrapping:
+// a bout is far shorter than that. A smaller fall is a stamp slightly out of
+// order (a heart beat between the start and the pulse after a manual start)
+// and must not raise the rest of the log by a whole period.
+bool IsWrap(std::int32_t last, std::int32_t count)
+{
+    constexpr std::int64_t kHalfPeriod = (std::int64_t{kCounterMax} + 1) / 2;
+    return std::int64_t{last} - count > kHalfPeriod;
+}
+
+// Raises every count from the first one at which the counter wrapped;
+// markers are passed over, the first value stays, and only one wrap is
+// corrected.
 void Unwrap(std::vector<std::int32_t>& log)
 {
     if (log.empty())
@@ -28,7 +38,7 @@ void Unwrap(std::vector<std::int32_t>& log)
     for (auto value = log.begin() + 1; value != log.end(); ++value) {
         if (*value == kStartMarker)
             continue;
-        if (wrapped || *value < last) {
+        if (wrapped || IsWrap(last, *value)) {
             *value = Raised(*value);
             wrapped = true;
         } else {
@@ -83,7 +93,11 @@ void BikeDataFormatter::PrepareFlywheelLog()
         // The bout began between the pulses on either side of the marker.
         *manual = kStartMarker;
         if (manual != log.begin() && manual + 1 != log.end()) {
-            start_ = static_cast<std::int32_t>((std::int64_t{*(manual - 1)} + *(manual + 1)) / 2);
+            // Across a wrap the later pulse is taken in the earlier one's
+            // time line, so the start lies between them.
+            const std::int32_t before = *(manual - 1);
+            const std::int32_t after = IsWrap(before, *(manual + 1)) ? Raised(*(manual + 1)) : *(manual + 1);
+            start_ = static_cast<std::int32_t>((std::int64_t{before} + after) / 2);
             log.insert(manual + 1, start_);
         }
     } else {
