@@ -237,15 +237,17 @@ void AnalysisCalculator::BuildRevolutionSeriesAndWork()
 }
 
 // Means of the per-pulse rates and powers over positions first..last, given
-// only when the window lies inside the lists, starts on a real mid time and is
-// flanked by real pedal rates at first - 1 and at `after`.
+// only when the window lies inside the lists, starts and ends on real mid
+// times and is flanked by real pedal rates at first - 1 and at `after`. The
+// end matters with an odd number of magnets, whose window reaches one past
+// `after`: there it could take in the closing entry of zeros.
 bool AnalysisCalculator::PulseWindowMeans(std::size_t first, std::size_t last, std::size_t after,
                                           double& rate, double& power) const
 {
     const std::vector<double>& m = Pulses.MidTime;
     const std::vector<double>& r = Pulses.Rate;
     if (first < 1 || first > last || last >= m.size() || after >= m.size() || m[first] == 0.0 ||
-        r[first - 1] == 0.0 || r[after] == 0.0)
+        m[last] == 0.0 || r[first - 1] == 0.0 || r[after] == 0.0)
         return false;
     double rateSum = 0.0;
     double powerSum = 0.0;

@@ -131,6 +131,28 @@ TEST_F(AnalysisResultsTest, SixMagnetsAverageOverOneRevolution)
     EXPECT_NEAR(calc.GetTotalWork(), 23761.9, 0.1);
 }
 
+TEST_F(AnalysisResultsTest, OddMagnetCountsNeverAverageTheClosingEntry)
+{
+    // A steady flywheel that runs past the duration: with an odd number of
+    // magnets the last window reaches one position further than its centre,
+    // onto the closing entry of zeros, which is no measurement.
+    const struct {
+        int magnets;
+        double ratio;
+    } cases[] = {{3, 0.0897}, {5, 0.0538}};
+    for (const auto& c : cases) {
+        const int step = 8640 / c.magnets;
+        AnalysisCalculator calculator;
+        ASSERT_TRUE(calculator.Analyse(7.5f, SteadyLog(step, 210 * c.magnets), c.ratio, 30, 1));
+        ASSERT_TRUE(calculator.GetPulseLists().HasClosingEntry);
+        const double power = SteadyPower(step, c.magnets);
+        for (const SeriesPoint& p : calculator.GetFlywheelSeries())
+            EXPECT_NEAR(p.Power, power, 0.01) << c.magnets << " magnets, point at " << p.Time;
+        EXPECT_NEAR(calculator.GetPerSecondTable().at(30).second, power, 0.01) << c.magnets;
+        EXPECT_NEAR(calculator.GetPerFiveSecondTable().at(30).second, power, 0.01) << c.magnets;
+    }
+}
+
 TEST_F(AnalysisResultsTest, FlywheelAlmostStoppingSkipsMovingAveragePoints)
 {
     // 0.125 s steps, then four pulses 0.6 s apart, then steady again.
