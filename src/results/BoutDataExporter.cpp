@@ -176,7 +176,11 @@ std::vector<std::string> BoutDataExporter::BuildRawList(std::size_t boutIndex)
             continue;
         }
         const std::uint32_t count = ExportText::RawCount(log_[i]);
-        if (!started || static_cast<std::uint32_t>(count - start) < durationCounts)
+        // The counts are the counter's own values again, so the time since
+        // the start is taken modulo the counter's period: a bout across the
+        // wrap keeps its pulses after it.
+        const std::uint32_t sinceStart = (count - start) & static_cast<std::uint32_t>(kCounterMax);
+        if (!started || sinceStart < durationCounts)
             lines.push_back(ExportText::RawLine(128, count));
     }
     return lines;

@@ -181,6 +181,10 @@ TEST_F(BoutDataExporterTest, RawListKeepsTheLastStartAndTheBoutsDuration)
          {"192\t100", "128\t200", "128\t115299"}},
         {{-1, 10, 20, -1, 30, 40}, {"192\t30", "128\t40"}},
         {{-1, 268435456 + 99, 268435456 + 100}, {"192\t100", "128\t101"}},
+        // The counter wraps during the bout: the pulses after it are stored
+        // raised by 2^28 - 1 and still lie within the bout's two seconds.
+        {{-1, 268377855, 268435400, 268435455 + 100, 268435455 + 57598, 268435455 + 57599},
+         {"192\t268377855", "128\t268435400", "128\t100", "128\t57598"}},
         {{3, -1}, {"128\t3"}},
     };
     for (const Case& c : cases) {
