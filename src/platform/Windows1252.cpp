@@ -23,6 +23,10 @@ char ByteFor(char32_t code)
         if (kHighControls[i] == code)
             return static_cast<char>(0x80 + i);
     }
+    // The narrower no-break spaces group the thousands of numbers in several
+    // locales; the code page's own no-break space keeps such a number whole.
+    if (code == 0x2007 || code == 0x202F)
+        return '\xA0';
     return kReplacement;
 }
 

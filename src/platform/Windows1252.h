@@ -10,7 +10,8 @@ namespace Windows1252 {
 
 // UTF-8 to Windows-1252. A character the code page cannot hold, and every byte
 // of malformed UTF-8, becomes '?' so that the text keeps its length in
-// characters and nothing disappears without a trace.
+// characters and nothing disappears without a trace; only the figure and the
+// narrow no-break space become the no-break space.
 std::string FromUtf8(std::string_view utf8);
 
 // Windows-1252 to UTF-8. The five bytes the code page leaves unassigned (0x81,

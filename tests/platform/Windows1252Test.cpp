@@ -48,3 +48,19 @@ TEST(Windows1252Test, UnknownCharactersAndMalformedBytesBecomeQuestionMarks)
     for (const Case& c : cases)
         EXPECT_EQ(Windows1252::FromUtf8(c.utf8), c.bytes) << c.bytes;
 }
+
+TEST(Windows1252Test, NarrowNoBreakSpacesBecomeNoBreakSpaces)
+{
+    // Several locales group thousands with these; a '?' in their place
+    // would turn an exported number into text.
+    struct Case {
+        std::string utf8;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"1\xE2\x80\xAF" "234,57", "1\xA0" "234,57"}, // narrow no-break space
+        {"1\xE2\x80\x87" "234,57", "1\xA0" "234,57"}, // figure space
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Windows1252::FromUtf8(c.utf8), c.bytes) << c.bytes;
+}
