@@ -61,6 +61,11 @@ std::unique_ptr<TestUserInterface> SystemFactory::MakeTestUserInterface()
     throw Exception("There is no test window to ask the user.");
 }
 
+std::unique_ptr<UiDispatcher> SystemFactory::MakeUiDispatcher()
+{
+    throw Exception("There is no user-interface thread to hand work to.");
+}
+
 std::unique_ptr<BikeInterface> SystemFactory::MakeBikeInterface()
 {
     return std::make_unique<ComPortBInterface>();

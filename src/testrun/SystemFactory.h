@@ -9,6 +9,7 @@
 #include "TestUserInterface.h"
 #include "TestView.h"
 #include "Timer.h"
+#include "UiDispatcher.h"
 
 // Makes the threads, locks, timers, ergometer connections and window
 // adapters of the test run, so that the test logic depends only on their
@@ -38,6 +39,9 @@ public:
     // Adapters on the open test window; only the user interface makes them.
     virtual std::unique_ptr<TestView> MakeTestView();
     virtual std::unique_ptr<TestUserInterface> MakeTestUserInterface();
+    // Hands work to the user-interface thread; only the user interface
+    // makes it.
+    virtual std::unique_ptr<UiDispatcher> MakeUiDispatcher();
     // The connection to the ergometer on the port of the settings.
     virtual std::unique_ptr<BikeInterface> MakeBikeInterface();
 

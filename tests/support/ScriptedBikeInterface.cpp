@@ -2,12 +2,27 @@
 
 #include <chrono>
 
+#include "BikeDataReader.h"
 #include "StopSignal.h"
 
 void ScriptedBikeInterface::Feed(const std::vector<int>& script)
 {
     std::lock_guard lock(mutex_);
     script_.insert(script_.end(), script.begin(), script.end());
+}
+
+void ScriptedBikeInterface::FeedMessage(std::uint8_t code, std::uint32_t timeStamp)
+{
+    std::vector<int> message{code};
+    for (int digit = kMessageDigits - 1; digit >= 0; --digit)
+        message.push_back(static_cast<int>((timeStamp >> (4 * digit)) & 0xF));
+    Feed(message);
+}
+
+std::size_t ScriptedBikeInterface::Pending()
+{
+    std::lock_guard lock(mutex_);
+    return script_.size();
 }
 
 std::optional<std::uint8_t> ScriptedBikeInterface::ReadByte()

@@ -19,6 +19,8 @@ public:
 
     // Bytes 0 to 255, and kTimeOut for a read that finds nothing.
     void Feed(const std::vector<int>& script);
+    // One whole message: the code and the seven digits of the time stamp.
+    void FeedMessage(std::uint8_t code, std::uint32_t timeStamp);
 
     std::optional<std::uint8_t> ReadByte() override;
     bool SendStartCommand() override;
@@ -27,6 +29,8 @@ public:
 
     void SetConnected(bool connected) { connected_ = connected; }
     std::size_t Reads() const { return reads_; }
+    // Bytes and time-outs of the script not read yet.
+    std::size_t Pending();
     int StartCommands() const { return startCommands_; }
 
 private:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -9,7 +10,9 @@
 
 // A test view that keeps everything it hears as short texts, in order:
 // "state 3", "tick 1", "sample 16 60", "info <text>", "message <text>".
-// Safe to call from several threads.
+// Safe to call from several threads. A hook may act on each event after it
+// is recorded, on the caller's thread, as a window does: keep a message box
+// open for a while, click a button when a state is shown.
 class TestEventRecorder : public TestView {
 public:
     void OnStateChanged(std::uint8_t state) override { Add("state " + std::to_string(state)); }
@@ -26,6 +29,8 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return events_;
     }
+    // Set before the view is used.
+    void SetHook(std::function<void(const std::string& event)> hook) { hook_ = std::move(hook); }
     void Clear()
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -33,12 +38,17 @@ public:
     }
 
 private:
-    void Add(std::string event)
+    void Add(const std::string& event)
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        events_.push_back(std::move(event));
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            events_.push_back(event);
+        }
+        if (hook_)
+            hook_(event);
     }
 
     mutable std::mutex mutex_;
     std::vector<std::string> events_;
+    std::function<void(const std::string&)> hook_;
 };

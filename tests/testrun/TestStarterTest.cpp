@@ -205,12 +205,8 @@ TEST(TestRunChainTest, BasketDownBoutStartsWithThePulseThatStartedIt)
 
     ASSERT_TRUE(test.Arm());
     starter.Arm();
-    for (const std::uint32_t pulse : {T, T + kSecond / 2, T + kSecond * 6 / 10, T + kSecond * 8 / 10}) {
-        std::vector<int> message{kFlywheelPulseCode};
-        for (int digit = kMessageDigits - 1; digit >= 0; --digit)
-            message.push_back(static_cast<int>((pulse >> (4 * digit)) & 0xF));
-        bike.Feed(message);
-    }
+    for (const std::uint32_t pulse : {T, T + kSecond / 2, T + kSecond * 6 / 10, T + kSecond * 8 / 10})
+        bike.FeedMessage(kFlywheelPulseCode, pulse);
     while (reader.ProcessMessage()) {
     }
     FlyWheelLog flywheel;
