@@ -91,9 +91,12 @@ bool ComPortConnection::Configure(int baudRate, int byteSize, int stopBits)
         return false;
 
     // Raw: no echo, no line editing, no signals, no translation of 0x0D or
-    // 0x03; bytes with framing or parity errors are dropped.
+    // 0x03. Bytes with framing errors are dropped: drivers report such errors
+    // only under INPCK (without parity there is nothing else to check), and
+    // IGNPAR drops what they report, so that a damaged byte costs its message
+    // instead of passing on as a wrong time stamp.
     ::cfmakeraw(&settings);
-    settings.c_iflag |= IGNBRK | IGNPAR | IXON | IXOFF;
+    settings.c_iflag |= IGNBRK | INPCK | IGNPAR | IXON | IXOFF;
     settings.c_iflag &= ~IXANY;
     settings.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
     settings.c_cflag |= size | CLOCAL | CREAD | (stopBits == 1 ? 0 : CSTOPB);

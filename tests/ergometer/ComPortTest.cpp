@@ -174,6 +174,10 @@ TEST_F(ComPortTest, ConfigureSetsTheErgometersLine)
         EXPECT_EQ(line.c_cflag & (CSIZE | PARENB | CRTSCTS), static_cast<tcflag_t>(CS8));
         EXPECT_EQ(line.c_iflag & (IXON | IXOFF | IXANY | ICRNL | INLCR | ISTRIP),
                   static_cast<tcflag_t>(IXON | IXOFF));
+        // A byte with a framing error is dropped, not handed on as data: the
+        // driver reports such errors only with INPCK, and drops them with IGNPAR.
+        EXPECT_EQ(line.c_iflag & (INPCK | IGNPAR | PARMRK | IGNBRK | BRKINT),
+                  static_cast<tcflag_t>(INPCK | IGNPAR | IGNBRK));
         EXPECT_EQ(line.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
         EXPECT_EQ(line.c_oflag & OPOST, 0u);
     }
