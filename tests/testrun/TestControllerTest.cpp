@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,21 @@ TEST_F(ControllerTest, TestThatCannotBeStoredIsReportedAndKept)
     EXPECT_EQ(Rows("KorvelQVXBouts"), 0);
 }
 
+TEST_F(ControllerTest, PortThatCannotBeOpenedIsReportedAndTheBoutCanStillBeStopped)
+{
+    // A pinned port whose device is gone.
+    std::filesystem::create_directory(folder.Path() / "dosdevices");
+    std::filesystem::create_symlink(folder.Path() / "gone",
+                                    folder.Path() / "dosdevices" / ("com" + std::to_string(Settings::Instance().GetComPort())));
+    factory.useSerialPort = true;
+    MakeProtocol(0, {5.0}, 1);
+    MakeController();
+    EXPECT_EQ(notices.Texts(), std::vector<std::string>{"Failed to open COM-port"});
+    ASSERT_TRUE(controller->Arm());
+    EXPECT_TRUE(controller->Stop());
+    EXPECT_FALSE(controller->AskSaveIncomplete());
+}
+
 TEST_F(ControllerTest, ProtocolWithoutBoutsIsRefused)
 {
     MakeProtocol(0, {}, 1);
@@ -213,29 +229,39 @@ TEST_F(ControllerTest, ProtocolWithoutBoutsIsRefused)
     EXPECT_EQ(Count("state 2"), 0);
 }
 
-// Basket initially down: two quick pulses start each bout, also after the
-// rest, and the start lies between them.
-TEST_F(ControllerTest, BasketDownStartsEveryBoutBetweenTwoQuickPulses)
+// A bout started without the ergometer's stamp, by "Start Timer" (type 0) or
+// by two quick pulses with the basket already down (type 3, armed again for
+// every bout): the start lies between the pulses around it.
+TEST_F(ControllerTest, ManualStartsLieBetweenThePulsesAroundThem)
 {
-    MakeProtocol(0, {5.0, 6.0}, 3);
-    MakeController();
-    ASSERT_TRUE(controller->Arm());
-    for (int bout = 0; bout < 2; ++bout) {
-        if (bout > 0) {
-            ASSERT_TRUE(controller->ResetAndArm());
+    for (const std::int32_t startType : {0, 3}) {
+        SCOPED_TRACE(startType);
+        file.Exec("DELETE FROM KorvelQVXBouts; DELETE FROM KorvelQVXTests");
+        MakeProtocol(0, {5.0, 6.0}, startType);
+        MakeController();
+        ASSERT_TRUE(controller->Arm());
+        for (int bout = 0; bout < 2; ++bout) {
+            if (bout > 0) {
+                ASSERT_TRUE(controller->ResetAndArm());
+            }
+            const std::uint32_t t = kBases[bout];
+            // Half a second apart, then 0.2 s: the second pair starts a bout
+            // of type 3.
+            Pulses({t, t + 28800, t + 34560});
+            if (startType == 0) {
+                EXPECT_TRUE(controller->Start());
+            }
+            Pulses({t + 46080});
+            ASSERT_TRUE(WaitFor([&] { return Count("state 3") == bout + 1; }));
+            Pulses({t + 57600, t + 69120});
+            Tick();
         }
-        const std::uint32_t t = kBases[bout];
-        // Half a second apart, then 0.2 s: the second pair starts the bout.
-        Pulses({t, t + 28800, t + 34560, t + 46080});
-        ASSERT_TRUE(WaitFor([&] { return Count("state 3") == bout + 1; }));
-        Pulses({t + 57600, t + 69120});
-        Tick();
-    }
-    EXPECT_EQ(Rows("KorvelQVXTests"), 1);
-    for (int bout = 0; bout < 2; ++bout) {
-        const auto t = static_cast<std::int32_t>(kBases[bout]);
-        EXPECT_EQ(StoredFlywheelLog(bout),
-                  (Log{t, t + 28800, t + 34560, -1, t + 40320, t + 46080, t + 57600, t + 69120}));
+        EXPECT_EQ(Rows("KorvelQVXTests"), 1);
+        for (int bout = 0; bout < 2; ++bout) {
+            const auto t = static_cast<std::int32_t>(kBases[bout]);
+            EXPECT_EQ(StoredFlywheelLog(bout),
+                      (Log{t, t + 28800, t + 34560, -1, t + 40320, t + 46080, t + 57600, t + 69120}));
+        }
     }
 }
 
