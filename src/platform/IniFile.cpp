@@ -95,8 +95,12 @@ std::string IniFile::ReadString(const char* section, const char* key,
     const char* value = document_->ini.GetValue(section, key, nullptr);
     if (!value)
         return fallback;
-    const std::string_view bytes(value);
-    return Windows1252::ToUtf8(bytes.substr(0, kMaxValueLength));
+    std::string_view bytes = std::string_view(value).substr(0, kMaxValueLength);
+    // A cut can end in blanks, which no value in the file can (they are
+    // dropped when it loads): saved and read again, the value would change.
+    while (!bytes.empty() && (bytes.back() == ' ' || bytes.back() == '\t'))
+        bytes.remove_suffix(1);
+    return Windows1252::ToUtf8(bytes);
 }
 
 std::int32_t IniFile::ReadInteger(const char* section, const char* key, std::int32_t fallback) const

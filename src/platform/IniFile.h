@@ -27,7 +27,8 @@ public:
     bool Save() const;
 
     // Reads of a missing key give the default. Values longer than 2047
-    // characters are cut there, as the INI readers of old did.
+    // characters are cut there, as the INI readers of old did, and then lose
+    // the blanks the cut left at their end.
     std::string ReadString(const char* section, const char* key, const std::string& fallback) const;
     // The whole value must be a decimal or "0x" hexadecimal 32-bit integer;
     // anything else reads as the default.

@@ -1,5 +1,7 @@
-// Runs every file of a saved corpus once through the target's entry function,
-// so that inputs which once crashed stay fixed without fuzzing in the tests.
+// Runs every file of the given folders once through the target's entry
+// function, so that inputs which once crashed stay fixed without fuzzing in
+// the tests. The first folder, the corpus, must hold inputs; the others may
+// be missing.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -11,19 +13,21 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::cerr << "usage: " << argv[0] << " corpus-folder\n";
+    if (argc < 2) {
+        std::cerr << "usage: " << argv[0] << " corpus-folder [more-folders...]\n";
         return 2;
     }
     std::vector<std::filesystem::path> inputs;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(argv[1], error))
-        if (entry.is_regular_file())
-            inputs.push_back(entry.path());
-    // An empty or missing corpus would pass without testing anything.
-    if (error || inputs.empty()) {
-        std::cerr << "no corpus in " << argv[1] << "\n";
-        return 1;
+    for (int i = 1; i < argc; ++i) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(argv[i], error))
+            if (entry.is_regular_file())
+                inputs.push_back(entry.path());
+        // A corpus that went missing would pass without testing anything.
+        if (i == 1 && inputs.empty()) {
+            std::cerr << "no corpus in " << argv[1] << "\n";
+            return 1;
+        }
     }
     std::sort(inputs.begin(), inputs.end());
 

@@ -47,3 +47,16 @@ TEST(IniFileTest, TextsAreWindows1252InTheFileAndCutAt2047Characters)
     EXPECT_EQ(file.ini.ReadString("S", "long", ""), std::string(2047, 'a'));
     EXPECT_EQ(file.ini.ReadString("S", "missing", "fallback"), "fallback");
 }
+
+TEST(IniFileTest, ACutValueReadsTheSameAfterItWasSaved)
+{
+    const std::string kept = std::string(2040, 'a') + " b";
+    LoadedIni file("[S]\nlong=" + kept + " \t \t c\n");
+    ASSERT_EQ(file.ini.ReadString("S", "long", ""), kept);
+
+    file.ini.WriteString("S", "long", kept);
+    ASSERT_TRUE(file.ini.Save());
+    IniFile reloaded(file.dir / "x.ini");
+    ASSERT_TRUE(reloaded.Load());
+    EXPECT_EQ(reloaded.ReadString("S", "long", ""), kept);
+}
