@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -7,10 +8,13 @@
 // flywheel pulse times 10 000) and ergometer counts (57 600 a second).
 
 // The live pedal rate in rpm from the counts between two flywheel pulses
-// (60 × 57 600 = 3 456 000). The interval must not be 0.
+// (60 × 57 600 = 3 456 000). The interval must not be 0. Held inside the
+// 32-bit range the callers convert to, so that a hand-edited sampling variable
+// cannot make that conversion undefined.
 inline double LivePedalRate(std::int32_t samplingVariable, std::uint32_t interval)
 {
-    return samplingVariable * 3456000.0 * 0.0001 / interval;
+    const double rate = samplingVariable * 3456000.0 * 0.0001 / interval;
+    return std::clamp(rate, double{INT32_MIN}, double{INT32_MAX});
 }
 
 // The number of magnets on the flywheel: 1 for 2692, 6 for 449. A sampling

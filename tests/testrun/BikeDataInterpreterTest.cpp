@@ -40,6 +40,7 @@ TEST_F(LiveRateTest, PulsesGivePedalRatesWithTheSamplingVariableOfTheMoment)
         {"counter wrap", 449, 100, 155, 0},
         {"six magnets, 1 000 counts again", 449, 1100, 155, 155},
         {"rounding against truncation", 449, 2103, 155, 154},
+        {"an absurd hand-edited sampling variable saturates", 2147483647, 2104, 2147483647, 2147483647},
     };
     for (const Pulse& pulse : pulses) {
         SCOPED_TRACE(pulse.what);
