@@ -113,6 +113,9 @@ TEST(SeriesStatisticsTest, PerSecondTableKeepsWholeSecondsUpToTheDuration)
          {{1.2f, 100, 400}, {2.2f, 90, 380}, {3.2f, 80, 360}},
          {{3, {90, 380}}, {4, {80, 360}}}},
         {"empty series", {}, {}},
+        {"more points in one second than 16 bits can count",
+         Series(40000, {0.5f, 120, 600}),
+         {{1, {120, 600}}}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SeriesStatistics::PerSecondTable(c.series, 30), c.expected) << c.name;
@@ -130,6 +133,10 @@ TEST(SeriesStatisticsTest, PerFiveSecondTableKeepsThePartialLastInterval)
     // A first point with power keeps it in the mean.
     const IntervalTable withPower{{5, {100, 300}}};
     EXPECT_EQ(SeriesStatistics::PerFiveSecondTable({{0.3f, 90, 200}, {0.5f, 110, 400}}), withPower);
+
+    // More points than 16 bits can count still give their mean.
+    const IntervalTable crowded{{5, {120, 600}}};
+    EXPECT_EQ(SeriesStatistics::PerFiveSecondTable(Series(40000, {0.5f, 120, 600})), crowded);
 }
 
 } // namespace

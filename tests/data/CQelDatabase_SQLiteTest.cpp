@@ -33,6 +33,17 @@ std::string FileBytes(const std::filesystem::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// How many of this process's descriptors are open on the file.
+int OpenDescriptorsOf(const std::filesystem::path& file)
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        count += std::filesystem::read_symlink(entry.path(), error) == file;
+    }
+    return count;
+}
+
 TEST(CQelDatabase_SQLiteTest, OpensAMissingFileAsAnEmptyDatabase)
 {
     SqliteTestFile file;
@@ -59,7 +70,15 @@ TEST(CQelDatabase_SQLiteTest, WithoutAnOpenFileEveryOperationFails)
     SqliteTestFile file;
     CQelDatabase_SQLite db("Temp Qel Database");
     ASSERT_TRUE(db.Open(file.PathText()));
+    // A statement still running does not keep the handle, nor the file open
+    // once the statement ends.
+    sqlite3_stmt* running = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db.GetHandle(), "SELECT 1 UNION SELECT 2", -1, &running, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(running), SQLITE_ROW);
     db.Close();
+    EXPECT_EQ(db.GetHandle(), nullptr);
+    sqlite3_finalize(running);
+    EXPECT_EQ(OpenDescriptorsOf(file.Path()), 0);
     db.Close(); // closing twice is harmless
     std::string report;
     EXPECT_EQ(db.GetHandle(), nullptr);

@@ -81,6 +81,12 @@ TEST_F(TableCtrlTest, GroupsTakeTheNextFreeIdAndAlwaysTheCurrentTime)
     ASSERT_TRUE(groups.Insert(third));
     EXPECT_EQ(third.GetID(), 2);
     EXPECT_EQ(file.QueryInt("SELECT COUNT(*) FROM Groups WHERE Created = 5.0"), 0);
+
+    // No ID left after the largest: nothing is stored under ID 0.
+    file.Exec("INSERT INTO Groups (ID) VALUES (2147483647)");
+    CQelGroup fourth;
+    EXPECT_FALSE(groups.Insert(fourth));
+    EXPECT_EQ(file.QueryInt("SELECT COUNT(*) FROM Groups"), 3);
 }
 
 TEST_F(TableCtrlTest, GroupsAndPersonsRoundTripWithTheirTexts)
