@@ -4,6 +4,8 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <set>
+#include <thread>
 #include <vector>
 
 #include "CGroupQelDataCtrl.h"
@@ -87,6 +89,40 @@ TEST_F(TableCtrlTest, GroupsTakeTheNextFreeIdAndAlwaysTheCurrentTime)
     CQelGroup fourth;
     EXPECT_FALSE(groups.Insert(fourth));
     EXPECT_EQ(file.QueryInt("SELECT COUNT(*) FROM Groups"), 3);
+}
+
+TEST_F(TableCtrlTest, TwoRunningCopiesNeverTakeTheSameId)
+{
+    CGroupQelDataCtrl{database}; // the table exists before the copies race
+    constexpr int kPerCopy = 100;
+    auto copy = [this](std::vector<int>& ids, int& failures) {
+        CQelDatabase_SQLite own("Qel Database v.3.0");
+        if (!own.Open(file.PathText())) {
+            failures = kPerCopy;
+            return;
+        }
+        CGroupQelDataCtrl groups(own);
+        for (int i = 0; i < kPerCopy; ++i) {
+            CQelGroup group;
+            if (groups.Insert(group))
+                ids.push_back(group.GetID());
+            else
+                ++failures;
+        }
+    };
+    std::vector<int> idsA, idsB;
+    int failuresA = 0, failuresB = 0;
+    std::thread a(copy, std::ref(idsA), std::ref(failuresA));
+    std::thread b(copy, std::ref(idsB), std::ref(failuresB));
+    a.join();
+    b.join();
+
+    EXPECT_EQ(failuresA + failuresB, 0);
+    std::set<int> ids(idsA.begin(), idsA.end());
+    ids.insert(idsB.begin(), idsB.end());
+    EXPECT_EQ(ids.size(), std::size_t{2 * kPerCopy});
+    EXPECT_EQ(file.QueryInt("SELECT COUNT(DISTINCT ID) FROM Groups"), 2 * kPerCopy);
+    EXPECT_EQ(file.QueryInt("SELECT COUNT(*) FROM Groups"), 2 * kPerCopy);
 }
 
 TEST_F(TableCtrlTest, GroupsAndPersonsRoundTripWithTheirTexts)
