@@ -101,6 +101,7 @@ bool TestController::Start()
     if (!test_->Run())
         return false;
     boutStart_ = now;
+    boutRunning_ = true;
     return true;
 }
 
@@ -110,6 +111,11 @@ bool TestController::Stop()
     {
         MutexLock hold(*lock_);
         stopped = test_->Stop();
+        // Refused for a bout that ran: it has just ended, and the end may not
+        // have reached OnStateChanged yet. Taken up here, so that the question
+        // after the stop counts it.
+        if (!stopped)
+            TakeUpEndedBout();
     }
     // Joined without the lock: the reader may be waiting for it in Start, and
     // then finds the bout stopped.
@@ -141,19 +147,33 @@ void TestController::OnStateChanged(std::uint8_t state)
 {
     if (state == TestState::Stopped) {
         MutexLock hold(*lock_);
+        boutRunning_ = false;
         // Stop joins the loop once it has released the lock.
         activeReader_->RequestStop();
     } else if (state == TestState::Finished) {
+        bool taken = false;
         {
             MutexLock hold(*lock_);
-            FinishedBout bout;
-            bout.index = attempted_++;
-            bout.created = boutStart_;
-            logger_->CopyLogs(bout.flywheel, bout.heartBeats);
-            finished_.push_back(std::move(bout));
+            taken = TakeUpEndedBout();
         }
-        dispatcher_->Post([this] { CompleteFinishedBouts(); });
+        if (taken)
+            dispatcher_->Post([this] { CompleteFinishedBouts(); });
     }
+}
+
+// Under the lock. The bout that ran has ended, so the test has stopped the
+// logger and the logs are final; whoever learns of the end first takes them.
+bool TestController::TakeUpEndedBout()
+{
+    if (!boutRunning_)
+        return false;
+    boutRunning_ = false;
+    FinishedBout bout;
+    bout.index = attempted_++;
+    bout.created = boutStart_;
+    logger_->CopyLogs(bout.flywheel, bout.heartBeats);
+    finished_.push_back(std::move(bout));
+    return true;
 }
 
 std::optional<TestController::FinishedBout> TestController::TakeFinishedBout()

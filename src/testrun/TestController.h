@@ -60,6 +60,7 @@ public:
     // Begins the bout ("Start Timer", or the starter on the reader thread).
     bool Start() override;
     // Stops an armed or running bout; the reader loop ends before it returns.
+    // A bout that has just ended is refused but counted, as after its end.
     bool Stop();
     // Arms the next bout after a rest, or the same bout again after a stop;
     // refused as Arm is.
@@ -89,6 +90,7 @@ private:
     std::int32_t BoutCount() const;
     bool MayArm() const;
     bool ArmBout(bool reset);
+    bool TakeUpEndedBout();
     std::optional<FinishedBout> TakeFinishedBout();
     void CompleteFinishedBouts();
     void CompleteBout(const FinishedBout& finished);
@@ -126,6 +128,7 @@ private:
 
     // Under the lock.
     double boutStart_ = 0.0;
+    bool boutRunning_ = false; // started, its end not yet taken up
     std::int32_t attempted_ = 0; // bouts that ran to their end
     std::deque<FinishedBout> finished_;
 };

@@ -123,6 +123,61 @@ TEST_F(ControllerThreadsTest, StopDuringTheLastSecondStoresTheWholeTestOnce)
     }
 }
 
+// The supervisor clicks Stop just as a bout ends, before the controller has
+// heard of the end: the stop is refused and the bout that has ended counts,
+// as if the click had come a moment later. After the first of two bouts the
+// question offers that bout; after the last, the whole test is stored once
+// and nothing is asked.
+TEST_F(ControllerThreadsTest, StopAsABoutEndsCountsThatBout)
+{
+    struct Case {
+        int endingBout;
+        std::vector<std::string> questions;
+        std::int64_t storedBouts;
+    };
+    const Case cases[] = {
+        {0, {"Do you want to save this incomplete test?"}, 1},
+        {1, {}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.endingBout);
+        file.Exec("DELETE FROM KorvelQVXBouts; DELETE FROM KorvelQVXTests");
+        notices.Clear();
+        MakeProtocol(0, {5.0, 6.0}, 1);
+        MakeControllerOnUiThread(false, true);
+        std::atomic<bool> stopped{true};
+        std::atomic<bool> saved{false};
+        int ends = 0; // only on the timer thread
+        ui.Run([&] {
+            // The last second's tick has ended the bout; the controller hears
+            // of it only after this returns.
+            factory.view->SetHook([&](const std::string& event) {
+                if (event == "tick 3" && ends++ == c.endingBout)
+                    ui.Run([&] {
+                        stopped = controller->Stop();
+                        saved = controller->AskSaveIncomplete();
+                    });
+            });
+        });
+        notices.ScriptAnswers({Answer::Yes});
+        ASSERT_TRUE(OnUi(&TestController::Arm));
+        RunBout(100000);
+        if (c.endingBout > 0) {
+            ASSERT_TRUE(OnUi(&TestController::ResetAndArm));
+            RunBout(1100000);
+        }
+        EXPECT_TRUE(WaitFor([&] { return Rows("KorvelQVXTests") == 1; }));
+        ui.Run([] {});
+        EXPECT_FALSE(stopped);
+        EXPECT_TRUE(saved);
+        EXPECT_EQ(Questions(), c.questions);
+        EXPECT_EQ(Rows("KorvelQVXBouts"), c.storedBouts);
+        EXPECT_EQ(Rows("KorvelQVXBouts WHERE ExecuteNumber = 0 AND BrakeWeight = 5.0"), 1);
+        EXPECT_EQ(Count("message"), 0);
+        EXPECT_EQ(factory.userInterface->Requests(), 1);
+    }
+}
+
 // A basket drop reaches the controller on the reader thread just as the
 // supervisor stops the bout: the reader waits for the stop to finish, finds
 // the bout stopped and its loop ends.
