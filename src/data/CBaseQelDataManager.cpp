@@ -1,5 +1,6 @@
 #include "CBaseQelDataManager.h"
 
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -72,7 +73,24 @@ bool CBaseQelDataManager::RemoveGroup(CQelGroup& group)
         if (person != nullptr && !RemovePerson(*person))
             return false;
     }
-    if (!groupCtrl_->Delete(group))
+    // Persons that another running copy added after our last reload are not
+    // in the list above; without the group they would be lost, or turn up in
+    // the next new group that gets this ID.
+    SqliteTransaction transaction(database_->GetHandle());
+    if (!transaction.IsActive()) {
+        ShowMessage(transaction.ErrorText());
+        return false;
+    }
+    const std::optional<bool> hasPersons = personCtrl_->GroupHasPersons(group.GetID());
+    if (!hasPersons)
+        return false;
+    if (*hasPersons) {
+        transaction.Rollback();
+        ShowMessage("Removing aborted, because the group contains persons.\n"
+                    "To remove a group, first remove all the persons in it.");
+        return false;
+    }
+    if (!groupCtrl_->Delete(group) || !transaction.Commit())
         return false;
     const std::int32_t id = group.GetID();
     for (auto it = groups_.begin(); it != groups_.end();) {

@@ -84,6 +84,18 @@ bool CPersonQelDataCtrl::LoadAllPersons(std::list<CQelGroup>& groups)
     return true;
 }
 
+std::optional<bool> CPersonQelDataCtrl::GroupHasPersons(std::int32_t groupID)
+{
+    bool found = false;
+    const bool ran = ReadRows(
+        database_, "SELECT ID FROM Persons WHERE GroupID = ? LIMIT 1",
+        [&](SqliteStatement& statement) { statement.BindInt(groupID); },
+        [&](const SqliteStatement&) { found = true; });
+    if (!ran)
+        return std::nullopt;
+    return found;
+}
+
 bool CPersonQelDataCtrl::Insert(CQelPerson& person)
 {
     const std::int32_t groupID = person.RequireGroup().GetID();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <list>
+#include <optional>
 
 #include "CQelGroup.h"
 #include "CQelPerson.h"
@@ -19,6 +21,9 @@ public:
     // its persons by last name; persons of no listed group are skipped.
     // Nothing is added unless the whole table was read.
     bool LoadAllPersons(std::list<CQelGroup>& groups);
+    // Whether the table holds a person of the group; nothing when it could
+    // not be read (the engine's text has been shown).
+    std::optional<bool> GroupHasPersons(std::int32_t groupID);
     // Gives the person the current time as Created and the next free ID; the
     // person must belong to a group.
     bool Insert(CQelPerson& person) override;

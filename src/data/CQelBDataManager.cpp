@@ -110,7 +110,10 @@ void CQelBDataManager::LoadAllTests()
 bool CQelBDataManager::CanRemovePerson(CQelPerson& person)
 {
     std::vector<CQelTestref> references;
-    testrefCtrl_->LoadAll(references);
+    // Without the list nobody can tell whether another product still holds
+    // tests of the person.
+    if (testrefCtrl_->LoadAll(references) == 0)
+        return false;
     testrefCtrl_->RemoveMissingTables(references);
     for (const CQelTestref& reference : references) {
         if (reference.GetSoftware() == kSoftwareName || !testrefCtrl_->HasTestsOfPerson(reference, person))

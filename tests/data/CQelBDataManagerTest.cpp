@@ -444,6 +444,52 @@ TEST_F(CQelBDataManagerTest, PersonWithTestsOfAnotherProductIsKeptWithEverything
     EXPECT_TRUE(recorder.Texts().empty());
 }
 
+// When the other products' tables cannot be listed, nobody can tell whether
+// they hold tests of the person, so the person stays.
+TEST_F(CQelBDataManagerTest, PersonStaysWhenTheOtherProductsCannotBeAsked)
+{
+    CQelPerson* person = AddPerson(*AddGroup("Club"), "Moss");
+    AddTest(*person, "ours", 1);
+    file.Exec("CREATE TABLE OtherTests (ID integer, PersonID integer);"
+              "INSERT INTO OtherTests VALUES (1, " + std::to_string(person->GetID()) + ");"
+              "INSERT INTO TestReferences (ID, Software, TableName) VALUES (5, 'Other Lab', 'OtherTests');");
+    // Reading the references fails while running.
+    Run("CREATE TEMP VIEW TestReferences AS SELECT 1 AS ID, 0 AS Created, 'x' AS Software, "
+        "abs(-9223372036854775807 - 1) AS TableName");
+
+    EXPECT_FALSE(manager->RemovePerson(*person));
+    EXPECT_EQ(recorder.Texts(), (std::vector<std::string>{"ERROR_REMOVING_PERSON_ABORTED"}));
+    EXPECT_EQ(Count("Persons") + Count("KorvelQVXTests") + Count("KorvelQVXBouts") + Count("TestReferences"), 5);
+    EXPECT_EQ(manager->GetTests(*person).size(), 1u);
+}
+
+// Another running copy added a person to the group after our last reload:
+// the group row stays, or that person would end up in no group, or in the
+// next new group that gets the same ID.
+TEST_F(CQelBDataManagerTest, GroupWithAPersonOutsideTheCacheStays)
+{
+    CQelGroup* group = AddGroup("Club");
+    AddTest(*AddPerson(*group, "Moss"), "ours", 1);
+    const std::string id = std::to_string(group->GetID());
+    file.Exec("INSERT INTO Persons (ID, LastName, GroupID) VALUES (9, 'Theirs', " + id + ");"
+              "INSERT INTO KorvelQVXTests (ID, PersonID, Name) VALUES (9, 9, 'theirs');");
+
+    EXPECT_FALSE(manager->RemoveGroup(*group));
+    EXPECT_EQ(recorder.Texts(), (std::vector<std::string>{"Removing aborted, because the group contains persons.\n"
+                                                          "To remove a group, first remove all the persons in it."}));
+    // The cached person went as usual; the group and the other person stay.
+    ASSERT_EQ(manager->GetGroups().size(), 1u);
+    EXPECT_TRUE(group->GetPersons().empty());
+    EXPECT_EQ(Count("Groups WHERE ID = " + id), 1);
+    EXPECT_EQ(file.QueryText("SELECT group_concat(LastName) FROM Persons"), "Theirs");
+
+    Restart();
+    CQelPerson* theirs = manager->GetFirstGroup()->GetFirstPerson();
+    ASSERT_NE(theirs, nullptr);
+    EXPECT_EQ(theirs->GetLastName(), "Theirs");
+    EXPECT_EQ(manager->GetTests(*theirs).size(), 1u);
+}
+
 TEST_F(CQelBDataManagerTest, PersonThatCannotBeDeletedStaysWithAllItsRows)
 {
     CQelPerson* person = AddPerson(*AddGroup("Club"), "Moss");
