@@ -236,6 +236,14 @@ bool CQelBDataManager::DeleteProtocol(CQelProtocol& protocol)
 {
     if (!protocolCtrl_->Delete(protocol))
         return false;
+    // Callers delete only protocols that no stored test uses, but a cached
+    // test may lag behind the file; it reads as the next reload will show it.
+    for (auto& [person, tests] : tests_) {
+        for (CQelTest& test : tests) {
+            if (test.GetProtocol() == &protocol)
+                test.SetProtocol(nullptr);
+        }
+    }
     const auto position = FindObject(protocols_, protocol);
     if (position != protocols_.end())
         protocols_.erase(position);

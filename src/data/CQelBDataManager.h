@@ -66,7 +66,8 @@ public:
     // Null, with nothing cached, when the protocol was not stored.
     CQelProtocol* AddProtocol(CQelProtocol& protocol);
     bool UpdateProtocol(CQelProtocol& protocol);
-    // Callers delete only protocols no test uses (CountProtocolTests is 0).
+    // Callers delete only protocols no stored test uses (CountProtocolTests is
+    // 0); a cached test that still points at it is left without protocol.
     bool DeleteProtocol(CQelProtocol& protocol);
     bool ProtocolExists(const CQelProtocol& protocol);
     std::int32_t CountProtocolTests(const CQelProtocol& protocol);

@@ -373,6 +373,24 @@ TEST_F(CQelBDataManagerTest, HeldRecordsSurviveOtherChangesAndMovingTheTest)
     EXPECT_EQ(Count("KorvelQVXTests WHERE PersonID = " + std::to_string(ben->GetID())), 2);
 }
 
+// The protocol dialog deletes a protocol that no stored test uses; a cached
+// test may still point at it (another running copy changed the stored test),
+// and then reads as it will after the next reload: without protocol.
+TEST_F(CQelBDataManagerTest, DeletedProtocolLeavesNoCachedTestPointingAtIt)
+{
+    CQelPerson* person = AddPerson(*AddGroup("Club"), "Moss");
+    CQelProtocol* sprint = AddProtocol("Sprint");
+    CQelProtocol* kept = AddProtocol("Kept");
+    CQelTest* test = AddTest(*person, "changed elsewhere", 0, sprint);
+    CQelTest* other = AddTest(*person, "other", 0, kept);
+    file.Exec("UPDATE KorvelQVXTests SET ProtocolID = 0 WHERE ID = " + std::to_string(test->GetID()));
+    ASSERT_EQ(manager->CountProtocolTests(*sprint), 0);
+
+    ASSERT_TRUE(manager->DeleteProtocol(*sprint));
+    EXPECT_EQ(test->GetProtocol(), nullptr);
+    EXPECT_EQ(other->GetProtocol(), kept);
+}
+
 TEST_F(CQelBDataManagerTest, RemovingTheNewestPersonLeavesNothingForTheNextOne)
 {
     CQelGroup* group = AddGroup("Club");
