@@ -11,6 +11,7 @@
 #include "DateTime.h"
 #include "ExportText.h"
 #include "FlywheelInertia.h"
+#include "PulseLog.h"
 #include "StringTable.h"
 #include "UnitConversions.h"
 
@@ -160,22 +161,22 @@ std::string BoutDataExporter::BoutLine(std::size_t index, float bodyWeight)
 std::vector<std::string> BoutDataExporter::BuildRawList(std::size_t boutIndex)
 {
     const CQelBout& bout = *analysis_.GetBoutAnalysis(boutIndex).GetBout();
-    log_ = bout.GetFlyWheelLog();
+    const FlyWheelLog& log = bout.GetFlyWheelLog();
     const auto durationCounts = static_cast<std::int64_t>(bout.GetDuration()) * kCountsPerSecond;
 
     std::vector<std::string> lines;
     bool started = false;
     std::uint32_t start = 0;
-    for (std::size_t i = 0; i < log_.size(); ++i) {
-        if (log_[i] == kStartMarker) {
-            if (i + 1 == log_.size()) // a marker at the very end has no start count
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        if (log[i] == kStartMarker) {
+            if (i + 1 == log.size()) // a marker at the very end has no start count
                 break;
-            start = ExportText::RawCount(log_[++i]);
+            start = ExportText::RawCount(log[++i]);
             started = true;
             lines.assign(1, ExportText::RawLine(192, start));
             continue;
         }
-        const std::uint32_t count = ExportText::RawCount(log_[i]);
+        const std::uint32_t count = ExportText::RawCount(log[i]);
         // The counts are the counter's own values again, so the time since
         // the start is taken modulo the counter's period: a bout across the
         // wrap keeps its pulses after it.

@@ -6,7 +6,6 @@
 
 #include "DataExporter.h"
 #include "FloatText.h"
-#include "PulseLog.h"
 
 class Analysis;
 class CQelBDataManager;
@@ -45,7 +44,6 @@ private:
 
     const Analysis& analysis_;
     bool metric_;
-    FlyWheelLog log_;
     const CQelTest& test_;
     std::string compactText_;
     std::string extendedText_;
