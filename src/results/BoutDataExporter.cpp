@@ -120,9 +120,8 @@ std::string BoutDataExporter::BoutLine(std::size_t index, float bodyWeight)
     }
 
     addFixed(GetFlywheelInertia(), 4, 2);
-    const std::int32_t samplingMagnets = test_.GetNormalisedSamplingMagnets();
-    add(MagnetsText(samplingMagnets));
-    addFixed(samplingMagnets * 0.0001, 4, 4);
+    add(MagnetsText(test_.GetNormalisedSamplingMagnets()));
+    addFixed(test_.GetSamplingVariable(), 4, 4);
     add(std::to_string(bout.GetDuration()));
     addFixed(analysis_.GetWorkFatigueIndex());
     addFixed(bouts >= 2 ? analysis_.GetPeakPowerFatigueIndex() : analysis_.GetFirstBoutFatigueIndex());
