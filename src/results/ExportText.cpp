@@ -15,8 +15,8 @@ std::string ExportText::Cell(std::string_view text)
 
 std::uint32_t ExportText::RawCount(std::int32_t word)
 {
-    const auto count = static_cast<std::uint32_t>(word);
-    return count > static_cast<std::uint32_t>(kCounterMax) ? count - kWrapRaise : count;
+    // Read as unsigned: a raised count past 2^31 is stored as a negative word.
+    return static_cast<std::uint32_t>(CounterValue(static_cast<std::uint32_t>(word)));
 }
 
 std::string ExportText::RawLine(int code, std::uint32_t count)
