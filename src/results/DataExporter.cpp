@@ -14,8 +14,6 @@ namespace {
 
 constexpr const char* kExportFailed = "Error while making the export!";
 
-enum Item { kClipboard = 0, kCompactFile = 1, kExtendedFile = 2 };
-
 void WriteToNewFile(const std::string& fileName, const std::string& text)
 {
     if (fileName.empty())
@@ -35,6 +33,7 @@ void DataExporter::Export(DataExporter& exporter, Clipboard& clipboard, ExportDi
     const auto destination = dialogs.ChooseDestination(MakeFileName(title), allowExtended, allowRaw);
     if (!destination || destination->index < 0)
         return;
+    using enum ExportDestination::Item;
     const int index = destination->index;
     const std::string fileName = index == kClipboard ? std::string() : destination->fileName;
 

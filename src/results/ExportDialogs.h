@@ -7,6 +7,9 @@
 // items offered, and for a file destination the file name the save dialog
 // gave (full path).
 struct ExportDestination {
+    // The items in the order the dialog offers them when all are allowed.
+    enum Item { kClipboard = 0, kCompactFile = 1, kExtendedFile = 2, kRawDataFile = 3 };
+
     int index = 0;
     std::string fileName;
 };

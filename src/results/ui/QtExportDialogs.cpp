@@ -4,21 +4,15 @@
 
 #include "TExportForm.h"
 
-namespace {
-
-enum Item { kExtendedFile = 2, kRawDataFile = 3 };
-
-} // namespace
-
 std::optional<ExportDestination> QtExportDialogs::ChooseDestination(
     const std::string& defaultFileName, bool allowExtended, bool allowRaw)
 {
     TExportForm form(nullptr, QString::fromStdString(defaultFileName));
     // The raw item goes first, so that the extended item still has its index.
     if (!allowRaw)
-        form.DeleteItem(kRawDataFile);
+        form.DeleteItem(ExportDestination::kRawDataFile);
     if (!allowExtended)
-        form.DeleteItem(kExtendedFile);
+        form.DeleteItem(ExportDestination::kExtendedFile);
     if (form.exec() != QDialog::Accepted)
         return std::nullopt;
     return ExportDestination{form.ItemIndex(), form.FileName().toStdString()};

@@ -5,6 +5,7 @@
 #include <QRadioButton>
 #include <QScreen>
 
+#include "ExportDialogs.h"
 #include "ui_TExportForm.h"
 
 TExportForm::TExportForm(QWidget* owner, const QString& defaultFileName)
@@ -71,11 +72,12 @@ void TExportForm::BitBtn1Click()
 {
     fileName_.clear();
     const int index = ItemIndex();
-    if (index == 0) {
+    if (index == ExportDestination::kClipboard) {
         accept();
         return;
     }
-    if (index < 1 || index > 3 || SaveDialog->exec() != QDialog::Accepted) {
+    if (index < ExportDestination::kCompactFile || index > ExportDestination::kRawDataFile ||
+        SaveDialog->exec() != QDialog::Accepted) {
         reject();
         return;
     }
