@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
-#include "AnalysisCalculator.h"
 #include "ClipboardRecorder.h"
 #include "DataExporter.h"
 #include "ExportDialogs.h"
+#include "FixedTextExporter.h"
 #include "NotificationRecorder.h"
 #include "TempDir.h"
 
@@ -34,22 +34,6 @@ public:
         offeredName = defaultFileName;
         return saveFile;
     }
-};
-
-class FixedTextExporter final : public DataExporter {
-public:
-    std::string compact = "compact\n";
-    bool analysisDone = true;
-
-    std::string GetCompactText() override
-    {
-        if (!analysisDone)
-            throw AnalysisCalculator::EAnalysisNotDone();
-        return compact;
-    }
-    void Build(bool) override {}
-    std::string GetExtendedText() override { return "extended\n"; }
-    std::string GetRawDataText() override { return "raw\n"; }
 };
 
 class DataExporterTest : public ::testing::Test {

@@ -6,6 +6,7 @@
 
 #include "ClipboardRecorder.h"
 #include "DataExporter.h"
+#include "FixedTextExporter.h"
 #include "ModalDriver.h"
 #include "NotificationRecorder.h"
 #include "QtExportDialogs.h"
@@ -38,14 +39,6 @@ void AnswerSaveDialog(const QString& name)
 {
     WhenModalIs<QFileDialog>([name](QFileDialog& dialog) { TypeAndSave(dialog, name); });
 }
-
-class FixedTextExporter final : public DataExporter {
-public:
-    std::string GetCompactText() override { return "compact\n"; }
-    void Build(bool) override {}
-    std::string GetExtendedText() override { return "extended\n"; }
-    std::string GetRawDataText() override { return "raw\n"; }
-};
 
 } // namespace
 
