@@ -7,9 +7,9 @@
 #include "ExportText.h"
 #include "StringTable.h"
 
-TestDataExporter::TestDataExporter(const Analysis& analysis, bool metric,
+TestDataExporter::TestDataExporter(const Analysis& analysis, bool /*metric*/,
                                    const NumberSeparators& separators)
-    : analysis_(analysis), metric_(metric), separators_(separators)
+    : analysis_(analysis), separators_(separators)
 {
 }
 

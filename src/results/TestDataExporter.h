@@ -11,7 +11,8 @@ class Analysis;
 // raw lines. No extended text.
 class TestDataExporter final : public DataExporter {
 public:
-    // The analysis must outlive the exporter.
+    // The analysis must outlive the exporter. No text depends on the unit
+    // system, so `metric` changes nothing.
     TestDataExporter(const Analysis& analysis, bool metric,
                      const NumberSeparators& separators = LocaleNumberSeparators());
 
@@ -26,7 +27,6 @@ private:
     std::string Number(double value, int precision, int digits) const;
 
     const Analysis& analysis_;
-    [[maybe_unused]] bool metric_; // no text depends on the unit system
     FlyWheelLog log_;
     NumberSeparators separators_;
 };
