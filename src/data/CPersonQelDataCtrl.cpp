@@ -86,14 +86,8 @@ bool CPersonQelDataCtrl::LoadAllPersons(std::list<CQelGroup>& groups)
 
 std::optional<bool> CPersonQelDataCtrl::GroupHasPersons(std::int32_t groupID)
 {
-    bool found = false;
-    const bool ran = ReadRows(
-        database_, "SELECT ID FROM Persons WHERE GroupID = ? LIMIT 1",
-        [&](SqliteStatement& statement) { statement.BindInt(groupID); },
-        [&](const SqliteStatement&) { found = true; });
-    if (!ran)
-        return std::nullopt;
-    return found;
+    return FindRow(database_, "SELECT ID FROM Persons WHERE GroupID = ? LIMIT 1",
+                   [&](SqliteStatement& statement) { statement.BindInt(groupID); });
 }
 
 bool CPersonQelDataCtrl::Insert(CQelPerson& person)

@@ -55,11 +55,17 @@ bool ReadRows(CaQelDatabase& database, std::string_view sql, const StatementBind
     return false;
 }
 
-bool HasRow(CaQelDatabase& database, std::string_view sql, const StatementBinder& bind)
+std::optional<bool> FindRow(CaQelDatabase& database, std::string_view sql, const StatementBinder& bind)
 {
     bool found = false;
-    ReadRows(database, sql, bind, [&](const SqliteStatement&) { found = true; });
+    if (!ReadRows(database, sql, bind, [&](const SqliteStatement&) { found = true; }))
+        return std::nullopt;
     return found;
+}
+
+bool HasRow(CaQelDatabase& database, std::string_view sql, const StatementBinder& bind)
+{
+    return FindRow(database, sql, bind).value_or(false);
 }
 
 bool Write(CaQelDatabase& database, std::string_view sql, const StatementBinder& bind)

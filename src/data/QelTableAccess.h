@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,7 +35,10 @@ bool ReadRows(CaQelDatabase& database, std::string_view sql, const StatementBind
               const RowReader& read,
               SqliteStatement::OnPrepareFailure onFailure = SqliteStatement::OnPrepareFailure::ShowMessage);
 
-// True when the query gives at least one row.
+// Whether the query gives at least one row; nothing when it failed.
+std::optional<bool> FindRow(CaQelDatabase& database, std::string_view sql, const StatementBinder& bind);
+
+// True when the query gives at least one row (a failed query gives false).
 bool HasRow(CaQelDatabase& database, std::string_view sql, const StatementBinder& bind);
 
 // A single update or delete.
