@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -25,12 +24,6 @@ std::unique_ptr<CQelDatabase_SQLite> OpenCopy(const SqliteTestFile& file)
 bool Write(CaQelDatabase& db, const std::string& sql)
 {
     return sqlite3_exec(db.GetHandle(), sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
-}
-
-std::string FileBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // How many of this process's descriptors are open on the file.
@@ -99,12 +92,12 @@ TEST(CQelDatabase_SQLiteTest, RefusesWhatItCannotOpenAndLeavesItAlone)
 {
     SqliteTestFile file("not-a-database.s3db");
     const std::string text(3000, 'x');
-    std::ofstream(file.Path(), std::ios::binary) << text;
+    file.Folder().Write("not-a-database.s3db", text);
 
     CQelDatabase_SQLite db("Qel Database v.3.0");
     EXPECT_FALSE(db.Open(file.PathText()));
     EXPECT_EQ(db.GetHandle(), nullptr);
-    EXPECT_EQ(FileBytes(file.Path()), text);
+    EXPECT_EQ(file.Folder().Read("not-a-database.s3db"), text);
 
     EXPECT_FALSE(db.Open((file.Folder() / "no-such-folder/qel.s3db").string()));
     EXPECT_EQ(db.GetHandle(), nullptr);

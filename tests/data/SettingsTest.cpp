@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
 #include "FileSizeLimit.h"
@@ -18,18 +16,9 @@ class SettingsTest : public ::testing::Test {
 protected:
     std::filesystem::path File() const { return folder / "settings.ini"; }
 
-    void WriteFile(const std::string& text) const
-    {
-        std::ofstream(File(), std::ios::binary) << text;
-    }
+    void WriteFile(const std::string& text) const { folder.Write("settings.ini", text); }
 
-    std::string ReadFile() const
-    {
-        std::ifstream in(File(), std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string ReadFile() const { return folder.Read("settings.ini"); }
 
     TempProgramFolder folder;
 };

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <string>
 
 #include "IniFile.h"
@@ -14,7 +13,7 @@ class LoadedIni {
 public:
     explicit LoadedIni(const std::string& text) : ini(dir / "x.ini")
     {
-        std::ofstream(dir / "x.ini", std::ios::binary) << text;
+        dir.Write("x.ini", text);
         EXPECT_TRUE(ini.Load());
     }
 
