@@ -366,7 +366,7 @@ void AnalysisCalculator::ComputeTotalWork()
                            (1.0 / 14.0) *
                            (endRate * endRate - startShare * startRate * startRate);
 
-    Works.assign(1, CheckedToFloat(CheckedFinite(friction + kinetic)));
+    TotalWork = CheckedToFloat(CheckedFinite(friction + kinetic));
 }
 
 void AnalysisCalculator::ComputeSecondAverages()
@@ -520,5 +520,5 @@ float AnalysisCalculator::GetPowerDecline() const
 float AnalysisCalculator::GetTotalWork() const
 {
     CheckDone();
-    return *std::max_element(Works.begin(), Works.end());
+    return TotalWork;
 }

@@ -95,7 +95,6 @@ private:
     void BuildPerFiveSecondTable();
 
     FlyWheelLog LogCopy;
-    std::vector<float> Works;
     std::vector<SeriesPoint> MovingAverageSeries;
     std::vector<SeriesPoint> MovingAverageSecondSeries;
     std::vector<SeriesPoint> FlywheelSeries;
@@ -109,6 +108,7 @@ private:
     float PeakPower = 0.0f;
     float MinimumPower = 0.0f;
     float AveragePower = 0.0f;
+    float TotalWork = 0.0f;
     bool AnalysisDone = false;
     double PulseRatio = 0.0;
     float MaxSpeed = 0.0f;
