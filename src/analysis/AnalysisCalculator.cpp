@@ -373,9 +373,6 @@ void AnalysisCalculator::ComputeSecondAverages()
 {
     if (FlywheelSeries.empty())
         return;
-    MaxSpeed = 0.0f;
-    TimeAtMaxSpeed = 0.0f;
-    PowerAtMaxSpeed = 0.0f;
     for (const SeriesPoint& p : FlywheelSeries) {
         if (p.Time > 0.0f && p.Rpm > MaxSpeed) {
             MaxSpeed = p.Rpm;
