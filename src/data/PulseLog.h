@@ -33,7 +33,7 @@ std::vector<std::int32_t> DecodeLog(const void* data, std::size_t bytes);
 // Seconds from count b to count a, in double precision.
 inline double SecondsBetween(double a, double b)
 {
-    return (a - b) / 57600.0;
+    return (a - b) / kCountsPerSecond;
 }
 
 // The counter value behind a stored (possibly wrap-raised) count.
