@@ -10,7 +10,7 @@ constexpr double kStep = 0.0005;               // s of model time per step
 constexpr double kCrankPerFlywheel = 14.0 / 52.0;
 constexpr double kGravity = 9.8065;
 constexpr double kRimRadius = 0.514 / 2;
-constexpr double kCounterPeriod = 268435456.0; // 28 bits
+constexpr double kCounterPeriod = double(kCounterMax) + 1.0;
 constexpr double kResidualBrakeKg = 0.1;       // the belt's own drag with the basket up
 constexpr double kSpinUpEffort = 0.45;         // share of strength used before a flying start
 constexpr double kPairLimit = 0.4;             // s, two pulses that start a basket-down bout
@@ -74,7 +74,7 @@ double PulseLogGenerator::Cadence() const
 
 std::int32_t PulseLogGenerator::CountAt(double time)
 {
-    const double count = double(Setup.FirstCount) + std::round(time * 57600.0) + Rng.Integer(-1, 1);
+    const double count = double(Setup.FirstCount) + std::round(time * kCountsPerSecond) + Rng.Integer(-1, 1);
     return static_cast<std::int32_t>(count - kCounterPeriod * std::floor(count / kCounterPeriod));
 }
 
@@ -157,11 +157,11 @@ GeneratedBout PulseLogGenerator::NextBout(const BoutPlan& plan)
             step(Effort::Sprint, plan.BrakeKg);
             for (const Pulse& p : pulses) {
                 if (!started && pairStart != 0) {
-                    started = double(std::uint32_t(p.Count) - pairStart) / 57600.0 < kPairLimit;
+                    started = double(std::uint32_t(p.Count) - pairStart) / kCountsPerSecond < kPairLimit;
                     pairStart = 0;
                     if (started) {
                         start = p.Time;
-                        log(-2, p.Time);
+                        log(kManualStartMarker, p.Time);
                     }
                 } else if (!started) {
                     pairStart = std::uint32_t(p.Count);
@@ -191,9 +191,9 @@ GeneratedBout PulseLogGenerator::NextBout(const BoutPlan& plan)
         }
         start = Now;
         if (plan.StartType == 0) {
-            log(-2, start);
+            log(kManualStartMarker, start);
         } else {
-            log(-1, start);
+            log(kStartMarker, start);
             log(CountAt(start), start);
         }
     }
@@ -213,10 +213,10 @@ GeneratedBout PulseLogGenerator::NextBout(const BoutPlan& plan)
     while (raw[marker] >= 0)
         ++marker;
     double origin = rawTimes[marker];
-    if (raw[marker] == -2) {
+    if (raw[marker] == kManualStartMarker) {
         const std::int32_t before = raw[marker - 1];
         const std::int32_t mean = (before + raw[marker + 1]) / 2;
-        origin = rawTimes[marker - 1] + (mean - before) / 57600.0;
+        origin = rawTimes[marker - 1] + SecondsBetween(mean, before);
     }
     bout.StoredLog = StoredLog(raw);
     for (std::size_t i = 1; i < raw.size(); ++i)
