@@ -10,6 +10,17 @@
 // division and conversion that can go wrong and raises the platform's error,
 // so a corrupt log ends in a reported error rather than in infinities or NaNs.
 
+// Raises when a computed value is no longer a finite number.
+template <typename T>
+T CheckedFinite(T value)
+{
+    if (std::isnan(value))
+        throw EInvalidOp();
+    if (std::isinf(value))
+        throw EOverflow();
+    return value;
+}
+
 // a / b, raising EZeroDivide for x/0 (x != 0), EInvalidOp for 0/0, a NaN
 // operand or a NaN result, and EOverflow for an infinite result.
 template <typename T>
@@ -22,23 +33,7 @@ T CheckedDivide(T a, T b)
             throw EInvalidOp();
         throw EZeroDivide();
     }
-    const T result = a / b;
-    if (std::isnan(result))
-        throw EInvalidOp();
-    if (std::isinf(result))
-        throw EOverflow();
-    return result;
-}
-
-// Raises when a computed value is no longer a finite number.
-template <typename T>
-T CheckedFinite(T value)
-{
-    if (std::isnan(value))
-        throw EInvalidOp();
-    if (std::isinf(value))
-        throw EOverflow();
-    return value;
+    return CheckedFinite(a / b);
 }
 
 // Narrowing to a 32-bit integer by truncation; a value outside the range (or
