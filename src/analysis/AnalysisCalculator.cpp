@@ -83,9 +83,10 @@ bool AnalysisCalculator::Analyse(float brakeKg, const FlyWheelLog& log, double r
 
         ComputeRevolutionSeries();
         ComputeSecondAverages();
-        ComputeMovingSecondAverages();
-        BuildPerSecondTable();
-        BuildPerFiveSecondTable();
+        MovingAverageSecondSeries = SeriesStatistics::OneSecondMeans(MovingAverageSeries);
+        PerSecondTable = SeriesStatistics::PerSecondTable(FlywheelSeries, BoutDuration);
+        LastSecond = PerSecondTable.empty() ? 0 : PerSecondTable.rbegin()->first;
+        PerFiveSecondTable = SeriesStatistics::PerFiveSecondTable(FlywheelSeries);
     } catch (const Exception& e) {
         Notifier().Show(Notice{"Error while analyzing data!\n\n" + e.Message()});
         return false;
@@ -387,11 +388,6 @@ void AnalysisCalculator::ComputeSecondAverages()
         SetWindow(1.0, SecondAverageSeries.back().Time);
 }
 
-void AnalysisCalculator::ComputeMovingSecondAverages()
-{
-    MovingAverageSecondSeries = SeriesStatistics::OneSecondMeans(MovingAverageSeries);
-}
-
 void AnalysisCalculator::SetWindow(double from, double to)
 {
     if (!(from < to))
@@ -404,17 +400,6 @@ void AnalysisCalculator::SetWindow(double from, double to)
     // Without a power above 1 W the time of the previous peak stays.
     if (r.HasPeak)
         TimeAtPeakPower = r.TimeAtPeak;
-}
-
-void AnalysisCalculator::BuildPerSecondTable()
-{
-    PerSecondTable = SeriesStatistics::PerSecondTable(FlywheelSeries, BoutDuration);
-}
-
-void AnalysisCalculator::BuildPerFiveSecondTable()
-{
-    LastSecond = PerSecondTable.empty() ? 0 : PerSecondTable.rbegin()->first;
-    PerFiveSecondTable = SeriesStatistics::PerFiveSecondTable(FlywheelSeries);
 }
 
 void AnalysisCalculator::CheckDone() const

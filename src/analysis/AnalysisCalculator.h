@@ -90,9 +90,6 @@ private:
     void ComputeTotalWork();
     void CheckDone() const;
     void ComputeSecondAverages();
-    void ComputeMovingSecondAverages();
-    void BuildPerSecondTable();
-    void BuildPerFiveSecondTable();
 
     FlyWheelLog LogCopy;
     std::vector<SeriesPoint> MovingAverageSeries;
