@@ -5,14 +5,10 @@
 #include <functional>
 #include <vector>
 
-#include "AnalysisCalculator.h"
-#include "FlywheelInertia.h"
-#include "NotificationRecorder.h"
+#include "CalculatorFixture.h"
 
 namespace {
 
-constexpr double kOneMagnet = 0.2692;
-constexpr double kSixMagnets = 0.0449;
 constexpr double kPi = static_cast<double>(3.14159265358979323846f);
 
 // A marker, the start at count 1000, then `pulses` pulses `step` counts apart.
@@ -30,14 +26,7 @@ double SteadyPower(int step, int magnets = 1)
     return 7.5 * 9.8065 * kPi * 0.514 / (magnets * (step / 57600.0));
 }
 
-class AnalysisResultsTest : public ::testing::Test {
-protected:
-    void SetUp() override { SetFlywheelInertia(0.91f); }
-    void TearDown() override { SetFlywheelInertia(kDefaultFlywheelInertia); }
-
-    NotificationRecorder recorder;
-    AnalysisCalculator calc;
-};
+class AnalysisResultsTest : public CalculatorFixture {};
 
 TEST_F(AnalysisResultsTest, SteadyBoutRunningPastTheDurationIsAnalysed)
 {

@@ -4,14 +4,9 @@
 #include <limits>
 #include <vector>
 
-#include "AnalysisCalculator.h"
-#include "FlywheelInertia.h"
-#include "NotificationRecorder.h"
+#include "CalculatorFixture.h"
 
 namespace {
-
-constexpr double kOneMagnet = 0.2692;
-constexpr double kSixMagnets = 0.0449;
 
 // The bout of the worked example: start 1000, then intervals of 11 520 counts
 // (0.2 s, 80.77 rpm with one magnet).
@@ -26,14 +21,7 @@ FlyWheelLog RegularCounts(int n)
     return log;
 }
 
-class PulsePhysicsTest : public ::testing::Test {
-protected:
-    void SetUp() override { SetFlywheelInertia(0.91f); }
-    void TearDown() override { SetFlywheelInertia(kDefaultFlywheelInertia); }
-
-    NotificationRecorder recorder;
-    AnalysisCalculator calc;
-};
+class PulsePhysicsTest : public CalculatorFixture {};
 
 TEST_F(PulsePhysicsTest, WorkedExampleGivesTimesRatesAndFrictionPower)
 {
