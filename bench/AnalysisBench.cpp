@@ -23,7 +23,7 @@ void BM_AnalyseSteadyBout(benchmark::State& state)
     const int magnets = static_cast<int>(state.range(0));
     const int seconds = static_cast<int>(state.range(1));
     const FlyWheelLog log = SteadyBout(magnets, seconds);
-    const double ratio = magnets == 1 ? 0.2692 : 0.0449;
+    const double ratio = PulseLogGenerator::PulseRatio(magnets);
     for (auto _ : state) {
         AnalysisCalculator calc;
         benchmark::DoNotOptimize(calc.Analyse(7.5f, log, ratio, seconds, 1));
