@@ -74,14 +74,14 @@ bool AnalysisCalculator::Analyse(float brakeKg, const FlyWheelLog& log, double r
             return false;
 
         Reset();
-        LogCopy = log;
+        FlyWheelLog marked = log;
         if (needsMarker)
-            LogCopy[1] = kStartMarker;
+            marked[1] = kStartMarker;
 
         BrakeKg = CheckedToFloat(RoundHalfUpByCeil(static_cast<double>(brakeKg) * 10.0) * 0.1);
         Inertia = static_cast<double>(GetFlywheelInertia());
 
-        ComputeRevolutionSeries();
+        ComputeRevolutionSeries(marked);
         ComputeSecondAverages();
         MovingAverageSecondSeries = SeriesStatistics::OneSecondMeans(MovingAverageSeries);
         PerSecondTable = SeriesStatistics::PerSecondTable(FlywheelSeries, BoutDuration);
@@ -96,10 +96,10 @@ bool AnalysisCalculator::Analyse(float brakeKg, const FlyWheelLog& log, double r
     return true;
 }
 
-void AnalysisCalculator::ComputeRevolutionSeries()
+void AnalysisCalculator::ComputeRevolutionSeries(const FlyWheelLog& log)
 {
     Pulses = PulseLists{};
-    DecodeLog();
+    DecodeLog(log);
     ComputePulsesPerRevolution();
     ComputePulseValues();
     MaxSpeed = 0.0f;
@@ -110,16 +110,16 @@ void AnalysisCalculator::ComputeRevolutionSeries()
 
 // Only the last marker or gap before the end of the log starts the time line;
 // pulses before it take no part.
-void AnalysisCalculator::DecodeLog()
+void AnalysisCalculator::DecodeLog(const FlyWheelLog& log)
 {
     std::vector<std::int32_t>& counts = Pulses.Counts;
     std::int32_t start = 0;
-    for (std::size_t i = 0; i < LogCopy.size(); ++i) {
-        std::int32_t value = LogCopy[i];
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        std::int32_t value = log[i];
         if (value == kStartMarker) {
-            if (i + 1 == LogCopy.size())
+            if (i + 1 == log.size())
                 break;
-            value = LogCopy[++i];
+            value = log[++i];
             counts.clear();
             start = (value == kStartMarker) ? 0 : value;
         }

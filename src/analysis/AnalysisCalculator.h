@@ -76,8 +76,8 @@ public:
     const PulseLists& GetPulseLists() const { return Pulses; }
 
 private:
-    void ComputeRevolutionSeries();
-    void DecodeLog();
+    void ComputeRevolutionSeries(const FlyWheelLog& log);
+    void DecodeLog(const FlyWheelLog& log);
     void ComputePulsesPerRevolution();
     void ComputePulseValues();
     void BuildRevolutionSeriesAndWork();
@@ -91,7 +91,6 @@ private:
     void CheckDone() const;
     void ComputeSecondAverages();
 
-    FlyWheelLog LogCopy;
     std::vector<SeriesPoint> MovingAverageSeries;
     std::vector<SeriesPoint> MovingAverageSecondSeries;
     std::vector<SeriesPoint> FlywheelSeries;
