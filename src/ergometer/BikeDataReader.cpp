@@ -24,9 +24,8 @@ void BikeDataReader::RemoveObserver(BikeObserver& listener)
 
 bool BikeDataReader::ProcessMessage()
 {
-    const std::optional<std::uint8_t> code = connection_->ReadByte();
-    lastCode_ = code.value_or(0);
-    if (lastCode_ != kFlywheelPulseCode && lastCode_ != kHeartBeatCode && lastCode_ != kStartEventCode)
+    const std::uint8_t code = connection_->ReadByte().value_or(0);
+    if (code != kFlywheelPulseCode && code != kHeartBeatCode && code != kStartEventCode)
         return false;
 
     std::uint32_t value = 0;
@@ -38,10 +37,9 @@ bool BikeDataReader::ProcessMessage()
             return false;
         value = value * 16 + *digit;
     }
-    lastValue_ = value;
 
-    EchoDataLogLine(std::to_string(lastCode_) + "\t" + std::to_string(value));
-    Dispatch(lastCode_, value);
+    EchoDataLogLine(std::to_string(code) + "\t" + std::to_string(value));
+    Dispatch(code, value);
     return true;
 }
 

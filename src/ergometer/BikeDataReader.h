@@ -45,6 +45,4 @@ private:
 
     std::unique_ptr<BikeInterface> connection_;
     std::vector<BikeObserver*> listeners_;
-    std::uint8_t lastCode_ = 0;
-    std::uint32_t lastValue_ = 0;
 };
