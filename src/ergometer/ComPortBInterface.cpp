@@ -24,11 +24,8 @@ ComPortBInterface::ComPortBInterface()
     ShowMessage(StringTable::Text(kFailedToOpenPort));
 }
 
-ComPortBInterface::~ComPortBInterface()
-{
-    connection_.DiscardInput();
-    connection_.Close();
-}
+// The connection discards what waits and closes the port as it goes.
+ComPortBInterface::~ComPortBInterface() = default;
 
 std::optional<std::uint8_t> ComPortBInterface::ReadByte()
 {
