@@ -4,9 +4,9 @@
 #include <cmath>
 #include <map>
 
-namespace {
+#include "HeartRate.h"
 
-constexpr std::int64_t kMaxHeartRate = 250;
+namespace {
 
 // A count after the counter's wrap, raised into the time line of the counts
 // before it. Ergometer counts have 28 bits, so the sum fits; the unsigned
@@ -149,7 +149,7 @@ void BikeDataFormatter::PrepareHeartRateLog()
         // dropped and the reference stays.
         if (interval < 0)
             continue;
-        const auto rate = static_cast<std::int64_t>(60.0 / (interval / double{kCountsPerSecond}));
+        const auto rate = static_cast<std::int64_t>(BeatsPerMinute(static_cast<double>(interval)));
         if (rate > kMaxHeartRate)
             continue;
         reference = t;

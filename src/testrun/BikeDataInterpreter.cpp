@@ -2,12 +2,8 @@
 
 #include <cmath>
 
+#include "HeartRate.h"
 #include "PedalRate.h"
-#include "PulseLog.h"
-
-namespace {
-constexpr double kMaxHeartRate = 250;
-} // namespace
 
 void BikeDataInterpreter::OnFlywheelPulse(std::uint32_t timeStamp)
 {
@@ -31,7 +27,7 @@ void BikeDataInterpreter::OnHeartBeat(std::uint32_t timeStamp)
         return;
     // A rate above the limit is a stray beat: the next one is measured from
     // the last beat that counted.
-    const double rate = std::trunc(60.0 / (interval / double{kCountsPerSecond}));
+    const double rate = BeatsPerMinute(interval);
     if (rate > kMaxHeartRate)
         return;
     heartRate_ = static_cast<std::int32_t>(rate);
