@@ -17,6 +17,15 @@ inline double LivePedalRate(std::int32_t samplingVariable, std::uint32_t interva
     return std::clamp(rate, double{INT32_MIN}, double{INT32_MAX});
 }
 
+// The pedal rate in rpm with the ergometer's 14:52 gear from the counts
+// between two flywheel pulses: 60 × 57 600 × 14 = 48 384 000 over
+// magnets × 52 × counts. Both must be above 0. The product is formed in 64
+// bits: a long pause times six magnets would wrap 32 bits to a false high rate.
+inline double GearedPedalRate(std::int32_t magnets, std::uint32_t interval)
+{
+    return 48384000.0 / static_cast<double>(static_cast<std::uint64_t>(magnets) * 52 * interval);
+}
+
 // The number of magnets on the flywheel: 1 for 2692, 6 for 449. A sampling
 // variable of 0 or less (never set) means none.
 inline std::int32_t MagnetCount(std::int32_t samplingVariable)

@@ -11,9 +11,6 @@ constexpr std::int32_t kAutomaticStart = 2;
 constexpr std::int32_t kBasketDownStart = 3;
 // Two pulses closer than this are the first quick pedal strokes.
 constexpr double kPairLimitSeconds = 0.4;
-// 60 × 57 600 × 14, over magnets × 52 × counts: pedal rpm with a 14:52 gear.
-constexpr double kRateNumerator = 48384000.0;
-constexpr std::uint64_t kChainringTeeth = 52;
 } // namespace
 
 TestStarter::TestStarter(TestStartTarget& controller, BikeInterface& connection, std::int32_t startType,
@@ -67,15 +64,12 @@ void TestStarter::WatchPulsePairs(std::uint32_t timeStamp)
 void TestStarter::WatchPedalRate(std::uint32_t timeStamp)
 {
     const std::int32_t magnets = MagnetCount(settings_.GetSamplingVariable());
-    // In 64 bits: the first interval after a bout and its rest, times six
-    // magnets, would wrap 32 bits to a false high rate.
-    const std::uint64_t product =
-        static_cast<std::uint64_t>(magnets) * kChainringTeeth * (timeStamp - lastPulse_);
+    const std::uint32_t interval = timeStamp - lastPulse_;
     lastPulse_ = timeStamp;
     // Two pulses on one time stamp give no sample.
-    if (magnets < 1 || product == 0)
+    if (magnets < 1 || interval == 0)
         return;
-    const double rate = kRateNumerator / static_cast<double>(product);
+    const double rate = GearedPedalRate(magnets, interval);
 
     const auto window = static_cast<std::size_t>(4 * magnets);
     if (samples_.size() < window) {
