@@ -9,9 +9,6 @@
 #include "UserNotification.h"
 
 namespace {
-constexpr std::int32_t kManualStart = 0;
-constexpr std::int32_t kAutomaticStart = 2;
-constexpr std::int32_t kBasketDownStart = 3;
 constexpr std::int32_t kBrakeInKilograms = 0;
 
 constexpr const char* kBoutFailedText = "Bout failed!";
@@ -26,8 +23,8 @@ TestController::TestController(CQelPerson& person, std::int32_t startType, const
       protocol_(protocol),
       dataManager_(dataManager),
       settings_(settings),
-      startAwaited_(startType > kManualStart && startType != kBasketDownStart),
-      starterAlwaysArmed_(startType == kBasketDownStart)
+      startAwaited_(startType > TestStarter::kManualStart && startType != TestStarter::kBasketDownStart),
+      starterAlwaysArmed_(startType == TestStarter::kBasketDownStart)
 {
     SystemFactory& factory = SystemFactory::Instance();
     view_ = factory.MakeTestView();
@@ -39,7 +36,8 @@ TestController::TestController(CQelPerson& person, std::int32_t startType, const
     manager_ = factory.MakeActiveObjectManager();
     activeReader_ = std::make_unique<ActiveBDReader>(*manager_, *reader_);
 
-    const std::int32_t starterType = protocol_.GetStartType() == kAutomaticStart ? kAutomaticStart : startType;
+    const std::int32_t starterType =
+        protocol_.GetStartType() == TestStarter::kAutomaticStart ? TestStarter::kAutomaticStart : startType;
     starter_ = std::make_unique<TestStarter>(*this, reader_->Connection(), starterType,
                                              protocol_.GetRPMForAutoStart(), settings_);
     logger_ = std::make_unique<BikeDataLogger>(factory.MakeMutex());

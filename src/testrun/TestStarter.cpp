@@ -7,8 +7,6 @@
 #include "PulseLog.h"
 
 namespace {
-constexpr std::int32_t kAutomaticStart = 2;
-constexpr std::int32_t kBasketDownStart = 3;
 // Two pulses closer than this are the first quick pedal strokes.
 constexpr double kPairLimitSeconds = 0.4;
 } // namespace

@@ -20,6 +20,11 @@
 // next arming.
 class TestStarter : public BikeObserver {
 public:
+    // The start types above that the test controller tells apart too.
+    static constexpr std::int32_t kManualStart = 0;
+    static constexpr std::int32_t kAutomaticStart = 2;
+    static constexpr std::int32_t kBasketDownStart = 3;
+
     // startRate (rpm) counts only for start type 2. The sampling variable is
     // read from the settings for every pulse.
     TestStarter(TestStartTarget& controller, BikeInterface& connection, std::int32_t startType,
