@@ -48,15 +48,14 @@ void TestStarter::OnFlywheelPulse(std::uint32_t timeStamp)
 // closes it, the third opens the next.
 void TestStarter::WatchPulsePairs(std::uint32_t timeStamp)
 {
-    pairEnd_ = timeStamp;
-    if (pairStart_ != 0) {
-        const double seconds = static_cast<std::uint32_t>(timeStamp - pairStart_) / double{kCountsPerSecond};
-        pairStart_ = 0;
-        pairEnd_ = 0;
-        if (seconds < kPairLimitSeconds)
-            OnStartEvent(timeStamp);
+    if (pairStart_ == 0) {
+        pairStart_ = timeStamp;
+        return;
     }
-    pairStart_ = pairEnd_;
+    const double seconds = static_cast<std::uint32_t>(timeStamp - pairStart_) / double{kCountsPerSecond};
+    pairStart_ = 0;
+    if (seconds < kPairLimitSeconds)
+        OnStartEvent(timeStamp);
 }
 
 void TestStarter::WatchPedalRate(std::uint32_t timeStamp)
@@ -79,8 +78,8 @@ void TestStarter::WatchPedalRate(std::uint32_t timeStamp)
     // Only the samples of the next decision are kept.
     while (samples_.size() > window)
         samples_.pop_front();
-    averageRate_ = static_cast<std::int32_t>(std::trunc(sum / static_cast<double>(window) + 0.5));
-    if (averageRate_ >= startRate_) {
+    const auto averageRate = static_cast<std::int32_t>(std::trunc(sum / static_cast<double>(window) + 0.5));
+    if (averageRate >= startRate_) {
         // A command the port cannot send is sent again after the next
         // window of samples, as is one the ergometer does not answer.
         connection_.SendStartCommand();

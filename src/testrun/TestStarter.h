@@ -49,8 +49,6 @@ private:
     const std::int32_t startRate_;
     const Settings& settings_;
     std::uint32_t lastPulse_ = 0;
-    std::int32_t averageRate_ = 0;
     std::uint32_t pairStart_ = 0; // 0: no pair open
-    std::uint32_t pairEnd_ = 0;
     std::deque<double> samples_; // rpm, the newest last
 };
