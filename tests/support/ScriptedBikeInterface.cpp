@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "BikeDataReader.h"
+#include "ErgometerSimulator.h"
 #include "StopSignal.h"
 
 void ScriptedBikeInterface::Feed(const std::vector<int>& script)
@@ -13,10 +13,8 @@ void ScriptedBikeInterface::Feed(const std::vector<int>& script)
 
 void ScriptedBikeInterface::FeedMessage(std::uint8_t code, std::uint32_t timeStamp)
 {
-    std::vector<int> message{code};
-    for (int digit = kMessageDigits - 1; digit >= 0; --digit)
-        message.push_back(static_cast<int>((timeStamp >> (4 * digit)) & 0xF));
-    Feed(message);
+    const auto bytes = ErgometerSimulator::Bytes({code, timeStamp});
+    Feed(std::vector<int>(bytes.begin(), bytes.end()));
 }
 
 std::size_t ScriptedBikeInterface::Pending()
