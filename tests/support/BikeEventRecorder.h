@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 #include <string>
-#include <vector>
+#include <utility>
 
 #include "BikeObserver.h"
+#include "EventList.h"
 
 // One event as a listener heard it.
 struct BikeEvent {
@@ -16,18 +16,8 @@ struct BikeEvent {
     bool operator==(const BikeEvent&) const = default;
 };
 
-// A shared, thread-safe list of the events that its listeners heard, in the
-// order they heard them.
-class BikeEventLog {
-public:
-    void Add(BikeEvent event);
-    std::vector<BikeEvent> Events() const;
-    std::size_t Size() const;
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<BikeEvent> events_;
-};
+// Shared by listeners: the events they heard, in the order they heard them.
+using BikeEventLog = EventList<BikeEvent>;
 
 // A listener that writes what it hears, under its name, into a log.
 class BikeEventRecorder : public BikeObserver {

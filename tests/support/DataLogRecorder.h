@@ -1,10 +1,10 @@
 #pragma once
 
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "DataLogSink.h"
+#include "EventList.h"
 
 // Installs itself as the data-log sink for its lifetime and keeps every line.
 class DataLogRecorder : public DataLogSink {
@@ -12,19 +12,9 @@ public:
     DataLogRecorder() { InstallDataLogSink(this); }
     ~DataLogRecorder() override { InstallDataLogSink(nullptr); }
 
-    void AddDataLogLine(const std::string& line) override
-    {
-        std::lock_guard lock(mutex_);
-        lines_.push_back(line);
-    }
-
-    std::vector<std::string> Lines() const
-    {
-        std::lock_guard lock(mutex_);
-        return lines_;
-    }
+    void AddDataLogLine(const std::string& line) override { lines_.Add(line); }
+    std::vector<std::string> Lines() const { return lines_.Events(); }
 
 private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
+    EventList<std::string> lines_;
 };

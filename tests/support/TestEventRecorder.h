@@ -2,10 +2,10 @@
 
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "EventList.h"
 #include "TestView.h"
 
 // A test view that keeps everything it hears as short texts, in order:
@@ -24,31 +24,19 @@ public:
     void ShowInfo(const std::string& text) override { Add("info " + text); }
     void ShowMessage(const std::string& text) override { Add("message " + text); }
 
-    std::vector<std::string> Events() const
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return events_;
-    }
+    std::vector<std::string> Events() const { return events_.Events(); }
     // Set before the view is used.
     void SetHook(std::function<void(const std::string& event)> hook) { hook_ = std::move(hook); }
-    void Clear()
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        events_.clear();
-    }
+    void Clear() { events_.Clear(); }
 
 private:
     void Add(const std::string& event)
     {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            events_.push_back(event);
-        }
+        events_.Add(event);
         if (hook_)
             hook_(event);
     }
 
-    mutable std::mutex mutex_;
-    std::vector<std::string> events_;
+    EventList<std::string> events_;
     std::function<void(const std::string&)> hook_;
 };
