@@ -18,7 +18,6 @@
 // tick begins. The timer must not be destroyed by its own task.
 class MultiMediaTimer : public Timer {
 public:
-    struct ETimerInitError {};
     struct EIntervalOutOfRange {};
 
     // Intervals, in milliseconds, the timer accepts.

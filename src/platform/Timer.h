@@ -9,6 +9,9 @@
 // repeated; starting a started timer or stopping a stopped one does nothing.
 class Timer {
 public:
+    // Start cannot make the timer run (no thread can be had).
+    struct ETimerInitError {};
+
     // The task is taken over only when construction succeeds (the rvalue
     // reference is moved from in the member initialiser, after every
     // argument check of a derived class), so a caller can hand the same task

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "MultiMediaTimer.h"
 #include "SystemFactory.h"
 #include "TestTickingTask.h"
 
@@ -78,7 +77,7 @@ bool Test::Run()
         // the logs must not say it has. Its first tick waits for the lock.
         try {
             timer_->Start();
-        } catch (const MultiMediaTimer::ETimerInitError&) {
+        } catch (const Timer::ETimerInitError&) {
             return false;
         }
         if (!startAwaited_)

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "MultiMediaTimer.h"
 #include "Timer.h"
 
 // A timer that ticks only when a test says so, on the test's thread.
@@ -18,7 +17,7 @@ public:
     void Start() override
     {
         if (failStarts_)
-            throw MultiMediaTimer::ETimerInitError();
+            throw ETimerInitError();
         running_ = true;
     }
     void Stop() override { running_ = false; }
