@@ -2,12 +2,12 @@
 
 #include <atomic>
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "FunctionTask.h"
 #include "MultiMediaTimer.h"
 #include "RecursiveMutex.h"
 #include "WaitFor.h"
@@ -15,20 +15,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-class FunctionTask : public TimerTask {
-public:
-    explicit FunctionTask(std::function<void()> body) : body_(std::move(body)) {}
-    void Run() override { body_(); }
-
-private:
-    std::function<void()> body_;
-};
-
-std::unique_ptr<TimerTask> MakeTask(std::function<void()> body)
-{
-    return std::make_unique<FunctionTask>(std::move(body));
-}
 
 } // namespace
 

@@ -4,6 +4,7 @@
 
 #include "ErgometerSimulator.h"
 #include "Exception.h"
+#include "FunctionTask.h"
 #include "ManualTimer.h"
 #include "MultiMediaTimer.h"
 #include "NotificationRecorder.h"
@@ -13,15 +14,6 @@
 #include "TestSystemFactory.h"
 
 namespace {
-
-class CountingTask : public TimerTask {
-public:
-    explicit CountingTask(int& runs) : runs_(runs) {}
-    void Run() override { ++runs_; }
-
-private:
-    int& runs_;
-};
 
 // Stands in for the user interface's factory with its window timer.
 class WindowTimerFactory : public SystemFactory {
@@ -38,7 +30,7 @@ TEST(SystemFactoryTest, TimerOutsideTheMultiMediaRangeFallsBackWithTheSameTask)
 {
     WindowTimerFactory factory;
     int runs = 0;
-    auto timer = factory.MakeTimer(std::make_unique<CountingTask>(runs), 0);
+    auto timer = factory.MakeTimer(MakeTask([&runs] { ++runs; }), 0);
     auto* fallback = dynamic_cast<ManualTimer*>(timer.get());
     ASSERT_NE(fallback, nullptr);
     EXPECT_EQ(fallback->GetInterval(), 0);
@@ -46,7 +38,7 @@ TEST(SystemFactoryTest, TimerOutsideTheMultiMediaRangeFallsBackWithTheSameTask)
     fallback->Tick();
     EXPECT_EQ(runs, 1);
 
-    EXPECT_NE(dynamic_cast<MultiMediaTimer*>(factory.MakeTimer(std::make_unique<CountingTask>(runs), 1000).get()),
+    EXPECT_NE(dynamic_cast<MultiMediaTimer*>(factory.MakeTimer(MakeTask([&runs] { ++runs; }), 1000).get()),
               nullptr);
 }
 
@@ -54,7 +46,7 @@ TEST(SystemFactoryTest, WithoutAWindowTimerTheRangeErrorReachesTheCaller)
 {
     SystemFactory plain;
     int runs = 0;
-    EXPECT_THROW(plain.MakeTimer(std::make_unique<CountingTask>(runs), 0), MultiMediaTimer::EIntervalOutOfRange);
+    EXPECT_THROW(plain.MakeTimer(MakeTask([&runs] { ++runs; }), 0), MultiMediaTimer::EIntervalOutOfRange);
     EXPECT_THROW(plain.MakeTestView(), Exception);
 }
 
@@ -77,7 +69,7 @@ TEST(SystemFactoryTest, TestsReplaceTheProgramWideFactory)
         TestSystemFactory factory;
         EXPECT_EQ(&SystemFactory::Instance(), &factory);
         int runs = 0;
-        auto timer = SystemFactory::Instance().MakeTimer(std::make_unique<CountingTask>(runs), 1000);
+        auto timer = SystemFactory::Instance().MakeTimer(MakeTask([&runs] { ++runs; }), 1000);
         ASSERT_EQ(timer.get(), factory.LastTimer());
         EXPECT_FALSE(factory.LastTimer()->Tick()); // not started
         timer->Start();
