@@ -1,11 +1,13 @@
 # One static library per source folder; every .cpp of the folder belongs to it,
 # so adding a class means adding its files and nothing else.
+# A library publishes only its own folder; the folders below it arrive through
+# the libraries it links (DEPS), so including a header of a higher layer fails
+# to compile instead of waiting for a review to notice.
 function(korvel_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
-                                            ${CMAKE_SOURCE_DIR}/src)
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
