@@ -89,18 +89,29 @@ bool IniFile::Save() const
     return document_->ini.Save(text) >= 0 && ReplaceFile(path_, text);
 }
 
-std::string IniFile::ReadString(const char* section, const char* key,
-                                const std::string& fallback) const
+std::optional<std::string_view> IniFile::ReadBytes(const char* section, const char* key) const
 {
     const char* value = document_->ini.GetValue(section, key, nullptr);
     if (!value)
-        return fallback;
+        return std::nullopt;
     std::string_view bytes = std::string_view(value).substr(0, kMaxValueLength);
     // A cut can end in blanks, which no value in the file can (they are
     // dropped when it loads): saved and read again, the value would change.
     while (!bytes.empty() && (bytes.back() == ' ' || bytes.back() == '\t'))
         bytes.remove_suffix(1);
-    return Windows1252::ToUtf8(bytes);
+    return bytes;
+}
+
+std::string IniFile::ReadString(const char* section, const char* key,
+                                const std::string& fallback) const
+{
+    const std::optional<std::string_view> bytes = ReadBytes(section, key);
+    return bytes ? Windows1252::ToUtf8(*bytes) : fallback;
+}
+
+std::string IniFile::ReadPath(const char* section, const char* key) const
+{
+    return std::string(ReadBytes(section, key).value_or(std::string_view()));
 }
 
 std::int32_t IniFile::ReadInteger(const char* section, const char* key, std::int32_t fallback) const
@@ -115,11 +126,20 @@ bool IniFile::ReadBool(const char* section, const char* key, bool fallback) cons
     return ReadInteger(section, key, fallback ? 1 : 0) != 0;
 }
 
-void IniFile::WriteString(const char* section, const char* key, const std::string& value)
+void IniFile::WriteBytes(const char* section, const char* key, std::string bytes)
 {
-    std::string bytes = Windows1252::FromUtf8(value);
     std::replace_if(bytes.begin(), bytes.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
     document_->ini.SetValue(section, key, bytes.c_str());
+}
+
+void IniFile::WriteString(const char* section, const char* key, const std::string& value)
+{
+    WriteBytes(section, key, Windows1252::FromUtf8(value));
+}
+
+void IniFile::WritePath(const char* section, const char* key, const std::string& path)
+{
+    WriteBytes(section, key, path);
 }
 
 void IniFile::WriteInteger(const char* section, const char* key, std::int32_t value)

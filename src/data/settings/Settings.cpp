@@ -9,7 +9,6 @@ bool SIPreferred = false;
 namespace {
 
 constexpr std::int32_t kDefaultCom = 1;
-constexpr std::int32_t kDefaultBodyWeight = 75;
 
 const char* RecentDatabaseKey(std::size_t index)
 {
@@ -17,7 +16,98 @@ const char* RecentDatabaseKey(std::size_t index)
     return keys[index];
 }
 
+// Load walks the keys with this: each field gets its value or its default.
+class KeyReader {
+public:
+    static constexpr bool kLoads = true;
+    explicit KeyReader(const IniFile& ini) : ini_(ini) {}
+    void Integer(const char* section, const char* key, std::int32_t& field, std::int32_t fallback)
+    {
+        field = ini_.ReadInteger(section, key, fallback);
+    }
+    void Flag(const char* section, const char* key, bool& field, bool fallback)
+    {
+        field = ini_.ReadBool(section, key, fallback);
+    }
+    void Text(const char* section, const char* key, std::string& field, const char* fallback)
+    {
+        field = ini_.ReadString(section, key, fallback);
+    }
+    void Path(const char* section, const char* key, std::string& field)
+    {
+        field = ini_.ReadPath(section, key);
+    }
+
+private:
+    const IniFile& ini_;
+};
+
+// Save walks the same keys with this.
+class KeyWriter {
+public:
+    static constexpr bool kLoads = false;
+    explicit KeyWriter(IniFile& ini) : ini_(ini) {}
+    void Integer(const char* section, const char* key, std::int32_t& field, std::int32_t)
+    {
+        ini_.WriteInteger(section, key, field);
+    }
+    void Flag(const char* section, const char* key, bool& field, bool)
+    {
+        ini_.WriteBool(section, key, field);
+    }
+    void Text(const char* section, const char* key, std::string& field, const char*)
+    {
+        ini_.WriteString(section, key, field);
+    }
+    void Path(const char* section, const char* key, std::string& field)
+    {
+        ini_.WritePath(section, key, field);
+    }
+
+private:
+    IniFile& ini_;
+};
+
 } // namespace
+
+// Every key of the file with its default, in the order in which the file is
+// read and written. Load and Save both walk this one list, so no key can be
+// read without being written or the other way round.
+template <typename Walker>
+void Settings::WalkKeys(Walker& walk)
+{
+    // Two fields are not kept as the file writes them: SI is 1 or 2 but
+    // written as a flag, and the sampling variable is atomic.
+    bool metric = SI == 1;
+    std::int32_t samplingVariable = SamplingVariable.load();
+
+    walk.Integer("Settings", "Com", Com, kDefaultCom);
+    walk.Integer("Settings", "defBW", defBW, 75);
+    walk.Flag("Settings", "PrintGraphs", PrintGraphs, true);
+    walk.Flag("Settings", "SI", metric, true);
+    walk.Integer("Settings", "TestStartingInfo", TestStartingInfo, 0);
+    walk.Integer("Settings", "PowerSmoothing", PowerSmoothing, 10);
+    walk.Text("Settings", "UserName", UserName, "");
+    walk.Text("Settings", "UserPhone", UserPhone, "");
+    walk.Text("Database", "Alias", Alias, "QelDB20");
+    walk.Path("Database", "Optional Path", OptionalPath);
+    walk.Text("General", "Country", Country, "Finland");
+    walk.Flag("General", "SI Units", SIUnits, true);
+    walk.Flag("General", "Welcoming Screen", WelcomingScreen, true);
+    walk.Flag("General", "Old School Analyse", OldSchoolAnalyse, true);
+    walk.Flag("General", "Magnet Filtering", MagnetFiltering, false);
+    walk.Flag("Settings", "ParadoxImported", ParadoxImported, false);
+    for (std::size_t i = 0; i < RecentDatabases.size(); ++i)
+        walk.Path("Sync", RecentDatabaseKey(i), RecentDatabases[i]);
+    walk.Integer("Sync", "Sync Selection", SyncSelection, -1);
+    walk.Integer("Settings", "SamplingVariable", samplingVariable, 449);
+    walk.Flag("Settings", "DataLogging", DataLogging, false);
+
+    if constexpr (Walker::kLoads) {
+        SI = metric ? 1 : 2;
+        SamplingVariable.store(samplingVariable);
+    }
+}
 
 Settings& Settings::Instance()
 {
@@ -46,28 +136,8 @@ bool Settings::Load()
     IniFile ini(FilePath());
     // An unreadable file loads like an empty one: every key its default.
     const bool loaded = ini.Load();
-
-    Com = ini.ReadInteger("Settings", "Com", kDefaultCom);
-    defBW = ini.ReadInteger("Settings", "defBW", kDefaultBodyWeight);
-    PrintGraphs = ini.ReadBool("Settings", "PrintGraphs", true);
-    SI = ini.ReadBool("Settings", "SI", true) ? 1 : 2;
-    TestStartingInfo = ini.ReadInteger("Settings", "TestStartingInfo", 0);
-    PowerSmoothing = ini.ReadInteger("Settings", "PowerSmoothing", 10);
-    UserName = ini.ReadString("Settings", "UserName", "");
-    UserPhone = ini.ReadString("Settings", "UserPhone", "");
-    Alias = ini.ReadString("Database", "Alias", "QelDB20");
-    OptionalPath = ini.ReadString("Database", "Optional Path", "");
-    Country = ini.ReadString("General", "Country", "Finland");
-    SIUnits = ini.ReadBool("General", "SI Units", true);
-    WelcomingScreen = ini.ReadBool("General", "Welcoming Screen", true);
-    OldSchoolAnalyse = ini.ReadBool("General", "Old School Analyse", true);
-    MagnetFiltering = ini.ReadBool("General", "Magnet Filtering", false);
-    ParadoxImported = ini.ReadBool("Settings", "ParadoxImported", false);
-    for (std::size_t i = 0; i < RecentDatabases.size(); ++i)
-        RecentDatabases[i] = ini.ReadString("Sync", RecentDatabaseKey(i), "");
-    SyncSelection = ini.ReadInteger("Sync", "Sync Selection", -1);
-    SamplingVariable.store(ini.ReadInteger("Settings", "SamplingVariable", 449));
-    DataLogging = ini.ReadBool("Settings", "DataLogging", false);
+    KeyReader reader(ini);
+    WalkKeys(reader);
 
     if (Com < 1 || Com > 30)
         Com = kDefaultCom;
@@ -85,27 +155,8 @@ bool Settings::Save()
     // sections would be lost.
     bool saved = ini.Load();
     if (saved) {
-        ini.WriteInteger("Settings", "Com", Com);
-        ini.WriteInteger("Settings", "defBW", defBW);
-        ini.WriteBool("Settings", "PrintGraphs", PrintGraphs);
-        ini.WriteBool("Settings", "SI", SI == 1);
-        ini.WriteInteger("Settings", "TestStartingInfo", TestStartingInfo);
-        ini.WriteInteger("Settings", "PowerSmoothing", PowerSmoothing);
-        ini.WriteString("Settings", "UserName", UserName);
-        ini.WriteString("Settings", "UserPhone", UserPhone);
-        ini.WriteString("Database", "Alias", Alias);
-        ini.WriteString("Database", "Optional Path", OptionalPath);
-        ini.WriteString("General", "Country", Country);
-        ini.WriteBool("General", "SI Units", SIUnits);
-        ini.WriteBool("General", "Welcoming Screen", WelcomingScreen);
-        ini.WriteBool("General", "Old School Analyse", OldSchoolAnalyse);
-        ini.WriteBool("General", "Magnet Filtering", MagnetFiltering);
-        ini.WriteBool("Settings", "ParadoxImported", ParadoxImported);
-        for (std::size_t i = 0; i < RecentDatabases.size(); ++i)
-            ini.WriteString("Sync", RecentDatabaseKey(i), RecentDatabases[i]);
-        ini.WriteInteger("Sync", "Sync Selection", SyncSelection);
-        ini.WriteInteger("Settings", "SamplingVariable", SamplingVariable.load());
-        ini.WriteBool("Settings", "DataLogging", DataLogging);
+        KeyWriter writer(ini);
+        WalkKeys(writer);
         saved = ini.Save();
     }
     SIPreferred = SI == 1;

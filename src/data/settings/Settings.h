@@ -71,6 +71,9 @@ public:
     std::int32_t SyncSelection = 0; // index into the recent databases, -1 none
 
 private:
+    template <typename Walker>
+    void WalkKeys(Walker& walk);
+
     template <typename T>
     void SetAndMark(T& field, const T& value)
     {

@@ -275,6 +275,33 @@ TEST_F(SettingsTest, SaveThenLoadGivesTheSameValues)
     EXPECT_EQ(settings.SyncSelection, 3);
 }
 
+// Paths are the file system's bytes: converted to Windows-1252 a home folder
+// named in Cyrillic or Polish would read back as "?" and the database would
+// be lost. The other texts stay Windows-1252.
+TEST_F(SettingsTest, PathsKeepTheFileSystemsBytesAndOtherTextsStayWindows1252)
+{
+    const std::string cyrillic = "/home/\xD0\x9E\xD0\xBB\xD1\x8C\xD0\xB3\xD0\xB0/qel.s3db"; // Ольга
+    const std::string polish = "/home/\xC5\x81ukasz/zaj\xC4\x99\xC5\x9B\xC4\x87.s3db";  // Łukasz, zajęść
+    const RecentDatabaseList recent = {polish, "", cyrillic, "", ""};
+    {
+        Settings settings;
+        settings.SetDatabasePath(cyrillic);
+        settings.SetRecentDatabases(recent);
+        settings.SetUserName("J\xC3\xA4rvinen");
+        ASSERT_TRUE(settings.Save());
+    }
+    const std::string file = ReadFile();
+    EXPECT_NE(file.find("Optional Path=" + cyrillic + "\n"), std::string::npos);
+    EXPECT_NE(file.find("DB1=" + polish + "\n"), std::string::npos);
+    EXPECT_NE(file.find("DB3=" + cyrillic + "\n"), std::string::npos);
+    EXPECT_NE(file.find("UserName=J\xE4rvinen\n"), std::string::npos);
+
+    Settings settings;
+    EXPECT_EQ(settings.GetDatabasePath(), cyrillic);
+    EXPECT_EQ(settings.GetRecentDatabases(), recent);
+    EXPECT_EQ(settings.GetUserName(), "J\xC3\xA4rvinen");
+}
+
 TEST_F(SettingsTest, ALineBreakInATextCannotAddKeysToTheFile)
 {
     {
