@@ -1,12 +1,17 @@
 #pragma once
 
+#include "Exception.h"
+
 class ActiveObject;
 
 // Runs active objects on threads of their own.
 class ActiveObjectManager {
 public:
     // No thread could be made.
-    struct ELaunchFailed {};
+    class ELaunchFailed : public Exception {
+    public:
+        ELaunchFailed() : Exception("No thread could be started") {}
+    };
 
     virtual ~ActiveObjectManager() = default;
     // Runs the object's loop on a new thread; false when it runs already.

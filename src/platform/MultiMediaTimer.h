@@ -18,7 +18,10 @@
 // tick begins. The timer must not be destroyed by its own task.
 class MultiMediaTimer : public Timer {
 public:
-    struct EIntervalOutOfRange {};
+    class EIntervalOutOfRange : public Exception {
+    public:
+        EIntervalOutOfRange() : Exception("Timer interval out of range") {}
+    };
 
     // Intervals, in milliseconds, the timer accepts.
     static constexpr std::uint32_t kMinPeriod = 1;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Exception.h"
 #include "TimerTask.h"
 
 // Runs its task once per interval while started. Start and Stop may be
@@ -10,7 +11,10 @@
 class Timer {
 public:
     // Start cannot make the timer run (no thread can be had).
-    struct ETimerInitError {};
+    class ETimerInitError : public Exception {
+    public:
+        ETimerInitError() : Exception("The timer could not be started") {}
+    };
 
     // The task is taken over only when construction succeeds (the rvalue
     // reference is moved from in the member initialiser, after every
