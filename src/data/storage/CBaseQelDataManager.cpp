@@ -35,6 +35,13 @@ void CBaseQelDataManager::SetDatabase(CaQelDatabase& database)
     Reload();
 }
 
+CaQelDatabase& CBaseQelDataManager::RequireDatabase() const
+{
+    if (!database_)
+        throw ENoDatabase();
+    return *database_;
+}
+
 void CBaseQelDataManager::LoadGroupsAndPersons()
 {
     personCtrl_.reset();
@@ -42,21 +49,21 @@ void CBaseQelDataManager::LoadGroupsAndPersons()
     groups_.clear();
     groupCtrl_ = std::make_unique<CGroupQelDataCtrl>(*database_);
     personCtrl_ = std::make_unique<CPersonQelDataCtrl>(*database_);
-    groupCtrl_->LoadGroups(groups_);
-    personCtrl_->LoadAllPersons(groups_);
+    Require(groupCtrl_).LoadGroups(groups_);
+    Require(personCtrl_).LoadAllPersons(groups_);
     groupCursor_ = groups_.end();
 }
 
 CQelGroup* CBaseQelDataManager::AddGroup(CQelGroup& group)
 {
-    if (!groupCtrl_->Insert(group))
+    if (!Require(groupCtrl_).Insert(group))
         return nullptr;
     return &groups_.emplace_back(group);
 }
 
 bool CBaseQelDataManager::UpdateGroup(CQelGroup& group)
 {
-    return groupCtrl_->Update(group);
+    return Require(groupCtrl_).Update(group);
 }
 
 bool CBaseQelDataManager::RemoveGroup(CQelGroup& group)
@@ -76,12 +83,12 @@ bool CBaseQelDataManager::RemoveGroup(CQelGroup& group)
     // Persons that another running copy added after our last reload are not
     // in the list above; without the group they would be lost, or turn up in
     // the next new group that gets this ID.
-    SqliteTransaction transaction(database_->GetHandle());
+    SqliteTransaction transaction(RequireDatabase().GetHandle());
     if (!transaction.IsActive()) {
         ShowMessage(transaction.ErrorText());
         return false;
     }
-    const std::optional<bool> hasPersons = personCtrl_->GroupHasPersons(group.GetID());
+    const std::optional<bool> hasPersons = Require(personCtrl_).GroupHasPersons(group.GetID());
     if (!hasPersons)
         return false;
     if (*hasPersons) {
@@ -90,7 +97,7 @@ bool CBaseQelDataManager::RemoveGroup(CQelGroup& group)
                     "To remove a group, first remove all the persons in it.");
         return false;
     }
-    if (!groupCtrl_->Delete(group) || !transaction.Commit())
+    if (!Require(groupCtrl_).Delete(group) || !transaction.Commit())
         return false;
     const std::int32_t id = group.GetID();
     for (auto it = groups_.begin(); it != groups_.end();) {
@@ -108,14 +115,14 @@ bool CBaseQelDataManager::RemoveGroup(CQelGroup& group)
 CQelPerson* CBaseQelDataManager::AddPerson(CQelPerson& person)
 {
     CQelGroup& group = person.RequireGroup();
-    if (!personCtrl_->Insert(person))
+    if (!Require(personCtrl_).Insert(person))
         return nullptr;
     return group.AddPerson(person);
 }
 
 bool CBaseQelDataManager::UpdatePerson(CQelPerson& person)
 {
-    return personCtrl_->Update(person);
+    return Require(personCtrl_).Update(person);
 }
 
 bool CBaseQelDataManager::RemovePerson(CQelPerson& person)
@@ -127,8 +134,8 @@ bool CBaseQelDataManager::RemovePerson(CQelPerson& person)
     }
     // Everything stored for the person goes with it, so that the next new
     // person, who may get the same ID, starts clean.
-    SqliteTransaction transaction(database_->GetHandle());
-    if (!transaction.IsActive() || !DeletePersonRows(person) || !personCtrl_->Delete(person) ||
+    SqliteTransaction transaction(RequireDatabase().GetHandle());
+    if (!transaction.IsActive() || !DeletePersonRows(person) || !Require(personCtrl_).Delete(person) ||
         !transaction.Commit()) {
         transaction.Rollback();
         ShowMessage("ERROR_UNABLE_TO_REMOVE_PERSON");

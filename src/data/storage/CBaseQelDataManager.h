@@ -9,6 +9,7 @@
 #include "CQelGroup.h"
 #include "CQelPerson.h"
 #include "CaQelDatabase.h"
+#include "Exception.h"
 
 // Owns the connection to one database file and keeps every group with its
 // persons in memory. Operations write the file at once and keep the cache
@@ -16,6 +17,13 @@
 // record is removed or the cache is rebuilt (SetDatabase, Reload).
 class CBaseQelDataManager {
 public:
+    // An operation that needs the file was called before the manager had one
+    // (the program-wide manager before its first SetDatabase).
+    class ENoDatabase : public Exception {
+    public:
+        ENoDatabase() : Exception("No database is open.") {}
+    };
+
     CBaseQelDataManager(const CBaseQelDataManager&) = delete;
     CBaseQelDataManager& operator=(const CBaseQelDataManager&) = delete;
 
@@ -78,6 +86,17 @@ protected:
     virtual bool DeletePersonRows(CQelPerson& person) = 0;
     // Forgets what is cached for a person object that is about to go.
     virtual void ForgetPerson(const CQelPerson& person) = 0;
+
+    // The connection and the controllers made on it; before the first
+    // SetDatabase these raise ENoDatabase instead of following a null pointer.
+    CaQelDatabase& RequireDatabase() const;
+    template <typename Ctrl>
+    static Ctrl& Require(const std::unique_ptr<Ctrl>& ctrl)
+    {
+        if (!ctrl)
+            throw ENoDatabase();
+        return *ctrl;
+    }
 
 private:
     void LoadGroupsAndPersons();

@@ -46,9 +46,7 @@ void CQelBDataManager::Reload()
     protocolCtrl_.reset();
     boutCtrl_.reset();
 
-    if (GetDatabase() == nullptr)
-        throw std::logic_error("The data manager is not bound to a database.");
-    CaQelDatabase& database = *GetDatabase();
+    CaQelDatabase& database = RequireDatabase();
     versionCtrl_ = std::make_unique<CQelVersionDataCtrl>(database);
     testrefCtrl_ = std::make_unique<CQelTestrefDataCtrl>(database);
     RegisterSoftware();
@@ -58,8 +56,8 @@ void CQelBDataManager::Reload()
     protocolCtrl_ = std::make_unique<CQelProtocolDataCtrl>(database);
     boutCtrl_ = std::make_unique<CQelBoutDataCtrl>(database);
     UpgradeColumns();
-    testSetupCtrl_->LoadAll(testSetups_);
-    protocolCtrl_->LoadAll(protocols_);
+    Require(testSetupCtrl_).LoadAll(testSetups_);
+    Require(protocolCtrl_).LoadAll(protocols_);
     LoadAllTests();
 }
 
@@ -67,15 +65,15 @@ void CQelBDataManager::RegisterSoftware()
 {
     std::string stored;
     // When the file cannot be read now, writing would only add a second row.
-    if (versionCtrl_->GetVersion(kSoftwareName, stored)) {
-        if (stored.empty() && versionCtrl_->Insert(kSoftwareName, FileVersion()))
+    if (Require(versionCtrl_).GetVersion(kSoftwareName, stored)) {
+        if (stored.empty() && Require(versionCtrl_).Insert(kSoftwareName, FileVersion()))
             stored = FileVersion();
         if (stored != FileVersion())
-            versionCtrl_->Update(kSoftwareName, FileVersion());
+            Require(versionCtrl_).Update(kSoftwareName, FileVersion());
     }
 
     std::vector<CQelTestref> references;
-    if (testrefCtrl_->LoadAll(references) == 0)
+    if (Require(testrefCtrl_).LoadAll(references) == 0)
         return;
     const bool registered = std::any_of(references.begin(), references.end(), [](const CQelTestref& reference) {
         return reference.GetTableName() == kTestsTable;
@@ -84,17 +82,17 @@ void CQelBDataManager::RegisterSoftware()
         CQelTestref own;
         own.SetSoftware(kSoftwareName);
         own.SetTableName(kTestsTable);
-        testrefCtrl_->Insert(own);
+        Require(testrefCtrl_).Insert(own);
     }
 }
 
 void CQelBDataManager::UpgradeColumns()
 {
-    testCtrl_->AddColumnIfMissing("ProtocolID", "integer", "0");
-    testCtrl_->AddColumnIfMissing("SamplingMagnets", "integer", "1");
-    testSettingsCtrl_->AddColumnIfMissing("PersonWeight", "double");
-    testSettingsCtrl_->AddColumnIfMissing("StartFoot", "integer");
-    boutCtrl_->AddColumnIfMissing("Created", "double");
+    Require(testCtrl_).AddColumnIfMissing("ProtocolID", "integer", "0");
+    Require(testCtrl_).AddColumnIfMissing("SamplingMagnets", "integer", "1");
+    Require(testSettingsCtrl_).AddColumnIfMissing("PersonWeight", "double");
+    Require(testSettingsCtrl_).AddColumnIfMissing("StartFoot", "integer");
+    Require(boutCtrl_).AddColumnIfMissing("Created", "double");
 }
 
 void CQelBDataManager::LoadAllTests()
@@ -104,7 +102,7 @@ void CQelBDataManager::LoadAllTests()
         for (CQelPerson* person = group->GetFirstPerson(); person != nullptr; person = group->GetNextPerson())
             persons.try_emplace(person->GetID(), person);
     }
-    testCtrl_->LoadAllTests(persons, tests_, protocols_);
+    Require(testCtrl_).LoadAllTests(persons, tests_, protocols_);
 }
 
 bool CQelBDataManager::CanRemovePerson(CQelPerson& person)
@@ -112,11 +110,11 @@ bool CQelBDataManager::CanRemovePerson(CQelPerson& person)
     std::vector<CQelTestref> references;
     // Without the list nobody can tell whether another product still holds
     // tests of the person.
-    if (testrefCtrl_->LoadAll(references) == 0)
+    if (Require(testrefCtrl_).LoadAll(references) == 0)
         return false;
-    testrefCtrl_->RemoveMissingTables(references);
+    Require(testrefCtrl_).RemoveMissingTables(references);
     for (const CQelTestref& reference : references) {
-        if (reference.GetSoftware() == kSoftwareName || !testrefCtrl_->HasTestsOfPerson(reference, person))
+        if (reference.GetSoftware() == kSoftwareName || !Require(testrefCtrl_).HasTestsOfPerson(reference, person))
             continue;
         ShowMessage("Person '" + person.GetFirstName() + " " + person.GetLastName() + "'\nhas test(s) in the '" +
                     reference.GetSoftware() + "'.\n\nPlease first remove test(s) from the other software.");
@@ -128,8 +126,8 @@ bool CQelBDataManager::CanRemovePerson(CQelPerson& person)
 bool CQelBDataManager::DeletePersonRows(CQelPerson& person)
 {
     CQelTestSettings settings(&person);
-    return boutCtrl_->DeletePersonBouts(person.GetID()) && testCtrl_->DeletePersonTests(person.GetID()) &&
-           testSettingsCtrl_->Delete(settings);
+    return Require(boutCtrl_).DeletePersonBouts(person.GetID()) && Require(testCtrl_).DeletePersonTests(person.GetID()) &&
+           Require(testSettingsCtrl_).Delete(settings);
 }
 
 void CQelBDataManager::ForgetPerson(const CQelPerson& person)
@@ -139,7 +137,7 @@ void CQelBDataManager::ForgetPerson(const CQelPerson& person)
 
 std::int32_t CQelBDataManager::CountTests()
 {
-    return testCtrl_->CountTests();
+    return Require(testCtrl_).CountTests();
 }
 
 std::list<CQelTest>& CQelBDataManager::GetTests(CQelPerson& person)
@@ -150,7 +148,7 @@ std::list<CQelTest>& CQelBDataManager::GetTests(CQelPerson& person)
 int CQelBDataManager::LoadBouts(CQelTest& test)
 {
     test.SetBouts({});
-    return boutCtrl_->LoadTestBouts(test);
+    return Require(boutCtrl_).LoadTestBouts(test);
 }
 
 CQelTest* CQelBDataManager::AddTest(CQelTest& test)
@@ -159,14 +157,14 @@ CQelTest* CQelBDataManager::AddTest(CQelTest& test)
     const std::int32_t previousID = test.GetID();
     const double previousCreated = test.GetCreated();
 
-    SqliteTransaction transaction(GetDatabase()->GetHandle());
+    SqliteTransaction transaction(RequireDatabase().GetHandle());
     std::list<CQelTest> pending;
-    bool stored = transaction.IsActive() && testCtrl_->Insert(test);
+    bool stored = transaction.IsActive() && Require(testCtrl_).Insert(test);
     if (stored) {
         CQelTest& copy = pending.emplace_back(test);
         for (CQelBout* bout = copy.GetFirstBout(); stored && bout != nullptr; bout = copy.GetNextBout()) {
             bout->SetTest(&copy);
-            stored = boutCtrl_->Insert(*bout);
+            stored = Require(boutCtrl_).Insert(*bout);
         }
     }
     if (!stored || !transaction.Commit()) {
@@ -182,7 +180,7 @@ CQelTest* CQelBDataManager::AddTest(CQelTest& test)
 
 bool CQelBDataManager::UpdateTest(CQelTest& test, bool /*flag*/, CQelPerson* previousPerson)
 {
-    if (!testCtrl_->Update(test))
+    if (!Require(testCtrl_).Update(test))
         return false;
     if (previousPerson == nullptr)
         return true;
@@ -202,8 +200,8 @@ bool CQelBDataManager::DeleteTest(CQelTest& test)
 {
     // The bout rows go by the test's ID, whether or not its bouts are loaded.
     CQelBout anyBout(&test);
-    SqliteTransaction transaction(GetDatabase()->GetHandle());
-    if (!transaction.IsActive() || !boutCtrl_->Delete(anyBout) || !testCtrl_->Delete(test) || !transaction.Commit())
+    SqliteTransaction transaction(RequireDatabase().GetHandle());
+    if (!transaction.IsActive() || !Require(boutCtrl_).Delete(anyBout) || !Require(testCtrl_).Delete(test) || !transaction.Commit())
         return false;
     const auto list = tests_.find(test.GetPerson());
     if (list == tests_.end())
@@ -217,24 +215,24 @@ bool CQelBDataManager::DeleteTest(CQelTest& test)
 
 bool CQelBDataManager::TestExists(const CQelTest& test)
 {
-    return testCtrl_->TestExists(test, test.RequirePerson().GetID());
+    return Require(testCtrl_).TestExists(test, test.RequirePerson().GetID());
 }
 
 CQelProtocol* CQelBDataManager::AddProtocol(CQelProtocol& protocol)
 {
-    if (!protocolCtrl_->Insert(protocol))
+    if (!Require(protocolCtrl_).Insert(protocol))
         return nullptr;
     return &protocols_.emplace_back(protocol);
 }
 
 bool CQelBDataManager::UpdateProtocol(CQelProtocol& protocol)
 {
-    return protocolCtrl_->Update(protocol);
+    return Require(protocolCtrl_).Update(protocol);
 }
 
 bool CQelBDataManager::DeleteProtocol(CQelProtocol& protocol)
 {
-    if (!protocolCtrl_->Delete(protocol))
+    if (!Require(protocolCtrl_).Delete(protocol))
         return false;
     // Callers delete only protocols that no stored test uses, but a cached
     // test may lag behind the file; it reads as the next reload will show it.
@@ -252,17 +250,17 @@ bool CQelBDataManager::DeleteProtocol(CQelProtocol& protocol)
 
 bool CQelBDataManager::ProtocolExists(const CQelProtocol& protocol)
 {
-    return protocolCtrl_->ProtocolExists(protocol);
+    return Require(protocolCtrl_).ProtocolExists(protocol);
 }
 
 std::int32_t CQelBDataManager::CountProtocolTests(const CQelProtocol& protocol)
 {
-    return testCtrl_->CountProtocolTests(protocol);
+    return Require(testCtrl_).CountProtocolTests(protocol);
 }
 
 bool CQelBDataManager::AddTestSetup(CQelTestSetup& setup)
 {
-    if (!testSetupCtrl_->Insert(setup))
+    if (!Require(testSetupCtrl_).Insert(setup))
         return false;
     testSetups_.push_back(setup);
     return true;
@@ -270,27 +268,27 @@ bool CQelBDataManager::AddTestSetup(CQelTestSetup& setup)
 
 bool CQelBDataManager::TestSetupExists(const CQelTestSetup& setup)
 {
-    return testSetupCtrl_->SetupExists(setup);
+    return Require(testSetupCtrl_).SetupExists(setup);
 }
 
 bool CQelBDataManager::AddTestSettings(CQelTestSettings& settings)
 {
-    return testSettingsCtrl_->Insert(settings);
+    return Require(testSettingsCtrl_).Insert(settings);
 }
 
 bool CQelBDataManager::UpdateTestSettings(CQelTestSettings& settings)
 {
-    return testSettingsCtrl_->Update(settings);
+    return Require(testSettingsCtrl_).Update(settings);
 }
 
 bool CQelBDataManager::LoadTestSettings(CQelTestSettings& settings)
 {
-    return testSettingsCtrl_->Load(settings);
+    return Require(testSettingsCtrl_).Load(settings);
 }
 
 bool CQelBDataManager::TestSettingsExist(const CQelTestSettings& settings)
 {
-    return testSettingsCtrl_->SettingsExist(settings);
+    return Require(testSettingsCtrl_).SettingsExist(settings);
 }
 
 int CQelBDataManager::BeginTransaction()
@@ -305,5 +303,5 @@ int CQelBDataManager::EndTransaction()
 
 int CQelBDataManager::Execute(const char* sql)
 {
-    return sqlite3_exec(GetDatabase()->GetHandle(), sql, nullptr, nullptr, nullptr);
+    return sqlite3_exec(RequireDatabase().GetHandle(), sql, nullptr, nullptr, nullptr);
 }

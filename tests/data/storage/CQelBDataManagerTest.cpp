@@ -553,13 +553,27 @@ TEST_F(CQelBDataManagerTest, LookUpsFindTheFirstEqualRecordAndRestartTheWalk)
     EXPECT_EQ(manager->GetNextGroup(), nullptr);
 }
 
-TEST(CQelBDataManagerInstanceTest, ProgramWideManagerIsBoundOnceAndRebuiltOnItsConnection)
+TEST(CQelBDataManagerInstanceTest, ProgramWideManagerRefusesUntilBoundThenRebuildsOnItsConnection)
 {
     NotificationRecorder recorder;
     SqliteTestFile file;
     CQelBDataManager& manager = CQelBDataManager::Instance();
     EXPECT_EQ(&CQelBDataManager::Instance(), &manager);
     EXPECT_EQ(manager.GetDatabase(), nullptr);
+
+    // Before it has a file, what needs one refuses and nothing is cached.
+    CQelGroup club;
+    club.SetName("Club");
+    CQelProtocol protocol;
+    using ENoDatabase = CBaseQelDataManager::ENoDatabase;
+    EXPECT_THROW(manager.AddGroup(club), ENoDatabase);
+    EXPECT_THROW(manager.AddProtocol(protocol), ENoDatabase);
+    EXPECT_THROW(manager.CountTests(), ENoDatabase);
+    EXPECT_THROW(manager.Reload(), ENoDatabase);
+    EXPECT_THROW(manager.BeginTransaction(), ENoDatabase);
+    EXPECT_TRUE(manager.GetGroups().empty());
+    EXPECT_TRUE(manager.GetProtocols().empty());
+    EXPECT_EQ(manager.CountPersons(), 0);
 
     auto database = std::make_unique<CQelDatabase_SQLite>("Qel Database v.3.0");
     ASSERT_TRUE(database->Open(file.PathText()));
