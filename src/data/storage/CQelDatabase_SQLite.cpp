@@ -89,7 +89,10 @@ void CQelDatabase_SQLite::Close()
 
 int CQelDatabase_SQLite::TableExists(const std::string& name)
 {
-    SqliteStatement statement(db_, "select * from sqlite_master where type='table' and name=?", Prepare::Silent);
+    // The engine resolves table names without regard to case, so a table
+    // spelled otherwise in a reference is still that table.
+    SqliteStatement statement(db_, "select * from sqlite_master where type='table' and name=? collate nocase",
+                              Prepare::Silent);
     if (!statement.BindUtf8(name).IsReady())
         return -1;
     if (statement.NextRow())

@@ -8,27 +8,11 @@
 namespace {
 using Prepare = SqliteStatement::OnPrepareFailure;
 
-enum class Lookup { Found, Missing, Failed };
-
 // A table name as the file spells it: the other products wrote their table
 // and its reference in Windows-1252, so only those bytes name that table.
 std::string NameInFile(const CQelTestref& reference)
 {
     return Windows1252::FromUtf8(reference.GetTableName());
-}
-
-// The name comes from the shared file, written by other products: it is only
-// ever used as a quoted identifier of a table that exists.
-Lookup FindTable(CaQelDatabase& database, const std::string& name)
-{
-    SqliteStatement statement(database.GetHandle(),
-                              "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE",
-                              Prepare::Silent);
-    if (!statement.BindUtf8(name).IsReady())
-        return Lookup::Failed;
-    if (statement.NextRow())
-        return Lookup::Found;
-    return statement.Done() ? Lookup::Missing : Lookup::Failed;
 }
 } // namespace
 
@@ -75,15 +59,13 @@ int CQelTestrefDataCtrl::LoadAll(std::vector<CQelTestref>& references)
 
 bool CQelTestrefDataCtrl::HasTestsOfPerson(const CQelTestref& reference, const CQelPerson& person)
 {
+    // The name comes from the shared file, written by other products: it is
+    // only ever used as a quoted identifier of a table that exists.
     const std::string table = NameInFile(reference);
-    switch (FindTable(database_, table)) {
-    case Lookup::Missing:
-        return false;
-    case Lookup::Failed:
-        return true;
-    case Lookup::Found:
-        break;
-    }
+    const int exists = database_.TableExists(table);
+    if (exists != 0)
+        return exists == -1; // a failed look-up keeps the person
+
     SqliteStatement statement(database_.GetHandle(), "SELECT * FROM " + QuoteIdentifier(table) + " WHERE PersonID = ?",
                               Prepare::Silent);
     if (!statement.IsPrepared())

@@ -20,6 +20,7 @@ public:
     virtual ~CaQelDatabase() = default;
     virtual std::string GetPath() const { return {}; }
     // 0 when the table exists, 1 when it is missing, -1 when that cannot be told.
+    // Letter case does not count, as in the engine's own name resolution.
     virtual int TableExists(const std::string& /*name*/) { return 0; }
     virtual sqlite3* GetHandle() const { return nullptr; }
     // The largest ID of the table plus 1; 0 on failure.

@@ -144,7 +144,8 @@ TEST(CQelDatabase_SQLiteTest, NextIdFollowsTheLargestId)
     for (const Case& c : cases)
         EXPECT_EQ(db->NextID(c.table), c.next) << c.table;
     EXPECT_EQ(db->TableExists("Persons"), 0);
-    EXPECT_EQ(db->TableExists("persons"), 1);
+    EXPECT_EQ(db->TableExists("persons"), 0);
+    EXPECT_EQ(db->TableExists("Person"), 1);
 }
 
 // Two running copies of the program on one file.

@@ -235,18 +235,25 @@ TEST_F(TableCtrlTest, TestReferencesKeepTheirCreatedAndNameOnlyExistingTables)
     fresh.SetTableName("Gone");
     ASSERT_TRUE(references.Insert(fresh));
     EXPECT_GT(fresh.GetCreated(), 40000.0);
+    // The engine finds a table whatever the case of its name, so a reference
+    // spelled in another case still names an existing table.
+    file.Exec("CREATE TABLE OtherTests (PersonID integer)");
+    CQelTestref otherCase;
+    otherCase.SetTableName("OTHERtests");
+    ASSERT_TRUE(references.Insert(otherCase));
 
     std::vector<CQelTestref> loaded;
     ASSERT_EQ(references.LoadAll(loaded), 1);
-    ASSERT_EQ(loaded.size(), 2u);
+    ASSERT_EQ(loaded.size(), 3u);
     EXPECT_EQ(loaded[0].GetSoftware(), "Korvel QVX Software");
     EXPECT_EQ(loaded[0].GetCreated(), 41000.25);
 
     { CQelTestDataCtrl tests(database); }
     ASSERT_EQ(references.RemoveMissingTables(loaded), 1);
-    ASSERT_EQ(loaded.size(), 1u);
+    ASSERT_EQ(loaded.size(), 2u);
     EXPECT_EQ(loaded[0].GetTableName(), "KorvelQVXTests");
-    EXPECT_EQ(file.QueryText("SELECT group_concat(TableName) FROM TestReferences"), "KorvelQVXTests");
+    EXPECT_EQ(loaded[1].GetTableName(), "OTHERtests");
+    EXPECT_EQ(file.QueryText("SELECT group_concat(TableName) FROM TestReferences"), "KorvelQVXTests,OTHERtests");
 }
 
 TEST_F(TableCtrlTest, ReferencesThatCannotBeLookedUpAreOnlyLeftOut)
