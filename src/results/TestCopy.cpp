@@ -1,0 +1,38 @@
+#include "TestCopy.h"
+
+namespace {
+
+// The group's own fields; its persons stay behind, the copy needs only the
+// one it holds itself.
+CQelGroup GroupFields(const CQelGroup& source)
+{
+    CQelGroup group;
+    group.SetID(source.GetID());
+    group.SetName(source.GetName());
+    group.SetContactLastName(source.GetContactLastName());
+    group.SetContactFirstName(source.GetContactFirstName());
+    group.SetContactPhone(source.GetContactPhone());
+    group.SetContactEmail(source.GetContactEmail());
+    group.SetAdditionalInfo(source.GetAdditionalInfo());
+    group.SetCreated(source.GetCreated());
+    group.SetOldID(source.GetOldID());
+    return group;
+}
+
+} // namespace
+
+TestCopy::TestCopy(const CQelTest& source) : test_(source)
+{
+    if (const CQelPerson* person = source.GetPerson()) {
+        person_.emplace(*person);
+        if (const CQelGroup* group = person->GetGroup()) {
+            group_.emplace(GroupFields(*group));
+            person_->SetGroup(&*group_);
+        }
+        test_.SetPerson(&*person_);
+    }
+    if (const CQelProtocol* protocol = source.GetProtocol()) {
+        protocol_.emplace(*protocol);
+        test_.SetProtocol(&*protocol_);
+    }
+}

@@ -1,0 +1,69 @@
+#include "ResultWindow.h"
+
+#include <QCloseEvent>
+#include <QPointer>
+
+#include "Exception.h"
+#include "MainWindowHost.h"
+#include "UserNotification.h"
+
+ResultWindow::ResultWindow() : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+ResultWindow::~ResultWindow() = default;
+
+void ResultWindow::ShowBelow(const QWidget* opener, int drop)
+{
+    const QPoint origin = opener ? opener->frameGeometry().topLeft() : pos();
+    move(origin + QPoint(0, drop));
+    show();
+}
+
+void ResultWindow::RunCommand(const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const Exception& error) {
+        ShowMessage(error.Message());
+    }
+}
+
+TestCopy& ResultWindow::KeepCopy(const CQelTest& test)
+{
+    copies_.push_back(std::make_unique<TestCopy>(test));
+    return *copies_.back();
+}
+
+bool ResultWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        LendPrintExport();
+    return QWidget::event(event);
+}
+
+void ResultWindow::closeEvent(QCloseEvent* event)
+{
+    if (MainWindowHost* host = MainWindowHost::Find())
+        host->EnablePrintExport(false, false);
+    QWidget::closeEvent(event);
+}
+
+void ResultWindow::LendPrintExport()
+{
+    MainWindowHost* host = MainWindowHost::Find();
+    if (!host)
+        return;
+    host->EnablePrintExport(true, true);
+    QPointer<ResultWindow> self(this);
+    host->SetPrintExportHandlers(
+        [self] {
+            if (self)
+                RunCommand([&self] { self->Print(); });
+        },
+        [self] {
+            if (self)
+                RunCommand([&self] { self->Export(); });
+        });
+}
