@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -13,6 +14,7 @@ inline constexpr std::uint8_t kFlywheelPulseCode = 0x80;
 inline constexpr std::uint8_t kHeartBeatCode = 0xE0;
 inline constexpr std::uint8_t kStartEventCode = 0xC0;
 inline constexpr int kMessageDigits = 7;
+inline constexpr std::size_t kMessageBytes = 1 + kMessageDigits;
 // The only byte ever sent to the ergometer: drop the weight basket.
 inline constexpr std::uint8_t kStartCommand = 13;
 

@@ -4,6 +4,11 @@ BikeInterface::~BikeInterface() = default;
 
 void BikeInterface::WatchStopSignal(const StopSignal*) {}
 
+std::size_t BikeInterface::BytesWaiting() const
+{
+    return 0;
+}
+
 bool BikeInterface::IsConnected() const
 {
     return true;

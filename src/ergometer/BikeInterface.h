@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -23,4 +24,8 @@ public:
     // port (it never opened, or it hung up): they then return 0 at once, and
     // a reading loop must pause on its own.
     virtual bool IsConnected() const;
+    // The bytes waiting to be read, for a caller that must not wait for a
+    // message (a window reading on its own thread); 0 when the connection
+    // cannot tell.
+    virtual std::size_t BytesWaiting() const;
 };

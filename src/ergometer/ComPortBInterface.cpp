@@ -49,3 +49,8 @@ bool ComPortBInterface::IsConnected() const
 {
     return connection_.IsOpen() && !connection_.IsHungUp();
 }
+
+std::size_t ComPortBInterface::BytesWaiting() const
+{
+    return connection_.BytesWaiting();
+}

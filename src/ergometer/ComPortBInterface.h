@@ -15,6 +15,7 @@ public:
     bool SendStartCommand() override;
     void WatchStopSignal(const StopSignal* stop) override;
     bool IsConnected() const override;
+    std::size_t BytesWaiting() const override;
 
 private:
     ComPortConnection connection_;

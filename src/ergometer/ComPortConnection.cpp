@@ -157,6 +157,14 @@ bool ComPortConnection::SendByte(std::uint8_t byte)
     }
 }
 
+std::size_t ComPortConnection::BytesWaiting() const
+{
+    int count = 0;
+    if (fd_ < 0 || ::ioctl(fd_, FIONREAD, &count) != 0 || count < 0)
+        return 0;
+    return static_cast<std::size_t>(count);
+}
+
 void ComPortConnection::DiscardInput()
 {
     if (fd_ >= 0)

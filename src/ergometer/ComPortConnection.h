@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -37,6 +38,8 @@ public:
     // True when the byte was accepted for sending.
     bool SendByte(std::uint8_t byte);
     void DiscardInput();
+    // The bytes that ReadByte would return without waiting; 0 without a port.
+    std::size_t BytesWaiting() const;
 
     bool IsOpen() const { return fd_ >= 0; }
     // The device went away under the open port (an adapter was pulled).

@@ -135,3 +135,30 @@ std::string FloatToText(double value, FloatFormat format, int precision, int dig
         text += separators.decimal + fraction;
     return Signed(negative, integerPart + fraction, text);
 }
+
+bool TextToFloat(const std::string& text, double& value, const NumberSeparators& separators)
+{
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return false;
+    std::string number = text.substr(first, text.find_last_not_of(' ') - first + 1);
+    if (separators.decimal != ".") {
+        if (number.find('.') != std::string::npos)
+            return false;
+        const auto decimal = number.find(separators.decimal);
+        if (decimal != std::string::npos)
+            number.replace(decimal, separators.decimal.size(), ".");
+    }
+    if (!number.empty() && number.front() == '+')
+        number.erase(0, 1);
+    // Only the characters of a plain decimal number; from_chars alone would
+    // also take "inf", "nan" and hexadecimal digits.
+    if (number.empty() || number.find_first_not_of("0123456789.eE+-") != std::string::npos)
+        return false;
+    double parsed = 0.0;
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), parsed);
+    if (result.ec != std::errc() || result.ptr != number.data() + number.size() || !std::isfinite(parsed))
+        return false;
+    value = parsed;
+    return true;
+}

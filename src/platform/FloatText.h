@@ -24,3 +24,10 @@ NumberSeparators LocaleNumberSeparators();
 // minus sign. Not-a-number and infinities give "NAN", "INF" and "-INF".
 std::string FloatToText(double value, FloatFormat format, int precision, int digits,
                         const NumberSeparators& separators = LocaleNumberSeparators());
+
+// The class library's conversion of a text to a number: blanks around it, an
+// optional sign, digits with the locale's decimal separator and an optional
+// exponent. False, with `value` unchanged, for anything else (thousands
+// separators, infinities and not-a-number included).
+bool TextToFloat(const std::string& text, double& value,
+                 const NumberSeparators& separators = LocaleNumberSeparators());

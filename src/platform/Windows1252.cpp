@@ -103,4 +103,9 @@ std::string ToUtf8(std::string_view bytes)
     return out;
 }
 
+bool CanHold(std::string_view utf8)
+{
+    return ToUtf8(FromUtf8(utf8)) == utf8;
+}
+
 } // namespace Windows1252

@@ -19,4 +19,8 @@ std::string FromUtf8(std::string_view utf8);
 // so that every byte string survives a round trip unchanged.
 std::string ToUtf8(std::string_view bytes);
 
+// True when every character of the UTF-8 text has a place in the code page,
+// so that storing it loses nothing.
+bool CanHold(std::string_view utf8);
+
 } // namespace Windows1252

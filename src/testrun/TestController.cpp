@@ -13,7 +13,6 @@ constexpr std::int32_t kBrakeInKilograms = 0;
 
 constexpr const char* kBoutFailedText = "Bout failed!";
 constexpr const char* kSaveIncompleteQuestion = "Do you want to save this incomplete test?";
-constexpr const char* kNoBoutsText = "The protocol has no bouts to run.";
 } // namespace
 
 TestController::TestController(CQelPerson& person, std::int32_t startType, const CQelTestSettings& testSettings,

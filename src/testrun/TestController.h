@@ -43,6 +43,10 @@
 // released.
 class TestController : public TestObserver, public TestStartTarget {
 public:
+    // Why a protocol without bouts cannot be run; the start dialog says it
+    // before the test window opens.
+    static constexpr const char* kNoBoutsText = "The protocol has no bouts to run.";
+
     // startType: the protocol's, 0 to 3. The data manager stores the test;
     // the settings give the sampling variable. None of them is owned.
     TestController(CQelPerson& person, std::int32_t startType, const CQelTestSettings& testSettings,

@@ -258,6 +258,11 @@ std::int32_t CQelBDataManager::CountProtocolTests(const CQelProtocol& protocol)
     return Require(testCtrl_).CountProtocolTests(protocol);
 }
 
+std::map<std::int32_t, std::int32_t> CQelBDataManager::CountTestsByProtocol()
+{
+    return testCtrl_->CountTestsByProtocol();
+}
+
 bool CQelBDataManager::AddTestSetup(CQelTestSetup& setup)
 {
     if (!Require(testSetupCtrl_).Insert(setup))

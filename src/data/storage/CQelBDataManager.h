@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <list>
+#include <map>
 #include <memory>
 
 #include "CBaseQelDataManager.h"
@@ -71,6 +72,9 @@ public:
     bool DeleteProtocol(CQelProtocol& protocol);
     bool ProtocolExists(const CQelProtocol& protocol);
     std::int32_t CountProtocolTests(const CQelProtocol& protocol);
+    // Stored tests by protocol ID, for a list of every protocol; a protocol
+    // without tests has no entry.
+    std::map<std::int32_t, std::int32_t> CountTestsByProtocol();
 
     bool AddTestSetup(CQelTestSetup& setup);
     bool TestSetupExists(const CQelTestSetup& setup);

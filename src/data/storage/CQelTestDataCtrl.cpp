@@ -166,6 +166,14 @@ std::int32_t CQelTestDataCtrl::CountProtocolTests(const CQelProtocol& protocol)
                  [&](SqliteStatement& statement) { statement.BindInt(protocol.GetID()); });
 }
 
+std::map<std::int32_t, std::int32_t> CQelTestDataCtrl::CountTestsByProtocol()
+{
+    std::map<std::int32_t, std::int32_t> counts;
+    ReadRows(database_, "SELECT ProtocolID, COUNT(*) FROM KorvelQVXTests GROUP BY ProtocolID", BindNothing,
+             [&](const SqliteStatement& row) { counts[row.ColumnInt(0)] = row.ColumnInt(1); });
+    return counts;
+}
+
 bool CQelTestDataCtrl::TestExists(const CQelTest& test, std::int32_t personID)
 {
     return HasRow(database_,

@@ -42,6 +42,9 @@ public:
     bool DeletePersonTests(std::int32_t personID);
     std::int32_t CountTests();
     std::int32_t CountProtocolTests(const CQelProtocol& protocol);
+    // The number of stored tests of every protocol ID that has any, in one
+    // pass; empty when the table cannot be read.
+    std::map<std::int32_t, std::int32_t> CountTestsByProtocol();
     // Whether a row of the person has the test's Created, Supervisor and
     // AdditionalInfo (a test already copied by a synchronisation).
     bool TestExists(const CQelTest& test, std::int32_t personID);
