@@ -1,6 +1,6 @@
 #include "TProtocolEditorForm.h"
 
-#include <QButtonGroup>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QRadioButton>
 
@@ -37,6 +37,7 @@ TProtocolEditorForm::TProtocolEditorForm(QWidget* owner, CQelProtocol* protocol,
     ui_->setupUi(this);
     bouts_ = new BoutListModel(this);
     ui_->BoutListView->setModel(bouts_);
+    ui_->BoutListView->header()->setStretchLastSection(false);
     ui_->BoutListView->setColumnWidth(0, kBoutColumnWidth);
     ui_->BoutListView->setColumnWidth(1, kWeightColumnWidth);
     ui_->BoutListView->setMinimumWidth(kBoutColumnWidth + kWeightColumnWidth + 2 * ui_->BoutListView->frameWidth());
