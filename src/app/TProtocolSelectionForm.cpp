@@ -263,19 +263,17 @@ void TProtocolSelectionForm::ProtocolListViewColumnClick(int column)
 
 void TProtocolSelectionForm::AddBitBtnClick()
 {
-    {
-        TProtocolEditorForm editor(nullptr, nullptr, dataManager_);
-        editor.exec();
-    }
-    FillProtocolList();
-    SortProtocolList();
+    RunProtocolEditor(nullptr);
 }
 
 void TProtocolSelectionForm::EditBitBtnClick()
 {
-    CQelProtocol* protocol = GetSelectedProtocol();
-    if (protocol == nullptr)
-        return;
+    if (CQelProtocol* protocol = GetSelectedProtocol())
+        RunProtocolEditor(protocol);
+}
+
+void TProtocolSelectionForm::RunProtocolEditor(CQelProtocol* protocol)
+{
     {
         TProtocolEditorForm editor(nullptr, protocol, dataManager_);
         editor.exec();

@@ -66,6 +66,9 @@ private:
     void FillPersonPanel(double now);
     void FillProtocolList();
     void SortProtocolList();
+    // Runs the editor on the protocol (a new one for null), then lists the
+    // protocols anew.
+    void RunProtocolEditor(CQelProtocol* protocol);
     void ScanPorts();
     void StopLiveCheck();
     std::int32_t SelectedPort() const;

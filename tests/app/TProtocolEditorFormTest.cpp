@@ -58,14 +58,7 @@ protected:
         view.setCurrentIndex(view.model()->index(row, 0));
     }
 
-    static QStringList Rows(const QWidget& form)
-    {
-        const QAbstractItemModel& model = *Control<QTreeView>(form, "BoutListView").model();
-        QStringList rows;
-        for (int row = 0; row < model.rowCount(); ++row)
-            rows << model.index(row, 0).data().toString() + " " + model.index(row, 1).data().toString();
-        return rows;
-    }
+    static QStringList Rows(const QWidget& form) { return RowTexts(Control<QTreeView>(form, "BoutListView")); }
 
     static QString WeightColumnCaption(const QWidget& form)
     {

@@ -72,14 +72,7 @@ protected:
     static QPushButton& Button(const QWidget& form, const char* name) { return Control<QPushButton>(form, name); }
     static UpDownEdit& UpDown(const QWidget& form, const char* name) { return Control<UpDownEdit>(form, name); }
 
-    static QStringList Rows(const QWidget& form)
-    {
-        const QAbstractItemModel& model = *Control<QTreeView>(form, "ProtocolListView").model();
-        QStringList rows;
-        for (int row = 0; row < model.rowCount(); ++row)
-            rows << model.index(row, 0).data().toString() + " " + model.index(row, 1).data().toString();
-        return rows;
-    }
+    static QStringList Rows(const QWidget& form) { return RowTexts(Control<QTreeView>(form, "ProtocolListView")); }
 
     static void Select(const QWidget& form, const QString& name)
     {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QAbstractItemView>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <stdexcept>
@@ -15,4 +17,19 @@ T& Control(const QWidget& window, const QString& name)
         throw std::runtime_error("no control " + name.toStdString() + " of that kind in " +
                                  window.objectName().toStdString());
     return *control;
+}
+
+// The rows of a list or table as texts, the columns of a row joined by a
+// blank: "1 7.5".
+inline QStringList RowTexts(const QAbstractItemView& view)
+{
+    const QAbstractItemModel& model = *view.model();
+    QStringList rows;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QStringList columns;
+        for (int column = 0; column < model.columnCount(); ++column)
+            columns << model.index(row, column).data().toString();
+        rows << columns.join(' ');
+    }
+    return rows;
 }
