@@ -23,12 +23,10 @@ void BoutListModel::Remove(int row)
 {
     if (!ValidRow(row))
         return;
-    beginRemoveRows({}, row, row);
+    // Every row below takes a new number: the list is laid out anew.
+    beginResetModel();
     weights_.erase(weights_.begin() + row);
-    endRemoveRows();
-    // The rows below move up and take new numbers.
-    if (row < rowCount())
-        emit dataChanged(index(row, 0), index(rowCount() - 1, 0));
+    endResetModel();
 }
 
 void BoutListModel::Replace(int row, double weight)

@@ -124,6 +124,7 @@ void TProtocolEditorForm::RemoveBitBtnClick()
     bouts_->Remove(row);
     UpdateSaveButton();
     ui_->BoutListView->selectionModel()->clearSelection();
+    BoutListViewSelectItem(); // the list was laid out anew without a word
     UpdateCount();
 }
 

@@ -66,3 +66,28 @@ TEST(FloatTextTest, NonFiniteValues)
     EXPECT_EQ(FloatToText(std::numeric_limits<double>::infinity(), ffFixed, 4, 1), "INF");
     EXPECT_EQ(FloatToText(-std::numeric_limits<double>::infinity(), ffNumber, 4, 1), "-INF");
 }
+
+TEST(FloatTextTest, TextToFloatTakesPlainDecimalNumbersOnly)
+{
+    struct Case {
+        const char* text;
+        bool converts;
+        double value;
+    };
+    const Case cases[] = {
+        {"12.34", true, 12.34}, {" 7.5 ", true, 7.5}, {"-3", true, -3}, {"+4.", true, 4},
+        {".5", true, 0.5},      {"1e2", true, 100},   {"", false, 0},   {"  ", false, 0},
+        {"12,5", false, 0},     {"1,000.0", false, 0}, {"abc", false, 0}, {"7.5x", false, 0},
+        {"inf", false, 0},      {"nan", false, 0},    {"0x10", false, 0}, {"1e999", false, 0},
+    };
+    for (const Case& c : cases) {
+        double value = -999;
+        EXPECT_EQ(TextToFloat(c.text, value, {".", ","}), c.converts) << c.text;
+        EXPECT_EQ(value, c.converts ? c.value : -999) << c.text;
+    }
+    // A comma locale reads the comma and refuses the point.
+    double value = 0;
+    EXPECT_TRUE(TextToFloat("12,5", value, {",", "."}));
+    EXPECT_EQ(value, 12.5);
+    EXPECT_FALSE(TextToFloat("12.5", value, {",", "."}));
+}

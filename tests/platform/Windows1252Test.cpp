@@ -64,3 +64,11 @@ TEST(Windows1252Test, NarrowNoBreakSpacesBecomeNoBreakSpaces)
     for (const Case& c : cases)
         EXPECT_EQ(Windows1252::FromUtf8(c.utf8), c.bytes) << c.bytes;
 }
+
+TEST(Windows1252Test, CanHoldTellsWhetherStoringLosesACharacter)
+{
+    EXPECT_TRUE(Windows1252::CanHold(""));
+    EXPECT_TRUE(Windows1252::CanHold("Sprint 30 s \xC3\xA9\xE2\x82\xAC")); // é and €
+    EXPECT_FALSE(Windows1252::CanHold("\xC5\x81\xC3\xB3" "d\xC5\xBA")); // Łódź
+    EXPECT_FALSE(Windows1252::CanHold("\xFF"));                   // not UTF-8
+}
