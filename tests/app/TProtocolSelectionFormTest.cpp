@@ -152,7 +152,7 @@ TEST_F(StartDialogTest, ChoosesTheStoredPortAndShowsTheLivePedalRateOfTheChosenO
     // Half a message is left in the port, not waited for.
     ASSERT_TRUE(com1.Send({0x80, 0, 0}));
     EXPECT_TRUE(ProcessEventsUntil([&] { return com1.PendingInput() == 3; }));
-    ProcessEventsUntil([] { return false; }, milliseconds(600));
+    ProcessEventsFor(milliseconds(600));
     EXPECT_EQ(Text(form, "StatusLabel"), "- - -");
     EXPECT_EQ(com1.PendingInput(), 3);
     // COM3 was let go: another program can have it now.
