@@ -260,7 +260,7 @@ std::int32_t CQelBDataManager::CountProtocolTests(const CQelProtocol& protocol)
 
 std::map<std::int32_t, std::int32_t> CQelBDataManager::CountTestsByProtocol()
 {
-    return testCtrl_->CountTestsByProtocol();
+    return Require(testCtrl_).CountTestsByProtocol();
 }
 
 bool CQelBDataManager::AddTestSetup(CQelTestSetup& setup)
