@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <vector>
+
+#include "BeepThread.h"
+#include "EventList.h"
+#include "WaitFor.h"
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct RecordedBeep {
+    std::int32_t frequencyHz;
+    std::int32_t durationMs;
+    Clock::time_point at;
+};
+
+class RecordingBeeper : public Beeper {
+public:
+    void Beep(std::int32_t frequencyHz, std::int32_t durationMs) override
+    {
+        beeps.Add({frequencyHz, durationMs, Clock::now()});
+        std::this_thread::sleep_for(std::chrono::milliseconds(durationMs));
+    }
+    EventList<RecordedBeep> beeps;
+};
+
+} // namespace
+
+TEST(BeepThreadTest, QuickCallsGiveOneBeepEachInOrderEachAfterItsDelay)
+{
+    RecordingBeeper beeper;
+    BeepThread thread(beeper);
+    const Clock::time_point called = Clock::now();
+    thread.SetBeep(800, 30, 40);
+    thread.SetBeep(900, 20, 60);
+    thread.SetBeep(1000, 10, 20);
+    ASSERT_TRUE(WaitFor([&] { return beeper.beeps.Events().size() == 3; }));
+    const std::vector<RecordedBeep> beeps = beeper.beeps.Events();
+    EXPECT_EQ(beeps[0].frequencyHz, 800);
+    EXPECT_EQ(beeps[1].frequencyHz, 900);
+    EXPECT_EQ(beeps[2].frequencyHz, 1000);
+    EXPECT_EQ(beeps[2].durationMs, 10);
+    EXPECT_GE(beeps[0].at - called, 40ms);
+    EXPECT_GE(beeps[1].at - beeps[0].at, 30ms + 60ms);
+    EXPECT_GE(beeps[2].at - beeps[1].at, 20ms + 20ms);
+}
+
+TEST(BeepThreadTest, TerminatingDropsWaitingBeepsWithoutWaitingForTheirDelays)
+{
+    RecordingBeeper beeper;
+    const Clock::time_point start = Clock::now();
+    {
+        BeepThread thread(beeper);
+        thread.SetBeep(800, 10, 5000);
+        thread.SetBeep(800, 10, 5000);
+    }
+    EXPECT_LT(Clock::now() - start, 1s);
+    EXPECT_TRUE(beeper.beeps.Events().empty());
+}
+
+TEST(BeepThreadTest, WithoutASoundDeviceTheAlsaToneIsSilence)
+{
+    AlsaBeeper beeper;
+    beeper.Beep(1000, 20); // neither throws nor hangs, device or none
+    beeper.Beep(0, 100);
+}
