@@ -13,7 +13,26 @@ struct Entry {
 
 // Texts with an id of their own, in rising order of id.
 constexpr Entry kTexts[] = {
+    {1000, "Test failed"},
+    {1001, "Test done"},
+    {1002, "Supervisor: Please load the brakeweightbasket appropriately. Click \"Start\" to begin."},
+    {1004, "Subject: Accelerate to maximum speed"},
+    {1005, "Supervisor: When the subject reaches maximum speed, drop the weightbasket"},
+    {1006, "Supervisor: When the subject reaches maximum speed, drop the weightbasket and click \"Start Timer\" "
+           "simultaneously"},
+    {1007, "Subject: Continue pedaling at maximum speed till the end of the test"},
+    {1008, "Click \"Restart\" to try again"},
+    {1009, "Click \"Analysis\" to see the analysis of the test"},
+    {1010, "Supervisor: The weightbasket will be dropped automatically at the pre-defined pedaling speed"},
+    {1011, "Korvel Anaerobic Test"},
+    {1012, "Brake Weight [lb]"},
+    {1013, "Start"},
+    {1014, "Restart"},
+    {1015, "Start Timer"},
+    {1016, "The analysis can not be performed. \nPossible reasons:\n- The test was not performed according to the "
+           "protocol\n- Connection failure with the ergometer"},
     {7054, "Anaerobic"},
+    {7056, "QVXManual.pdf not found!"},
     {7072, "Failed to open COM-port"},
     {7078, "Date"},
     {7080, "Unable to interpret the test data."},
@@ -28,6 +47,9 @@ constexpr Entry kTexts[] = {
     {7089, "Power Drop (W/kg)"},
     {7090, "Power Drop (W/s)"},
     {7091, "Power Drop (W/s/kg)"},
+    {7093, "Supervisor: The test will start automatically when pedaling is started."},
+    {7094, "Supervisor: Please load the brakeweightbasket appropriately and make sure that it's down. Click \"Start\" "
+           "to begin."},
 };
 static_assert(std::is_sorted(std::begin(kTexts), std::end(kTexts),
                              [](const Entry& a, const Entry& b) { return a.id < b.id; }),

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "BikeDataReader.h"
-#include "CQelDatabase_SQLite.h"
+#include "TestPersonFile.h"
 #include "WaitFor.h"
 
 std::unique_ptr<TestView> ControllerFactory::MakeTestView()
@@ -38,18 +38,9 @@ std::unique_ptr<BikeInterface> ControllerFactory::MakeBikeInterface()
 
 ControllerTest::ControllerTest()
 {
-    auto database = std::make_unique<CQelDatabase_SQLite>("Qel Database v.3.0");
-    EXPECT_TRUE(database->Open(file.PathText()));
-    manager = std::make_unique<CQelBDataManager>(std::move(database));
+    manager = OpenTestManager(file);
     settings.SetSamplingVariable(2692);
-
-    CQelGroup group;
-    group.SetName("Club");
-    CQelGroup* storedGroup = manager->AddGroup(group);
-    CQelPerson newPerson(storedGroup);
-    newPerson.SetLastName("Moss");
-    newPerson.SetFirstName("Anna");
-    person = manager->AddPerson(newPerson);
+    person = AddTestPerson(*manager);
     testSettings.SetPerson(person);
     testSettings.SetPersonWeight(80.0);
     testSettings.SetBrakeWeight(6000);

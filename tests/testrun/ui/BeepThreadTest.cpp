@@ -4,31 +4,12 @@
 #include <vector>
 
 #include "BeepThread.h"
-#include "EventList.h"
+#include "RecordingBeeper.h"
 #include "WaitFor.h"
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-namespace {
-
-struct RecordedBeep {
-    std::int32_t frequencyHz;
-    std::int32_t durationMs;
-    Clock::time_point at;
-};
-
-class RecordingBeeper : public Beeper {
-public:
-    void Beep(std::int32_t frequencyHz, std::int32_t durationMs) override
-    {
-        beeps.Add({frequencyHz, durationMs, Clock::now()});
-        std::this_thread::sleep_for(std::chrono::milliseconds(durationMs));
-    }
-    EventList<RecordedBeep> beeps;
-};
-
-} // namespace
 
 TEST(BeepThreadTest, QuickCallsGiveOneBeepEachInOrderEachAfterItsDelay)
 {
@@ -38,8 +19,8 @@ TEST(BeepThreadTest, QuickCallsGiveOneBeepEachInOrderEachAfterItsDelay)
     thread.SetBeep(800, 30, 40);
     thread.SetBeep(900, 20, 60);
     thread.SetBeep(1000, 10, 20);
-    ASSERT_TRUE(WaitFor([&] { return beeper.beeps.Events().size() == 3; }));
-    const std::vector<RecordedBeep> beeps = beeper.beeps.Events();
+    ASSERT_TRUE(WaitFor([&] { return beeper.tones.Events().size() == 3; }));
+    const std::vector<RecordingBeeper::Tone> beeps = beeper.tones.Events();
     EXPECT_EQ(beeps[0].frequencyHz, 800);
     EXPECT_EQ(beeps[1].frequencyHz, 900);
     EXPECT_EQ(beeps[2].frequencyHz, 1000);
@@ -59,7 +40,7 @@ TEST(BeepThreadTest, TerminatingDropsWaitingBeepsWithoutWaitingForTheirDelays)
         thread.SetBeep(800, 10, 5000);
     }
     EXPECT_LT(Clock::now() - start, 1s);
-    EXPECT_TRUE(beeper.beeps.Events().empty());
+    EXPECT_TRUE(beeper.tones.Events().empty());
 }
 
 TEST(BeepThreadTest, WithoutASoundDeviceTheAlsaToneIsSilence)

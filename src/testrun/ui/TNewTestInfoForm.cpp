@@ -1,0 +1,66 @@
+#include "TNewTestInfoForm.h"
+
+#include <QKeyEvent>
+
+#include "ui_TNewTestInfoForm.h"
+
+TNewTestInfoForm::TNewTestInfoForm(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ui(new Ui::TNewTestInfoForm)
+{
+    ui->setupUi(this);
+    ui->SupervisorEdit->setMaxLength(kSupervisorLimit);
+    ui->SupervisorEdit->installEventFilter(this);
+    ui->AdditionalInfoMemo->installEventFilter(this);
+    connect(ui->AdditionalInfoMemo, &QPlainTextEdit::textChanged, this, &TNewTestInfoForm::AdditionalInfoChanged);
+    connect(ui->OkBitBtn, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+TNewTestInfoForm::~TNewTestInfoForm() = default;
+
+std::string TNewTestInfoForm::GetSupervisor() const
+{
+    return ui->SupervisorEdit->text().toStdString();
+}
+
+std::string TNewTestInfoForm::GetAdditionalInfo() const
+{
+    return ui->AdditionalInfoMemo->toPlainText().toStdString();
+}
+
+void TNewTestInfoForm::showEvent(QShowEvent* event)
+{
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void TNewTestInfoForm::FormShow()
+{
+    ui->SupervisorEdit->clear();
+    ui->AdditionalInfoMemo->clear();
+}
+
+// Enter in either field moves on instead of ending the dialog or breaking
+// the line.
+bool TNewTestInfoForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// The memo has no length limit of its own; a longer paste is cut.
+void TNewTestInfoForm::AdditionalInfoChanged()
+{
+    QPlainTextEdit& memo = *ui->AdditionalInfoMemo;
+    const QString text = memo.toPlainText();
+    if (text.size() <= kAdditionalInfoLimit)
+        return;
+    const QSignalBlocker block(memo);
+    memo.setPlainText(text.left(kAdditionalInfoLimit));
+    memo.moveCursor(QTextCursor::End);
+}

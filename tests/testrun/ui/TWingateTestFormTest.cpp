@@ -1,0 +1,287 @@
+#include <QGroupBox>
+#include <QMessageBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "ModalDriver.h"
+#include "QtWait.h"
+#include "StringTable.h"
+#include "TNewTestInfoForm.h"
+#include "TestWindowEvent.h"
+#include "TestWindowFixture.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Counts the test-window messages of one kind and value that reach a window.
+class MessageCounter : public QObject {
+public:
+    MessageCounter(int message, std::int64_t wParam) : message_(message), wParam_(wParam) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (auto* m = dynamic_cast<TestWindowEvent*>(event); m != nullptr && m->Message() == message_ &&
+                                                             m->WParam() == wParam_)
+            ++count;
+        return false;
+    }
+    int count = 0;
+
+private:
+    int message_;
+    std::int64_t wParam_;
+};
+
+} // namespace
+
+TEST_F(TestWindowTest, ShowsTheProtocolThePersonAndTheReadyGuidance)
+{
+    Open({.startType = 2, .weights = {7.5, 10}});
+    EXPECT_EQ(window->windowTitle().toStdString(), "Korvel Anaerobic Test - Anna Moss");
+    EXPECT_EQ(LabelText("ProtocolLabel"), "Double sprint");
+    EXPECT_EQ(LabelText("StartTypeLabel"), "Fully Automatic - Drop basket at 80 RPM");
+    EXPECT_EQ(LabelText("BoutsLabel"), "2");
+    EXPECT_EQ(LabelText("BoutDurationLabel"), "2");
+    EXPECT_EQ(LabelText("RestTimeLabel"), "3");
+    EXPECT_EQ(LabelText("PersonWeightLabel"), "80.0");
+    EXPECT_EQ(LabelText("LastTestLabel"), "7");
+    EXPECT_EQ(LabelText("StartFootLabel"), "Right");
+    EXPECT_EQ(LabelText("BrakeWeightLabel"), "7.5");
+    EXPECT_FALSE(Control<QLabel>("RestLabel").isVisible());
+    EXPECT_EQ(Control<QTreeWidget>("BoutListView").topLevelItem(1)->text(1).toStdString(), "10.0 kg");
+    EXPECT_EQ(BoutStatus(0), "-");
+    EXPECT_EQ(Memo(), StringTable::Text(1002));
+    EXPECT_EQ(Button("StartBitBtn") + Button("StopBitBtn") + Button("AnalysisBitBtn") + Button("HelpBitBtn"),
+              "Start+Stop-Analysis-Help+");
+}
+
+TEST_F(TestWindowTest, BrakeWeightsInPercentOfBodyWeightAndImperialUnits)
+{
+    Open({.weights = {9.375}, .brakeType = 1}, false); // 9.375 % of 80 kg = 7.5 kg
+    EXPECT_EQ(LabelText("BrakeWeightLabel"), "16.5");
+    EXPECT_EQ(Control<QGroupBox>("BrakeWeightGroupBox").title().toStdString(), "Brake Weight [lb]");
+    EXPECT_EQ(Control<QTreeWidget>("BoutListView").topLevelItem(0)->text(1).toStdString(), "7.5 kg");
+}
+
+TEST_F(TestWindowTest, DataTimerAndSamplesBeforeARateFollowTheMagnetCount)
+{
+    struct Case {
+        std::int32_t samplingVariable;
+        int interval;
+        int samplesBeforeARate;
+    };
+    // 2706 and 0 give no whole magnet: the rate of each message is shown.
+    for (const Case c : {Case{2692, 269, 4}, Case{449, 44, 24}, Case{2706, 200, 0}, Case{0, 200, 0}}) {
+        settings.SetSamplingVariable(c.samplingVariable);
+        Open({});
+        EXPECT_EQ(Control<QTimer>("DataUpdatingTimer").interval(), c.interval) << c.samplingVariable;
+        for (int i = 0; i < c.samplesBeforeARate; ++i)
+            PostSample(100 + i % 2 * 20); // a mean of 110
+        window->DataUpdatingTimerTimer();
+        EXPECT_EQ(LabelText("RpmLabel"), "0") << c.samplingVariable;
+        PostSample(130);
+        window->DataUpdatingTimerTimer();
+        EXPECT_EQ(LabelText("RpmLabel"), c.samplesBeforeARate > 0 ? "110" : "130") << c.samplingVariable;
+        window.reset();
+    }
+}
+
+TEST_F(TestWindowTest, AGlitchRateCountsAsTheLargest16BitRateNotAsANegativeOne)
+{
+    Open({});
+    for (int rate : {70000, 70000, 70000, 70000, 0})
+        PostSample(rate);
+    window->DataUpdatingTimerTimer();
+    EXPECT_EQ(LabelText("RpmLabel"), "32767");
+}
+
+TEST_F(TestWindowTest, ManualStartGoesFromStartToStartTimerAndAStopToRestartOnTheSameBout)
+{
+    Open({.startType = 0, .weights = {7.5, 10}});
+    QTest::mouseClick(&Control<QPushButton>("StartBitBtn"), Qt::LeftButton);
+    Deliver();
+    EXPECT_EQ(Button("StartBitBtn") + Button("StopBitBtn") + Button("HelpBitBtn"), "Start Timer+Stop+Help-");
+    EXPECT_EQ(Memo(), StringTable::Text(1004) + "\n \n" + StringTable::Text(1006));
+    EXPECT_EQ(BoutStatus(0), "Running");
+    EXPECT_TRUE(Control<QTimer>("DataUpdatingTimer").isActive());
+    SaveScreenshot(*window, "TWingateTestForm-armed");
+
+    QTest::mouseClick(&Control<QPushButton>("StopBitBtn"), Qt::LeftButton);
+    Deliver();
+    EXPECT_EQ(Button("StartBitBtn") + Button("StopBitBtn"), "Restart+Stop-");
+    EXPECT_EQ(Memo(), "Test failed\n \nClick \"Restart\" to try again");
+    EXPECT_TRUE(notices.Questions().empty()); // no bout to save
+
+    QTest::mouseClick(&Control<QPushButton>("StartBitBtn"), Qt::LeftButton);
+    Deliver();
+    EXPECT_EQ(Button("StartBitBtn"), "Start Timer+");
+    EXPECT_EQ(BoutStatus(0), "Running");
+    EXPECT_EQ(BoutStatus(1), "-");
+    EXPECT_EQ(LabelText("BrakeWeightLabel"), "7.5");
+
+    QTest::mouseClick(&Control<QPushButton>("StartBitBtn"), Qt::LeftButton); // Start Timer
+    Deliver();
+    EXPECT_EQ(Button("StartBitBtn") + Button("StopBitBtn"), "Start Timer-Stop+");
+    EXPECT_EQ(Memo(), StringTable::Text(1007));
+}
+
+TEST_F(TestWindowTest, RestCountdownBeepsTwiceThenArmsTheNextBoutOnce)
+{
+    Open({.startType = 1, .weights = {7.5, 10}, .restTime = 3});
+    MessageCounter armed(WM_TEST_STATE, 2);
+    window->installEventFilter(&armed);
+    PostState(TestState::Running);
+    PostTime(1);
+    EXPECT_EQ(LabelText("TimeLabel"), "0:01");
+    PostState(TestState::Finished);
+    EXPECT_EQ(Memo(), "Bout finished.\n \nPlease continue to the next one.");
+    EXPECT_EQ(BoutStatus(0), "Completed");
+    EXPECT_EQ(BoutStatus(1), "Waiting...");
+    EXPECT_EQ(LabelText("BrakeWeightLabel"), "10.0");
+    EXPECT_EQ(LabelText("DurationLabel"), "0:03");
+    EXPECT_TRUE(Control<QFrame>("RestPanel").isVisible());
+    SaveScreenshot(*window, "TWingateTestForm-rest");
+
+    for (int tick = 0; tick < 3; ++tick)
+        window->RestTimerTimer();
+    Deliver();
+    EXPECT_FALSE(Control<QTimer>("RestTimer").isActive());
+    EXPECT_FALSE(Control<QFrame>("RestPanel").isVisible());
+    EXPECT_EQ(BoutStatus(1), "Running");
+    EXPECT_EQ(armed.count, 1);
+    EXPECT_EQ(Memo(), StringTable::Text(1004) + "\n \n" + StringTable::Text(1005));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return beeper.tones.Size() == 3; }));
+    EXPECT_EQ(beeper.Texts(), (std::vector<std::string>{"800 100", "800 100", "1000 600"}));
+    const std::vector<RecordingBeeper::Tone> tones = beeper.tones.Events();
+    EXPECT_GE(tones[2].at - tones[1].at, 100ms + 150ms);
+}
+
+TEST_F(TestWindowTest, RestTimeZeroArmsTheNextBoutAtTheFirstTick)
+{
+    Open({.startType = 1, .weights = {7.5, 10}, .restTime = 0});
+    PostState(TestState::Running);
+    PostState(TestState::Finished);
+    window->RestTimerTimer();
+    Deliver();
+    EXPECT_EQ(BoutStatus(1), "Running");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return beeper.tones.Size() == 1; }));
+    EXPECT_EQ(beeper.Texts(), std::vector<std::string>{"1000 600"});
+}
+
+TEST_F(TestWindowTest, AfterTheLastBoutOnlyAnalysisAndHelpAreOn)
+{
+    Open({.startType = 1, .weights = {7.5}});
+    PostState(TestState::Running);
+    for (int rate : {120, 130, 140, 150, 160})
+        PostSample(rate, 150);
+    window->DataUpdatingTimerTimer();
+    SaveScreenshot(*window, "TWingateTestForm-running");
+    PostState(TestState::Finished);
+    EXPECT_EQ(Button("StartBitBtn") + Button("StopBitBtn") + Button("AnalysisBitBtn") + Button("HelpBitBtn"),
+              "Start-Stop-Analysis+Help+");
+    EXPECT_EQ(Memo(), "Test done\n \nClick \"Analysis\" to see the analysis of the test");
+    EXPECT_EQ(BoutStatus(0), "Completed");
+    EXPECT_FALSE(Control<QTimer>("DataUpdatingTimer").isActive());
+    EXPECT_FALSE(Control<QTimer>("RestTimer").isActive());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return beeper.tones.Size() == 1; }));
+    EXPECT_EQ(beeper.Texts(), std::vector<std::string>{"900 300"});
+    SaveScreenshot(*window, "TWingateTestForm-finished");
+}
+
+TEST_F(TestWindowTest, AFailedMiddleBoutStillMovesTheWindowOnAsItMovesTheController)
+{
+    Open({.startType = 1, .weights = {5, 6, 7}});
+    for (int bout = 0; bout < 2; ++bout) {
+        PostState(TestState::Running);
+        PostState(TestState::Finished);
+    }
+    EXPECT_EQ(BoutStatus(2), "Waiting...");
+    EXPECT_EQ(LabelText("BrakeWeightLabel"), "7.0");
+    PostState(TestState::Running);
+    PostState(TestState::Finished);
+    EXPECT_EQ(Button("AnalysisBitBtn"), "Analysis+");
+}
+
+TEST_F(TestWindowTest, NoSampleForTwoSecondsDropsTheShownRateToZero)
+{
+    settings.SetSamplingVariable(0);
+    Open({});
+    PostSample(140);
+    window->DataUpdatingTimerTimer();
+    ASSERT_EQ(LabelText("RpmLabel"), "140");
+    EXPECT_TRUE(ProcessEventsUntil([&] {
+        window->DataUpdatingTimerTimer();
+        return LabelText("RpmLabel") == "0";
+    }, 3s));
+    EXPECT_FALSE(Control<QTimer>("HeartBeatTimer").isActive());
+}
+
+TEST_F(TestWindowTest, TextsFromTheControllerGoToTheMemoAndToAMessageBox)
+{
+    Open({});
+    auto info = std::make_unique<TestWindowEvent>(WM_TEST_INFO_TEXT, 0, 0);
+    info->text = "<b>plain</b>";
+    TestWindowEvent::Send(*window, std::move(info));
+    EXPECT_EQ(Memo(), "<b>plain</b>");
+
+    std::string shown;
+    WhenModalIs<QMessageBox>([&](QMessageBox& box) {
+        shown = box.windowTitle().toStdString() + ": " + box.text().toStdString();
+        box.accept();
+    });
+    auto message = std::make_unique<TestWindowEvent>(WM_TEST_MESSAGE, 0, 0);
+    message->text = "Bout failed!";
+    TestWindowEvent::Send(*window, std::move(message));
+    EXPECT_EQ(shown, "Korvel QVX: Bout failed!");
+}
+
+TEST_F(TestWindowTest, TheInformationRequestFillsTheRecordFromTheDialog)
+{
+    Open({});
+    CQelTest record;
+    bool wasEmpty = false;
+    WhenModalIs<TNewTestInfoForm>([&](TNewTestInfoForm& dialog) {
+        auto& supervisor = *dialog.findChild<QLineEdit*>("SupervisorEdit");
+        auto& memo = *dialog.findChild<QPlainTextEdit*>("AdditionalInfoMemo");
+        wasEmpty = supervisor.text().isEmpty() && memo.toPlainText().isEmpty();
+        supervisor.setFocus();
+        QTest::keyClicks(&supervisor, QString(60, 'S'));
+        QTest::keyClick(&supervisor, Qt::Key_Return); // moves on, does not close
+        EXPECT_TRUE(dialog.isVisible());
+        memo.setFocus();
+        QTest::keyClicks(&memo, "Morning");
+        QTest::keyClick(&memo, Qt::Key_Return);
+        memo.insertPlainText(QString(300, 'x'));
+        SaveScreenshot(dialog, "TNewTestInfoForm");
+        QTest::mouseClick(dialog.findChild<QPushButton*>("OkBitBtn"), Qt::LeftButton);
+    });
+    auto request = std::make_unique<TestWindowEvent>(WM_TEST_INFO_REQUEST, 0, 0);
+    request->test = &record;
+    TestWindowEvent::Send(*window, std::move(request));
+    EXPECT_TRUE(wasEmpty);
+    EXPECT_EQ(record.GetSupervisor(), std::string(49, 'S'));
+    EXPECT_EQ(record.GetAdditionalInfo().size(), 239u);
+    EXPECT_EQ(record.GetAdditionalInfo().substr(0, 8), "Morningx");
+}
+
+TEST_F(TestWindowTest, AnalysisWithoutAStoredTestSaysWhyAndCloses)
+{
+    Open({});
+    PostState(TestState::Finished);
+    std::string shown;
+    WhenModalIs<QMessageBox>([&](QMessageBox& box) {
+        shown = box.text().toStdString();
+        box.accept();
+    });
+    QTest::mouseClick(&Control<QPushButton>("AnalysisBitBtn"), Qt::LeftButton);
+    EXPECT_EQ(shown, StringTable::Text(1016));
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(TestWindowTest, HelpWithoutTheManualSaysItIsMissing)
+{
+    Open({});
+    QTest::mouseClick(&Control<QPushButton>("HelpBitBtn"), Qt::LeftButton);
+    EXPECT_EQ(notices.Texts(), std::vector<std::string>{"QVXManual.pdf not found!"});
+}

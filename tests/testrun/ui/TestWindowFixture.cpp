@@ -1,0 +1,83 @@
+#include "TestWindowFixture.h"
+
+#include <QCoreApplication>
+#include <QPlainTextEdit>
+
+#include "TestPersonFile.h"
+#include "TestWindowEvent.h"
+
+TestWindowTest::TestWindowTest()
+{
+    manager = OpenTestManager(file);
+    settings.SetSamplingVariable(2692);
+    person = AddTestPerson(*manager);
+    testSettings.SetPerson(person);
+    testSettings.SetPersonWeight(80.0);
+    testSettings.SetSeatHeight(7);
+    testSettings.SetTestTime(30);
+    testSettings.SetStartFoot(1);
+}
+
+TestWindowTest::~TestWindowTest()
+{
+    window.reset();
+}
+
+TWingateTestForm& TestWindowTest::Open(const Protocol& wanted, bool metric)
+{
+    CQelProtocol made;
+    made.SetName("Double sprint");
+    made.SetBrakeType(wanted.brakeType);
+    made.SetBrakeWeights(wanted.weights);
+    made.SetWorkTime(wanted.workTime);
+    made.SetRestTime(wanted.restTime);
+    made.SetStartType(wanted.startType);
+    made.SetRPMForAutoStart(80);
+    protocol = manager->AddProtocol(made);
+    window = std::make_unique<TWingateTestForm>(nullptr, *person, wanted.startType, metric, *protocol, testSettings,
+                                                *manager, settings, &beeper);
+    window->show();
+    Deliver(); // the ready state of the new test
+    return *window;
+}
+
+void TestWindowTest::PostState(std::uint8_t state)
+{
+    TestWindowEvent::Post(*window, std::make_unique<TestWindowEvent>(WM_TEST_STATE, state, 0));
+    Deliver();
+}
+
+void TestWindowTest::PostSample(std::int32_t rpm, std::int32_t heartRate)
+{
+    TestWindowEvent::Post(*window, std::make_unique<TestWindowEvent>(WM_TEST_SAMPLE, rpm, heartRate));
+    Deliver();
+}
+
+void TestWindowTest::PostTime(std::int32_t seconds)
+{
+    TestWindowEvent::Post(*window, std::make_unique<TestWindowEvent>(WM_TEST_TIME, 0, seconds));
+    Deliver();
+}
+
+void TestWindowTest::Deliver()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+std::string TestWindowTest::Memo()
+{
+    return Control<QPlainTextEdit>("InfoMemo").toPlainText().toStdString();
+}
+
+std::string TestWindowTest::BoutStatus(int row)
+{
+    QTreeWidgetItem* item = Control<QTreeWidget>("BoutListView").topLevelItem(row);
+    return item != nullptr ? item->text(2).toStdString() : "no row";
+}
+
+std::string TestWindowTest::Button(const char* name)
+{
+    QPushButton& button = Control<QPushButton>(name);
+    return button.text().toStdString() + (button.isEnabled() ? "+" : "-");
+}
