@@ -31,6 +31,11 @@ constexpr Entry kTexts[] = {
     {1015, "Start Timer"},
     {1016, "The analysis can not be performed. \nPossible reasons:\n- The test was not performed according to the "
            "protocol\n- Connection failure with the ergometer"},
+    {2000, "Korvel Anaerobic Test Analysis"},
+    {2001, "[lb]"},
+    {2003, "Weight in Test"},
+    {2004, "Weight"},
+    {2012, "Time [s]"},
     {7054, "Anaerobic"},
     {7056, "QVXManual.pdf not found!"},
     {7072, "Failed to open COM-port"},

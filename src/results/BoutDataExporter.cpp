@@ -1,19 +1,16 @@
 #include "BoutDataExporter.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "Analysis.h"
 #include "CQelBDataManager.h"
 #include "CQelGroup.h"
-#include "CQelProtocol.h"
 #include "CQelTestSettings.h"
 #include "DateTime.h"
 #include "ExportText.h"
 #include "FlywheelInertia.h"
 #include "PulseLog.h"
-#include "StringTable.h"
-#include "UnitConversions.h"
+#include "ResultText.h"
 
 namespace {
 
@@ -28,8 +25,6 @@ constexpr const char* kTailColumns[] = {
     "t Vmax [ms]", "Pdec [W]", "PW [J]",
 };
 
-constexpr double kCrankToFlywheel = 0.2692307692307692;
-
 template <std::size_t N>
 std::string Columns(const char* const (&names)[N])
 {
@@ -37,15 +32,6 @@ std::string Columns(const char* const (&names)[N])
     for (const char* name : names)
         line += std::string(name) + '\t';
     return line;
-}
-
-// Magnets on the flywheel behind a sampling value (× 10 000).
-std::string MagnetsText(std::int32_t samplingMagnets)
-{
-    if (samplingMagnets == 0)
-        return "1";
-    return std::to_string(
-        static_cast<long long>(std::trunc(kCrankToFlywheel / samplingMagnets * 10000 + 0.005)));
 }
 
 } // namespace
@@ -63,16 +49,20 @@ std::string BoutDataExporter::Fixed(double value, int precision, int digits) con
     return FloatToText(value, ffFixed, precision, digits, separators_);
 }
 
+std::string BoutDataExporter::HeaderLine(bool extended)
+{
+    std::string tail = Columns(kTailColumns);
+    tail.back() = '\n';
+    return Columns(kHeadColumns) + (extended ? "Split Time\t" : "") + tail;
+}
+
 void BoutDataExporter::Build(bool withHeader)
 {
     compactText_.clear();
     extendedText_.clear();
     if (withHeader) {
-        const std::string head = Columns(kHeadColumns);
-        std::string tail = Columns(kTailColumns);
-        tail.back() = '\n';
-        extendedText_ = head + "Split Time\t" + tail;
-        compactText_ = head + tail;
+        extendedText_ = HeaderLine(true);
+        compactText_ = HeaderLine(false);
     }
     const auto bodyWeight = static_cast<float>(test_.GetPersonWeight() * 0.001);
     const std::size_t bouts = analysis_.GetTest()->GetBouts().size();
@@ -94,20 +84,12 @@ std::string BoutDataExporter::BoutLine(std::size_t index, float bodyWeight)
     };
 
     add(ExportText::Cell(person.GetFirstName() + " " + person.GetLastName()));
-    const CQelProtocol* protocol = test_.GetProtocol();
-    add(ExportText::Cell(protocol != nullptr ? protocol->GetName() : StringTable::Text(7054)));
+    add(ExportText::Cell(ResultText::ProtocolName(test_)));
     add(ExportText::Cell(person.RequireGroup().GetName()));
     add(DateText(bout.GetCreated()));
     add(TimeText(bout.GetCreated()));
     add(ExportText::Cell(test_.GetSupervisor()));
-    if (metric_) {
-        add(FloatToText(person.GetHeight(), ffNumber, 4, 0, separators_));
-    } else {
-        std::int32_t feet = 0;
-        std::int32_t inches = 0;
-        CmToFeetAndInches(static_cast<float>(person.GetHeight()), feet, inches);
-        add(std::to_string(feet) + "' " + std::to_string(inches) + '"');
-    }
+    add(ResultText::Height(person.GetHeight(), metric_, separators_));
     add(FloatToText(bodyWeight, ffNumber, 4, 1, separators_));
 
     CQelTestSettings settings(&person);
@@ -120,7 +102,7 @@ std::string BoutDataExporter::BoutLine(std::size_t index, float bodyWeight)
     }
 
     addFixed(GetFlywheelInertia(), 4, 2);
-    add(MagnetsText(test_.GetNormalisedSamplingMagnets()));
+    add(ResultText::Magnets(test_.GetNormalisedSamplingMagnets()));
     addFixed(test_.GetSamplingVariable(), 4, 4);
     add(std::to_string(bout.GetDuration()));
     addFixed(analysis_.GetWorkFatigueIndex());

@@ -32,6 +32,10 @@ public:
     void SetCompactText(const std::string& text) { compactText_ = text; }
     void SetExtendedText(const std::string& text) { extendedText_ = text; }
 
+    // The header line of the compact text, or of the extended text with its
+    // split time column; the same in both unit systems.
+    static std::string HeaderLine(bool extended);
+
     // Two columns (code and count) per bout, rows padded with empty cells.
     std::string GetRawDataText() override;
     // The raw lines of one bout: the last start and the pulses of the bout's

@@ -4,37 +4,12 @@
 
 #include "ClipboardRecorder.h"
 #include "DataExporter.h"
-#include "ExportDialogs.h"
+#include "ScriptedExportDialogs.h"
 #include "FixedTextExporter.h"
 #include "NotificationRecorder.h"
 #include "TempDir.h"
 
 namespace {
-
-// Answers the dialogs as a user would and remembers what they offered.
-class ScriptedDialogs final : public ExportDialogs {
-public:
-    std::optional<ExportDestination> destination;
-    std::optional<std::string> saveFile;
-
-    std::string offeredName;
-    bool offeredExtended = false;
-    bool offeredRaw = false;
-
-    std::optional<ExportDestination> ChooseDestination(const std::string& defaultFileName,
-                                                       bool allowExtended, bool allowRaw) override
-    {
-        offeredName = defaultFileName;
-        offeredExtended = allowExtended;
-        offeredRaw = allowRaw;
-        return destination;
-    }
-    std::optional<std::string> ChooseSaveFile(const std::string& defaultFileName) override
-    {
-        offeredName = defaultFileName;
-        return saveFile;
-    }
-};
 
 class DataExporterTest : public ::testing::Test {
 protected:
@@ -49,7 +24,7 @@ protected:
     TempDir dir;
     NotificationRecorder notes;
     ClipboardRecorder clipboard;
-    ScriptedDialogs dialogs;
+    ScriptedExportDialogs dialogs;
     FixedTextExporter exporter;
 };
 

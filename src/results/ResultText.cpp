@@ -1,0 +1,38 @@
+#include "ResultText.h"
+
+#include <cmath>
+
+#include "CQelProtocol.h"
+#include "CQelTest.h"
+#include "StringTable.h"
+#include "UnitConversions.h"
+
+namespace {
+
+constexpr double kCrankToFlywheel = 0.2692307692307692;
+
+} // namespace
+
+std::string ResultText::ProtocolName(const CQelTest& test)
+{
+    const CQelProtocol* protocol = test.GetProtocol();
+    return protocol != nullptr ? protocol->GetName() : StringTable::Text(7054);
+}
+
+std::string ResultText::Height(std::int32_t cm, bool metric, const NumberSeparators& separators)
+{
+    if (metric)
+        return FloatToText(cm, ffNumber, 4, 0, separators);
+    std::int32_t feet = 0;
+    std::int32_t inches = 0;
+    CmToFeetAndInches(static_cast<float>(cm), feet, inches);
+    return std::to_string(feet) + "' " + std::to_string(inches) + '"';
+}
+
+std::string ResultText::Magnets(std::int32_t samplingMagnets)
+{
+    if (samplingMagnets == 0)
+        return "1";
+    return std::to_string(
+        static_cast<long long>(std::trunc(kCrankToFlywheel / samplingMagnets * 10000 + 0.005)));
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <qcustomplot.h>
+
+// A chart of the result windows. Dragging a rectangle from left to right
+// with the left button zooms into it, dragging from right to left or a
+// double click goes back to the ranges last stored with SetHomeRanges, and
+// holding the right button moves the visible part with the mouse.
+class ResultChart : public QCustomPlot {
+    Q_OBJECT
+
+public:
+    explicit ResultChart(QWidget* parent = nullptr);
+
+    // The ranges a reset returns to: the axes' present ranges.
+    void SetHomeRanges();
+    void ResetRanges();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void ZoomOrReset(const QRect& rect);
+
+    QCPRange homeX_;
+    QCPRange homeY_;
+    bool moving_ = false;
+    QPoint moveStart_;
+    QCPRange moveStartX_;
+    QCPRange moveStartY_;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+// A grid of texts for the result windows' tables: a header row, rows of
+// cells shown centred, a colour for the texts of each column and, when
+// given, a background colour per cell. Rows are replaced as a whole.
+class TextGridModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    // Gives the background of a cell, or an invalid colour for the view's own.
+    using Background = std::function<QColor(int row, int column)>;
+
+    explicit TextGridModel(QObject* parent = nullptr);
+
+    void SetHeader(const QStringList& header);
+    void SetRows(std::vector<QStringList> rows);
+    void SetColumnColours(std::vector<QColor> colours);
+    void SetBackground(Background background);
+    // Tells the views that the backgrounds may have changed.
+    void RefreshBackgrounds();
+
+    QString Cell(int row, int column) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    QStringList header_;
+    std::vector<QStringList> rows_;
+    std::vector<QColor> columnColours_;
+    Background background_;
+};
