@@ -1,0 +1,15 @@
+#include "ProgramServices.h"
+
+#include <clocale>
+
+ProgramServices::ProgramServices()
+{
+    // Number texts follow the user's decimal and thousands separators.
+    std::setlocale(LC_NUMERIC, "");
+    InstallDataLogSink(&dataLog_);
+}
+
+ProgramServices::~ProgramServices()
+{
+    InstallDataLogSink(nullptr);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "DataLogRelay.h"
+#include "QtUserNotification.h"
+#include "UserNotification.h"
+
+// The one place where the program installs what the layers below the
+// windows call back into: message boxes, the data-log relay and the user's
+// number format. Made after the application object and before anything can
+// show a message; removes everything again when destroyed.
+class ProgramServices {
+public:
+    ProgramServices();
+    ~ProgramServices();
+    ProgramServices(const ProgramServices&) = delete;
+    ProgramServices& operator=(const ProgramServices&) = delete;
+
+private:
+    QtUserNotification notifier_;
+    ScopedNotifier notifierInstalled_{notifier_};
+    DataLogRelay dataLog_;
+};

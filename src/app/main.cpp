@@ -1,0 +1,26 @@
+#include <QScreen>
+
+#include <exception>
+
+#include "KorvelApplication.h"
+#include "ProgramServices.h"
+#include "TMainForm.h"
+
+int main(int argc, char** argv)
+{
+    KorvelApplication application(argc, argv);
+    ProgramServices services;
+    try {
+        TMainForm mainForm;
+        if (!mainForm.StartUpCompleted())
+            return 0;
+        // Also fills the screen where no window manager maximises it.
+        if (const QScreen* screen = mainForm.screen())
+            mainForm.setGeometry(screen->availableGeometry());
+        mainForm.showMaximized();
+        return application.exec();
+    } catch (const std::exception& error) {
+        KorvelApplication::ShowEscapedError(error.what());
+        return 1;
+    }
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QEvent>
+#include <QObject>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "NotificationRecorder.h"
+#include "Settings.h"
+#include "TMainForm.h"
+#include "TempDir.h"
+#include "TempProgramFolder.h"
+
+// A temporary program folder and a temporary user data folder (where a
+// first start puts the working database); each Start is one start of the
+// program on them, as a new process would make it.
+class StartUpFixture : public ::testing::Test {
+protected:
+    StartUpFixture()
+    {
+        const char* data = std::getenv("XDG_DATA_HOME");
+        if (data)
+            savedDataHome_ = data;
+        hadDataHome_ = data != nullptr;
+        setenv("XDG_DATA_HOME", dataHome_.Path().c_str(), 1);
+    }
+
+    ~StartUpFixture() override
+    {
+        form_.reset();
+        if (hadDataHome_)
+            setenv("XDG_DATA_HOME", savedDataHome_.c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+        // The program-wide settings go back to the defaults, unchanged, so
+        // nothing is written at exit.
+        Settings::Instance().Load();
+    }
+
+    // Starts the program: a fresh look at settings.ini, then the main
+    // window's start-up.
+    TMainForm& Start()
+    {
+        form_.reset();
+        Settings::Instance().Load();
+        form_ = std::make_unique<TMainForm>();
+        return *form_;
+    }
+
+    std::filesystem::path WorkingPath() const { return dataHome_.Path() / "QelDB30" / "qel.s3db"; }
+    std::filesystem::path DefaultPath() const { return program_.Path() / "tmp_db" / "default_qel2.s3db"; }
+    std::filesystem::path SettingsPath() const { return program_.Path() / "settings.ini"; }
+
+    NotificationRecorder notifications_;
+    TempProgramFolder program_;
+    TempDir dataHome_;
+    std::unique_ptr<TMainForm> form_;
+
+private:
+    std::string savedDataHome_;
+    bool hadDataHome_ = false;
+};

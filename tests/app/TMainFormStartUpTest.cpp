@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <fstream>
+#include <iterator>
+
+#include "DefaultDatabase.h"
+#include "SqliteTestFile.h"
+#include "StartUpFixture.h"
+#include "TDBProgressForm.h"
+
+namespace {
+
+std::string Bytes(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+std::string EmbeddedDefault()
+{
+    TempDir dir;
+    const std::filesystem::path path = dir / "default.s3db";
+    EXPECT_TRUE(WriteDefaultDatabase(path.string()));
+    return Bytes(path);
+}
+
+// Watches the default-data progress window: whether it was shown, and how
+// far its bar had got when it was hidden.
+class ProgressWatch : public QObject {
+public:
+    ProgressWatch() { qApp->installEventFilter(this); }
+    ~ProgressWatch() override { qApp->removeEventFilter(this); }
+
+    bool shown = false;
+    int position = -1;
+    int maximum = -1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (auto* progress = qobject_cast<TDBProgressForm*>(watched)) {
+            if (event->type() == QEvent::Show)
+                shown = true;
+            if (event->type() == QEvent::Hide && shown) {
+                position = progress->Position();
+                maximum = progress->Maximum();
+            }
+        }
+        return false;
+    }
+};
+
+using TMainFormStartUpTest = StartUpFixture;
+
+TEST_F(TMainFormStartUpTest, FirstStartSetsUpEverythingAndASecondStartChangesNothing)
+{
+    notifications_.ScriptAnswers({Answer::Yes});
+    {
+        ProgressWatch progress;
+        ASSERT_TRUE(Start().StartUpCompleted());
+        EXPECT_TRUE(progress.shown);
+        EXPECT_EQ(progress.position, 1);
+        EXPECT_EQ(progress.maximum, 1);
+    }
+    ASSERT_EQ(notifications_.Questions().size(), 1u);
+    EXPECT_EQ(notifications_.Questions()[0].text,
+              "Directory: \n" + WorkingPath().parent_path().string() +
+                  "/\nDoesn't exists! Would you like to create this directory?");
+    const std::string ini = Bytes(SettingsPath());
+    EXPECT_NE(ini.find("Optional Path=" + WorkingPath().string()), std::string::npos) << ini;
+    EXPECT_NE(ini.find("ParadoxImported=1"), std::string::npos) << ini;
+    EXPECT_TRUE(Bytes(DefaultPath()) == EmbeddedDefault());
+    EXPECT_EQ(RunSqliteTool(WorkingPath(), "SELECT Name, COUNT(*) FROM KorvelQVXProtocol GROUP BY Name;"),
+              RunSqliteTool(DefaultPath(), "SELECT Name, COUNT(*) FROM KorvelQVXProtocol GROUP BY Name;"));
+
+    form_.reset();
+    const std::string workingBefore = Bytes(WorkingPath());
+    const std::string defaultBefore = Bytes(DefaultPath());
+    notifications_.Clear();
+    {
+        ProgressWatch progress;
+        ASSERT_TRUE(Start().StartUpCompleted());
+        EXPECT_FALSE(progress.shown);
+    }
+    form_.reset();
+    EXPECT_TRUE(notifications_.Texts().empty());
+    EXPECT_TRUE(Bytes(WorkingPath()) == workingBefore);
+    EXPECT_TRUE(Bytes(DefaultPath()) == defaultBefore);
+}
+
+TEST_F(TMainFormStartUpTest, AMissingOrCutShortDefaultDatabaseIsWrittenAgain)
+{
+    notifications_.ScriptAnswers({Answer::Yes});
+    ASSERT_TRUE(Start().StartUpCompleted());
+    const std::string embedded = EmbeddedDefault();
+
+    std::filesystem::remove(DefaultPath());
+    ASSERT_TRUE(Start().StartUpCompleted());
+    EXPECT_TRUE(Bytes(DefaultPath()) == embedded);
+
+    std::filesystem::resize_file(DefaultPath(), 1500);
+    ASSERT_TRUE(Start().StartUpCompleted());
+    EXPECT_TRUE(Bytes(DefaultPath()) == embedded);
+    EXPECT_EQ(std::filesystem::status(DefaultPath()).permissions() & std::filesystem::perms::owner_write,
+              std::filesystem::perms::owner_write);
+}
+
+TEST_F(TMainFormStartUpTest, RefusingTheFolderEndsStartUpWithoutADatabase)
+{
+    notifications_.ScriptAnswers({Answer::No});
+    EXPECT_FALSE(Start().StartUpCompleted());
+    EXPECT_FALSE(std::filesystem::exists(WorkingPath().parent_path()));
+}
+
+TEST_F(TMainFormStartUpTest, AWorkingFileThatIsNoDatabaseEndsWithNotValid)
+{
+    const std::filesystem::path path = dataHome_.Path() / "notes.s3db";
+    dataHome_.Write("notes.s3db", std::string(4096, 'x'));
+    program_.Write("settings.ini", "[Database]\r\nOptional Path=" + path.string() + "\r\n");
+
+    EXPECT_FALSE(Start().StartUpCompleted());
+    ASSERT_FALSE(notifications_.Notices().empty());
+    EXPECT_EQ(notifications_.Notices().back().text, "Directory: " + path.string() + " is not valid!");
+    EXPECT_EQ(notifications_.Notices().back().icon, NoticeIcon::Error);
+    EXPECT_TRUE(Bytes(path) == std::string(4096, 'x'));
+}
+
+} // namespace
