@@ -57,7 +57,9 @@ std::unique_ptr<CaQelDatabase> WorkingDatabase::Open(Settings& settings)
         settings.Save();
     }
 
-    const std::string folder = FolderOf(path);
+    // The folder is tested, made and opened under one and the same name.
+    const std::string expanded = CQelDatabase_SQLite::ExpandPath(path);
+    const std::string folder = FolderOf(expanded);
     if (!FolderExists(folder)) {
         Question question;
         question.text = "Directory: \n" + folder + "\nDoesn't exists! Would you like to create this directory?";
@@ -67,7 +69,7 @@ std::unique_ptr<CaQelDatabase> WorkingDatabase::Open(Settings& settings)
             throw Exception("Cannot create directory: " + folder);
     }
 
-    if (MakeFolder(folder) && database->Open(path)) {
+    if (MakeFolder(folder) && database->Open(expanded)) {
         settings.SetDatabasePath(path);
         return database;
     }

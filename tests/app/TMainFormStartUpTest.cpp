@@ -127,4 +127,19 @@ TEST_F(TMainFormStartUpTest, AWorkingFileThatIsNoDatabaseEndsWithNotValid)
     EXPECT_TRUE(Bytes(path) == std::string(4096, 'x'));
 }
 
+TEST_F(TMainFormStartUpTest, ASharedDataFolderPathIsTestedMadeAndOpenedUnderOneName)
+{
+    setenv("ALLUSERSPROFILE", dataHome_.Path().c_str(), 1);
+    program_.Write("settings.ini", "[Database]\r\nOptional Path=%ALLUSERSPROFILE%\\Shared\\qel.s3db\r\n");
+    notifications_.ScriptAnswers({Answer::Yes});
+
+    EXPECT_TRUE(Start().StartUpCompleted());
+    unsetenv("ALLUSERSPROFILE");
+    ASSERT_EQ(notifications_.Questions().size(), 1u);
+    EXPECT_NE(notifications_.Questions()[0].text.find(dataHome_.Path().string() + "/Shared/"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(dataHome_.Path() / "Shared" / "qel.s3db"));
+    form_.reset();
+    EXPECT_NE(Bytes(SettingsPath()).find("Optional Path=%ALLUSERSPROFILE%\\Shared\\qel.s3db"), std::string::npos);
+}
+
 } // namespace

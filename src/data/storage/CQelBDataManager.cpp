@@ -158,6 +158,10 @@ CQelTest* CQelBDataManager::AddTest(CQelTest& test)
     const double previousCreated = test.GetCreated();
 
     SqliteTransaction transaction(RequireDatabase().GetHandle());
+    // Like every failed write, a transaction that cannot begin or commit
+    // (the file locked, the disk full) says why.
+    if (!transaction.IsActive())
+        Notifier().Show(Notice{transaction.ErrorText(), ""});
     std::list<CQelTest> pending;
     bool stored = transaction.IsActive() && Require(testCtrl_).Insert(test);
     if (stored) {
@@ -167,7 +171,11 @@ CQelTest* CQelBDataManager::AddTest(CQelTest& test)
             stored = Require(boutCtrl_).Insert(*bout);
         }
     }
-    if (!stored || !transaction.Commit()) {
+    if (stored && !transaction.Commit()) {
+        Notifier().Show(Notice{transaction.ErrorText(), ""});
+        stored = false;
+    }
+    if (!stored) {
         transaction.Rollback();
         test.SetID(previousID);
         test.SetCreated(previousCreated);

@@ -49,9 +49,16 @@ CQelDatabase_SQLite::~CQelDatabase_SQLite()
     Close();
 }
 
+std::string CQelDatabase_SQLite::ExpandPath(const std::string& path)
+{
+    return ExpandAllUsersProfile(path);
+}
+
 bool CQelDatabase_SQLite::Open(const std::string& path)
 {
     changeCount_ = 0;
+    pendingChanges_ = 0;
+    commitStarted_ = false;
     Close();
     path_ = ExpandAllUsersProfile(path);
     if (HasKey()) {
@@ -66,14 +73,19 @@ bool CQelDatabase_SQLite::Open(const std::string& path)
         return false;
     }
     db_ = db;
-    sqlite3_update_hook(db_, ChangeCountHook, &changeCount_);
+    sqlite3_update_hook(db_, ChangeCountHook, this);
+    sqlite3_commit_hook(db_, CommitHook, this);
+    sqlite3_rollback_hook(db_, RollbackHook, this);
+    // Every statement is prepared after the one before it has finished, so
+    // preparing is where a started commit is known to have gone through.
+    sqlite3_set_authorizer(db_, SettleHook, this);
     sqlite3_busy_handler(db_, BusyRetryHandler, this);
     // A file of another kind is refused now rather than by every later statement.
     if (!CanRead()) {
         Close();
         return false;
     }
-    IsUnchanged();
+    AdoptCounter(true);
     return true;
 }
 
@@ -161,25 +173,51 @@ int CQelDatabase_SQLite::DropChangeCounter()
 
 int CQelDatabase_SQLite::ReadChangeCounter(int& n)
 {
+    return ReadCounter(n, true);
+}
+
+int CQelDatabase_SQLite::ReadCounter(int& n, bool waitForLocks)
+{
     n = 0;
+    waitForLocks_ = waitForLocks;
     SqliteStatement statement(db_, "SELECT * FROM counter_table", Prepare::Silent);
-    if (!statement.IsPrepared())
-        return 0; // no counter table yet: nothing was counted
     while (statement.NextRow())
         n = statement.ColumnInt(0);
+    waitForLocks_ = true;
+    if (!statement.IsPrepared()) {
+        // A file locked by another program cannot even show its schema.
+        const int result = statement.Result() & 0xff;
+        return result == SQLITE_BUSY || result == SQLITE_LOCKED ? -1 : 0; // else: no counter table yet
+    }
     return statement.Done() ? 0 : -1;
 }
 
-bool CQelDatabase_SQLite::IsUnchanged()
+bool CQelDatabase_SQLite::AdoptCounter(bool waitForLocks)
 {
+    SettleCommit();
     int n = 0;
-    // A counter that cannot be read tells nothing; the next poll will.
-    if (ReadChangeCounter(n) != 0)
+    // A counter that cannot be read now tells nothing; the next poll will.
+    if (ReadCounter(n, waitForLocks) != 0)
         return true;
     if (n == changeCount_)
         return true;
     changeCount_ = n;
     return false;
+}
+
+bool CQelDatabase_SQLite::IsUnchanged()
+{
+    return AdoptCounter(false);
+}
+
+void CQelDatabase_SQLite::SettleCommit()
+{
+    if (!commitStarted_.exchange(false))
+        return;
+    // A commit that failed and left its transaction open keeps its changes
+    // pending; one that failed and rolled back has dropped them already.
+    if (db_ && sqlite3_get_autocommit(db_) != 0)
+        changeCount_ += pendingChanges_.exchange(0);
 }
 
 std::optional<std::string> CQelDatabase_SQLite::GetVersion() const
@@ -283,17 +321,37 @@ bool CQelDatabase_SQLite::CanRead()
     return statement.Execute();
 }
 
-void CQelDatabase_SQLite::ChangeCountHook(void* count, int /*operation*/, const char* /*database*/,
+void CQelDatabase_SQLite::ChangeCountHook(void* connection, int /*operation*/, const char* /*database*/,
                                           const char* table, long long /*rowId*/)
 {
     if (std::strcmp(table, kGroupsTable) == 0 || std::strcmp(table, kPersonsTable) == 0 ||
         std::strcmp(table, kTestsTable) == 0)
-        ++*static_cast<std::atomic<std::int32_t>*>(count);
+        ++static_cast<CQelDatabase_SQLite*>(connection)->pendingChanges_;
+}
+
+int CQelDatabase_SQLite::CommitHook(void* connection)
+{
+    static_cast<CQelDatabase_SQLite*>(connection)->commitStarted_ = true;
+    return 0;
+}
+
+void CQelDatabase_SQLite::RollbackHook(void* connection)
+{
+    auto* self = static_cast<CQelDatabase_SQLite*>(connection);
+    self->pendingChanges_ = 0;
+    self->commitStarted_ = false;
+}
+
+int CQelDatabase_SQLite::SettleHook(void* connection, int, const char*, const char*, const char*, const char*)
+{
+    static_cast<CQelDatabase_SQLite*>(connection)->SettleCommit();
+    return SQLITE_OK;
 }
 
 int CQelDatabase_SQLite::BusyRetryHandler(void* connection, int timesCalled)
 {
-    if (timesCalled > static_cast<CQelDatabase_SQLite*>(connection)->busyRetryLimit_)
+    const auto* self = static_cast<CQelDatabase_SQLite*>(connection);
+    if (!self->waitForLocks_ || timesCalled > self->busyRetryLimit_)
         return 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return 1;

@@ -49,20 +49,40 @@ public:
     // Applies to the current and every later Open.
     void SetBusyRetryLimit(int limit) { busyRetryLimit_ = limit; }
 
+    // The path Open opens for a configured path: a leading
+    // "%ALLUSERSPROFILE%" becomes the shared data folder of the environment.
+    static std::string ExpandPath(const std::string& path);
+
 private:
-    static void ChangeCountHook(void* count, int operation, const char* database, const char* table,
+    static void ChangeCountHook(void* connection, int operation, const char* database, const char* table,
                                 long long rowId);
+    static int CommitHook(void* connection);
+    static void RollbackHook(void* connection);
+    static int SettleHook(void* connection, int action, const char*, const char*, const char*, const char*);
     static int BusyRetryHandler(void* connection, int timesCalled);
 
     bool Run(const char* sql);
     bool CreateCounterTableIfMissing();
+    // Takes the own changes of a commit that went through into the count.
+    void SettleCommit();
+    // 0 and the counter, -1 when it cannot be read now.
+    int ReadCounter(int& n, bool waitForLocks);
+    bool AdoptCounter(bool waitForLocks);
 
     sqlite3* db_ = nullptr;
     std::string path_;
     std::vector<unsigned char> key_;
     std::atomic<int> busyRetryLimit_ = kDefaultBusyRetryLimit;
-    // Written by the update hook on whichever thread stores, read by the
+    // Written by the engine's hooks on whichever thread stores, read by the
     // change poll on the UI thread. Kept per connection, so that opening
-    // another file does not make the working file look changed.
+    // another file does not make the working file look changed. Own changes
+    // count only once their transaction is committed: a write that is rolled
+    // back (a lock or a full disk at COMMIT) never raised the file's counter,
+    // and counting it would hide the next change of another copy.
     std::atomic<std::int32_t> changeCount_ = 0;
+    std::atomic<std::int32_t> pendingChanges_ = 0;
+    // A commit was asked for and its outcome is not settled yet.
+    std::atomic<bool> commitStarted_ = false;
+    // The change poll must never wait for another program's lock.
+    std::atomic<bool> waitForLocks_ = true;
 };

@@ -256,6 +256,25 @@ TEST_F(CQelBDataManagerTest, AddTestThatCannotBeStoredWhollyLeavesFileAndCacheAs
     EXPECT_EQ(Count("KorvelQVXBouts WHERE TestID = 2"), 2);
 }
 
+TEST_F(CQelBDataManagerTest, AddTestWhoseTransactionFailsSaysWhy)
+{
+    CQelPerson* person = AddPerson(*AddGroup("Club"), "Moss");
+    recorder.Clear();
+    // Another program locks the file: first before our transaction begins,
+    // then as a reader that keeps us from committing.
+    for (const char* lock : {"BEGIN EXCLUSIVE", "BEGIN; SELECT COUNT(*) FROM KorvelQVXTests;"}) {
+        SCOPED_TRACE(lock);
+        file.Exec(lock);
+        EXPECT_EQ(AddTest(*person, "locked", 1), nullptr);
+        file.Exec("COMMIT");
+        ASSERT_FALSE(recorder.Texts().empty());
+        EXPECT_EQ(recorder.Texts().back(), "database is locked");
+        recorder.Clear();
+        EXPECT_EQ(Count("KorvelQVXTests"), 0);
+        EXPECT_TRUE(manager->GetTests(*person).empty());
+    }
+}
+
 TEST_F(CQelBDataManagerTest, StoredTestAndItsBoutsBelongToTheCachedCopy)
 {
     CQelPerson* person = AddPerson(*AddGroup("Club"), "Moss");

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -209,6 +210,53 @@ TEST_F(ChangeDetectionTest, AnotherProcessUpdatingTheCounterIsSeen)
     EXPECT_FALSE(a->IsUnchanged());
     EXPECT_TRUE(a->IsUnchanged());
     EXPECT_EQ(RunSqliteTool(file.Path(), "SELECT ID FROM Persons;"), "9\n");
+}
+
+// Own writes that never reach the file must not count: the next single
+// change of another copy would then look like no change at all.
+TEST_F(ChangeDetectionTest, AWriteThatIsRolledBackIsNotCounted)
+{
+    const char* rolledBack[] = {
+        "BEGIN; INSERT INTO Persons (LastName) VALUES ('ours'); ROLLBACK;",
+        "BEGIN; INSERT INTO Groups (Name) VALUES ('ours'); UPDATE Persons SET LastName = 'x'; ROLLBACK;",
+    };
+    for (const char* sql : rolledBack) {
+        ASSERT_TRUE(Write(*a, sql)) << sql;
+        ASSERT_TRUE(Write(*b, "INSERT INTO Persons (LastName) VALUES ('theirs')"));
+        EXPECT_FALSE(a->IsUnchanged()) << sql;
+        EXPECT_TRUE(a->IsUnchanged()) << sql;
+    }
+}
+
+TEST_F(ChangeDetectionTest, AWriteWhoseCommitFailsCountsOnlyWhenItIsCommittedLater)
+{
+    a->SetBusyRetryLimit(20);
+    for (const char* end : {"ROLLBACK", "COMMIT"}) {
+        SCOPED_TRACE(end);
+        file.Exec("BEGIN; SELECT COUNT(*) FROM Persons;"); // a reader keeps us from committing
+        ASSERT_TRUE(Write(*a, "BEGIN IMMEDIATE; INSERT INTO Persons (LastName) VALUES ('ours');"));
+        EXPECT_FALSE(Write(*a, "COMMIT"));
+        file.Exec("COMMIT");
+        ASSERT_TRUE(Write(*a, end));
+        ASSERT_TRUE(Write(*b, "INSERT INTO Persons (LastName) VALUES ('theirs')"));
+        EXPECT_FALSE(a->IsUnchanged());
+        EXPECT_TRUE(a->IsUnchanged());
+    }
+    EXPECT_EQ(file.QueryInt("SELECT COUNT(*) FROM Persons WHERE LastName = 'ours'"), 1);
+}
+
+TEST_F(ChangeDetectionTest, ThePollDoesNotWaitWhileAnotherProgramLocksTheFile)
+{
+    a->SetBusyRetryLimit(5000);
+    ASSERT_TRUE(Write(*b, "INSERT INTO Persons (LastName) VALUES ('theirs')"));
+    file.Exec("BEGIN EXCLUSIVE");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(a->IsUnchanged()); // cannot tell now; the change stays for the next poll
+    // Half the busy limit: a poll that waited for the lock would take all of it.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+    file.Exec("COMMIT");
+    EXPECT_FALSE(a->IsUnchanged());
+    EXPECT_TRUE(a->IsUnchanged());
 }
 
 TEST(CQelDatabase_SQLiteChangeTest, TheCountBelongsToItsConnection)
