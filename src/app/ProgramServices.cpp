@@ -6,10 +6,12 @@ ProgramServices::ProgramServices()
 {
     // Number texts follow the user's decimal and thousands separators.
     std::setlocale(LC_NUMERIC, "");
+    SystemFactory::SetInstance(&systemFactory_);
     InstallDataLogSink(&dataLog_);
 }
 
 ProgramServices::~ProgramServices()
 {
     InstallDataLogSink(nullptr);
+    SystemFactory::SetInstance(nullptr);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "DataLogRelay.h"
+#include "QtSystemFactory.h"
 #include "QtUserNotification.h"
 #include "UserNotification.h"
 
 // The one place where the program installs what the layers below the
-// windows call back into: message boxes, the data-log relay and the user's
+// windows call back into: message boxes, the test run's window timer,
+// window adapters and UI dispatcher, the data-log relay and the user's
 // number format. Made after the application object and before anything can
 // show a message; removes everything again when destroyed.
 class ProgramServices {
@@ -18,5 +20,6 @@ public:
 private:
     QtUserNotification notifier_;
     ScopedNotifier notifierInstalled_{notifier_};
+    QtSystemFactory systemFactory_;
     DataLogRelay dataLog_;
 };
