@@ -1,0 +1,127 @@
+#include <benchmark/benchmark.h>
+
+#include <sqlite3.h>
+#include <QApplication>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "CQelBDataManager.h"
+#include "GeneratedDatabase.h"
+#include "ProgramFolder.h"
+#include "Settings.h"
+#include "TMainForm.h"
+
+namespace {
+
+using namespace GeneratedDatabase;
+
+// A program folder whose settings name the generated file, so that every
+// start is a later start (no dialog, no copy of the default protocols).
+class BenchProgramFolder {
+public:
+    BenchProgramFolder()
+    {
+        folder_ = MakeTemporaryFolder("korvel-startup");
+        std::ofstream(folder_ / "settings.ini") << "[Database]\r\nOptional Path=" << Path().string()
+                                                << "\r\n[Settings]\r\nParadoxImported=1\r\n"
+                                                << "[General]\r\nWelcoming Screen=0\r\n";
+        ProgramFolder::PointAt(folder_);
+    }
+    ~BenchProgramFolder()
+    {
+        ProgramFolder::PointAt({});
+        std::filesystem::remove_all(folder_);
+    }
+
+private:
+    std::filesystem::path folder_;
+};
+
+// What another running copy does to the file when it changes a person.
+void ForeignChange()
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(Path().c_str(), &db);
+    sqlite3_exec(db, "UPDATE counter_table SET n = n + 1", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+// From the main window's construction (the whole start-up) to its first
+// paint; "x_bare_scan" is that time over one bare scan of the file.
+void BM_StartUpToShownMainWindow(benchmark::State& state)
+{
+    BenchProgramFolder folder;
+    double bare = 0;
+    {
+        const std::unique_ptr<CaQelDatabase> database = Connect(Path());
+        bare = BareScanSeconds(database->GetHandle());
+    }
+    double starting = 0;
+    for (auto _ : state) {
+        Settings::Instance().Load();
+        const auto start = std::chrono::steady_clock::now();
+        {
+            TMainForm form;
+            form.show();
+            QCoreApplication::processEvents();
+            starting += Seconds(std::chrono::steady_clock::now() - start);
+            if (!form.StartUpCompleted()) {
+                state.SkipWithError("start-up did not complete");
+                return;
+            }
+        }
+    }
+    state.counters["x_bare_scan"] = starting / static_cast<double>(state.iterations()) / bare;
+}
+BENCHMARK(BM_StartUpToShownMainWindow)->Unit(benchmark::kMillisecond);
+
+// One tick of the change poll after another copy's change: the whole reload.
+void BM_PollReload(benchmark::State& state)
+{
+    BenchProgramFolder folder;
+    Settings::Instance().Load();
+    TMainForm form;
+    const double bare = BareScanSeconds(CQelBDataManager::Instance().GetDatabase()->GetHandle());
+    double reloading = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ForeignChange();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        form.TriggerTimerTimer();
+        reloading += Seconds(std::chrono::steady_clock::now() - start);
+    }
+    if (CQelBDataManager::Instance().CountPersons() != kPersons) {
+        state.SkipWithError("not every person was loaded");
+        return;
+    }
+    state.counters["x_bare_scan"] = reloading / static_cast<double>(state.iterations()) / bare;
+}
+BENCHMARK(BM_PollReload)->Unit(benchmark::kMillisecond);
+
+void BM_BareScanOfTheSameFile(benchmark::State& state)
+{
+    const std::unique_ptr<CaQelDatabase> database = Connect(Path());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BareScan(database->GetHandle()));
+}
+BENCHMARK(BM_BareScanOfTheSameFile)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Windows without a display: the offscreen platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
