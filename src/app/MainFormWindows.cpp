@@ -1,5 +1,9 @@
 #include "MainFormWindows.h"
 
+#include "CQelProtocol.h"
+#include "TProtocolSelectionForm.h"
+#include "TWingateTestForm.h"
+
 // Each window joins here when it is built; until then its function is
 // the cancelled or absent case.
 
@@ -33,12 +37,20 @@ bool MainFormWindows::RunOldDatabaseImport(TMainForm&)
     return true;
 }
 
-std::optional<CQelProtocol*> MainFormWindows::RunTestStartDialog(CQelPerson&)
+std::optional<CQelProtocol*> MainFormWindows::RunTestStartDialog(CQelPerson& person)
 {
-    return std::nullopt;
+    TProtocolSelectionForm dialog(nullptr, person);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.GetSelectedProtocol();
 }
 
-void MainFormWindows::RunTestWindow(CQelPerson&, CQelProtocol&, bool, CQelTestSettings&) {}
+void MainFormWindows::RunTestWindow(CQelPerson& person, CQelProtocol& protocol, bool metric,
+                                    CQelTestSettings& testSettings)
+{
+    TWingateTestForm window(nullptr, person, protocol.GetStartType(), metric, protocol, testSettings);
+    window.exec();
+}
 
 QWidget* MainFormWindows::CreateDataLogger()
 {

@@ -2,8 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <QAction>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <chrono>
 #include <string>
@@ -13,8 +15,10 @@
 #include "CQelDatabase_SQLite.h"
 #include "DefaultDatabase.h"
 #include "MainBrowser.h"
+#include "ModalDriver.h"
 #include "SqliteTestFile.h"
 #include "StartUpFixture.h"
+#include "TProtocolSelectionForm.h"
 
 namespace {
 
@@ -155,6 +159,19 @@ TEST_F(ChangePollTest, ATickWhileAnotherProgramLocksTheFileReturnsAtOnce)
 
     form->TriggerTimerTimer();
     EXPECT_EQ(browser.calls, reload);
+}
+
+TEST_F(ChangePollTest, RunTestCancelledInTheStartDialogLeavesThePollRunning)
+{
+    bool asked = false;
+    WhenModalIs<TProtocolSelectionForm>([&](TProtocolSelectionForm& dialog) {
+        asked = true;
+        dialog.reject();
+    });
+    form->findChild<QAction*>("WingateTestMenuItme")->trigger();
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(form->findChild<QTimer*>("TriggerTimer")->isActive());
+    EXPECT_TRUE(browser.calls.empty()); // no person view after a cancel
 }
 
 } // namespace
