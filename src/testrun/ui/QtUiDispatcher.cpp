@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include "QueueHandOff.h"
+
 QtUiDispatcher::QtUiDispatcher()
 {
     if (QCoreApplication* app = QCoreApplication::instance(); app != nullptr && context_.thread() != app->thread())
@@ -10,5 +12,12 @@ QtUiDispatcher::QtUiDispatcher()
 
 void QtUiDispatcher::Post(std::function<void()> call)
 {
-    QMetaObject::invokeMethod(&context_, std::move(call), Qt::QueuedConnection);
+    MarkQueued(&context_);
+    QMetaObject::invokeMethod(
+        &context_,
+        [this, call = std::move(call)] {
+            MarkTaken(&context_);
+            call();
+        },
+        Qt::QueuedConnection);
 }

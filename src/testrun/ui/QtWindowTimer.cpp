@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include "QueueHandOff.h"
+
 QtWindowTimer::QtWindowTimer(std::unique_ptr<TimerTask>&& task, std::int32_t intervalMs)
     : Timer(std::move(task), intervalMs)
 {
@@ -35,10 +37,18 @@ void QtWindowTimer::Stop()
 
 void QtWindowTimer::ApplySoon()
 {
-    if (QThread::currentThread() == timer_.thread())
+    if (QThread::currentThread() == timer_.thread()) {
         Apply();
-    else
-        QMetaObject::invokeMethod(&timer_, [this] { Apply(); }, Qt::QueuedConnection);
+        return;
+    }
+    MarkQueued(&timer_);
+    QMetaObject::invokeMethod(
+        &timer_,
+        [this] {
+            MarkTaken(&timer_);
+            Apply();
+        },
+        Qt::QueuedConnection);
 }
 
 void QtWindowTimer::Apply()

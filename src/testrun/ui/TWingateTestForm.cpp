@@ -200,7 +200,7 @@ void TWingateTestForm::SetBoutStatus(std::int32_t bout, const char* status)
 
 bool TWingateTestForm::event(QEvent* event)
 {
-    if (auto* message = dynamic_cast<TestWindowEvent*>(event)) {
+    if (TestWindowEvent* message = TestWindowEvent::Take(event)) {
         OnTestMessage(*message);
         return true;
     }

@@ -6,6 +6,8 @@
 
 #include <atomic>
 
+#include "QueueHandOff.h"
+
 namespace {
 std::atomic<QObject*> openTestWindow{nullptr};
 }
@@ -17,12 +19,20 @@ TestWindowEvent::TestWindowEvent(int message, std::int64_t wParam, std::int64_t 
 
 TestWindowEvent::~TestWindowEvent()
 {
+    MarkTaken(this);
     if (reply_)
         reply_->set_value();
 }
 
+TestWindowEvent* TestWindowEvent::Take(QEvent* event)
+{
+    MarkTaken(event);
+    return dynamic_cast<TestWindowEvent*>(event);
+}
+
 void TestWindowEvent::Post(QObject& target, std::unique_ptr<TestWindowEvent> event)
 {
+    MarkQueued(event.get());
     QCoreApplication::postEvent(&target, event.release());
 }
 
@@ -34,6 +44,7 @@ void TestWindowEvent::Send(QObject& target, std::unique_ptr<TestWindowEvent> eve
     }
     event->reply_ = std::make_unique<std::promise<void>>();
     std::future<void> handled = event->reply_->get_future();
+    MarkQueued(event.get());
     QCoreApplication::postEvent(&target, event.release());
     handled.wait();
 }

@@ -37,6 +37,9 @@ public:
     // The record WM_TEST_INFO_REQUEST fills.
     CQelTest* test = nullptr;
 
+    // The test-window message an event handler got, or null for another
+    // event.
+    static TestWindowEvent* Take(QEvent* event);
     // Posts the event to the target and returns at once.
     static void Post(QObject& target, std::unique_ptr<TestWindowEvent> event);
     // Hands the event to the target and returns when it has been handled: at

@@ -29,7 +29,7 @@ class MessageWindow : public QObject {
 public:
     bool event(QEvent* event) override
     {
-        auto* message = dynamic_cast<TestWindowEvent*>(event);
+        TestWindowEvent* message = TestWindowEvent::Take(event);
         if (message == nullptr)
             return QObject::event(event);
         if (message->test != nullptr)

@@ -21,7 +21,7 @@ public:
     MessageCounter(int message, std::int64_t wParam) : message_(message), wParam_(wParam) {}
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (auto* m = dynamic_cast<TestWindowEvent*>(event); m != nullptr && m->Message() == message_ &&
+        if (TestWindowEvent* m = TestWindowEvent::Take(event); m != nullptr && m->Message() == message_ &&
                                                              m->WParam() == wParam_)
             ++count;
         return false;
