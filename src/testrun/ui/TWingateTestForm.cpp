@@ -16,6 +16,7 @@
 #include "MainWindowHost.h"
 #include "ProgramFolder.h"
 #include "StringTable.h"
+#include "TBoutAnalysisForm.h"
 #include "TNewTestInfoForm.h"
 #include "TestWindowEvent.h"
 #include "UnitConversions.h"
@@ -60,6 +61,7 @@ TWingateTestForm::TWingateTestForm(QWidget* owner, CQelPerson& person, std::int3
       ui(new Ui::TWingateTestForm),
       person_(person),
       testSettings_(testSettings),
+      dataManager_(dataManager),
       protocol_(protocol),
       metric_(metric),
       startType_(startType == 0 ? kManualStartShown : startType)
@@ -391,7 +393,9 @@ void TWingateTestForm::StopBitBtnClick()
 void TWingateTestForm::AnalysisBitBtnClick()
 {
     if (controller_->GetTestRecord().GetCreated() != 0.0 && controller_->GetStoredTest() != nullptr) {
-        // The bout analysis window opens here once it exists.
+        // It reads its own copy of the test and deletes itself when closed.
+        auto* analysis = new TBoutAnalysisForm(*controller_->GetStoredTest(), metric_, dataManager_);
+        analysis->ShowBelow(this);
     } else {
         QMessageBox box(QMessageBox::Critical, kApplicationTitle, Text(1016), QMessageBox::Ok, this);
         box.exec();

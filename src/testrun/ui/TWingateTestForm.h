@@ -87,6 +87,7 @@ private:
     std::unique_ptr<TestController> controller_;
     CQelPerson& person_;
     const CQelTestSettings& testSettings_;
+    CQelBDataManager& dataManager_;
     const CQelProtocol& protocol_;
     AlsaBeeper alsaBeeper_;
     std::unique_ptr<BeepThread> beepThread_;

@@ -1,9 +1,11 @@
+#include <QApplication>
 #include <QGroupBox>
 #include <QMessageBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include "BikeDataReader.h"
 #include "ModalDriver.h"
 #include "QtWait.h"
 #include "StringTable.h"
@@ -284,4 +286,43 @@ TEST_F(TestWindowTest, HelpWithoutTheManualSaysItIsMissing)
     Open({});
     QTest::mouseClick(&Control<QPushButton>("HelpBitBtn"), Qt::LeftButton);
     EXPECT_EQ(notices.Texts(), std::vector<std::string>{"QVXManual.pdf not found!"});
+}
+
+// The real controller behind the window this time: one bout ridden on the
+// scripted ergometer, the information dialog answered, the analysis opened.
+TEST_F(TestWindowTest, ARiddenBoutIsStoredAfterTheInformationDialogAndAnalysisOpensItsWindow)
+{
+    Open({.startType = 1, .weights = {7.5}, .workTime = 3});
+    QTest::mouseClick(&Control<QPushButton>("StartBitBtn"), Qt::LeftButton);
+    Deliver();
+    ASSERT_EQ(Button("StopBitBtn"), "Stop+");
+
+    const std::uint32_t base = 100000;
+    for (std::uint32_t stamp : {base, base + 13248})
+        factory.bike->FeedMessage(kFlywheelPulseCode, stamp);
+    factory.bike->FeedMessage(kStartEventCode, base + 20000);
+    for (std::uint32_t stamp : {base + 26496, base + 39744, base + 52992})
+        factory.bike->FeedMessage(kFlywheelPulseCode, stamp);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Memo() == StringTable::Text(1007) && factory.bike->Pending() == 0; }));
+    ProcessEventsFor(50ms); // the last pulses reach the logger
+
+    WhenModalIs<TNewTestInfoForm>([](TNewTestInfoForm& dialog) {
+        dialog.findChild<QLineEdit*>("SupervisorEdit")->setText("Dr. Vale");
+        dialog.findChild<QPlainTextEdit*>("AdditionalInfoMemo")->setPlainText("Morning");
+        QTest::mouseClick(dialog.findChild<QPushButton*>("OkBitBtn"), Qt::LeftButton);
+    });
+    for (int tick = 0; tick < 3; ++tick)
+        factory.timer->Tick();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return window->GetController().GetStoredTest() != nullptr; }));
+    EXPECT_EQ(window->GetController().GetStoredTest()->GetSupervisor(), "Dr. Vale");
+    EXPECT_EQ(Button("AnalysisBitBtn"), "Analysis+");
+
+    QTest::mouseClick(&Control<QPushButton>("AnalysisBitBtn"), Qt::LeftButton);
+    QWidget* analysis = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->inherits("TBoutAnalysisForm") && top->isVisible())
+            analysis = top;
+    ASSERT_NE(analysis, nullptr);
+    EXPECT_FALSE(window->isVisible());
+    delete analysis;
 }
