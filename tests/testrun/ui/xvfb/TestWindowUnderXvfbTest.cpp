@@ -1,0 +1,168 @@
+#include <QApplication>
+#include <QWindow>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "BikeDataReader.h"
+#include "DataLogRecorder.h"
+#include "ErgometerSimulator.h"
+#include "ModalDriver.h"
+#include "QtWait.h"
+#include "StringTable.h"
+#include "TNewTestInfoForm.h"
+#include "TestPersonFile.h"
+#include "TestWindowFixture.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A click on the control as the X server delivers a person's.
+void Click(QWidget& control)
+{
+    const QPoint centre = control.mapTo(control.window(), control.rect().center());
+    const std::string command = "xdotool mousemove --window " + std::to_string(control.window()->winId()) + " " +
+                                std::to_string(centre.x()) + " " + std::to_string(centre.y()) + " click 1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+void TypeInto(QWidget& control, const std::string& text)
+{
+    const std::string focus = "xdotool windowfocus " + std::to_string(control.window()->winId());
+    ASSERT_EQ(std::system(focus.c_str()), 0);
+    Click(control);
+    ProcessEventsUntil([&] { return control.hasFocus(); }, 2s);
+    const std::string type = "xdotool type --delay 5 '" + text + "'";
+    ASSERT_EQ(std::system(type.c_str()), 0);
+}
+
+constexpr double kPulsesPerSecond = 6.0; // about 100 rpm with one magnet
+
+// One bout as the ergometer sends it from `stamp` on: a second of pedalling,
+// the basket drop, and pedalling past the end of a 2-second bout.
+std::vector<ErgometerSimulator::Message> Bout(std::uint32_t& stamp)
+{
+    std::vector<ErgometerSimulator::Message> bout = ErgometerSimulator::Ride(stamp, 6, kPulsesPerSecond);
+    stamp = bout.back().value + 4800;
+    bout.push_back({kStartEventCode, stamp});
+    std::vector<ErgometerSimulator::Message> ride = ErgometerSimulator::Ride(stamp + 4800, 16, kPulsesPerSecond);
+    bout.insert(bout.end(), ride.begin(), ride.end());
+    stamp = bout.back().value + 9600;
+    return bout;
+}
+
+class TestWindowUnderXvfb : public TestWindowTest {
+protected:
+    bool WaitForMemo(int textId, std::chrono::milliseconds limit = 10s)
+    {
+        return ProcessEventsUntil([&] { return Memo().rfind(StringTable::Text(textId), 0) == 0; }, limit);
+    }
+};
+
+} // namespace
+
+// Two bouts (work 2 s, rest 1 s) ridden by the simulator behind COM1: Start
+// clicked, the rest counted down and the second bout armed by the window, the
+// information dialog answered with keys; the file holds the test.
+TEST_F(TestWindowUnderXvfb, TwoBoutsRiddenThroughTheSerialPortAreStored)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    ErgometerSimulator ergometer(folder.Path(), 1);
+    Settings::Instance().SetComPort(1);
+    DataLogRecorder dataLog;
+    QtSystemFactory realFactory; // the real serial port and timers
+    SystemFactory* previous = SystemFactory::SetInstance(&realFactory);
+
+    TWingateTestForm& form = Open({.startType = 1, .weights = {7.5, 7.5}, .restTime = 1, .workTime = 2});
+    ASSERT_TRUE(ProcessEventsUntil([&] { return form.windowHandle() != nullptr && form.windowHandle()->isExposed(); }));
+    ProcessEventsFor(300ms);
+    Click(Control<QPushButton>("StartBitBtn"));
+    ASSERT_TRUE(WaitForMemo(1004)) << Memo();
+    SaveScreenshot(form, "TWingateTestForm-xvfb-armed");
+
+    std::uint32_t stamp = 57600;
+    std::vector<ErgometerSimulator::Message> sent;
+    std::vector<std::string> boxes;
+    for (int bout = 0; bout < 2; ++bout) {
+        if (bout == 1)
+            ASSERT_TRUE(WaitForMemo(1004)) << "the second bout was not armed: " << Memo();
+        const std::vector<ErgometerSimulator::Message> ride = Bout(stamp);
+        sent.insert(sent.end(), ride.begin(), ride.end());
+        auto played = std::async(std::launch::async, [&ergometer, ride] {
+            return ergometer.Play(ride, ErgometerSimulator::Pace::RealTime);
+        });
+        ASSERT_TRUE(WaitForMemo(1007)) << Memo();
+        if (bout == 0) {
+            ProcessEventsFor(1200ms);
+            SaveScreenshot(form, "TWingateTestForm-xvfb-running");
+        } else {
+            // The dialog runs in a loop of its own: answered from inside it.
+            WhenModal([&](QWidget& modal) {
+                if (auto* box = qobject_cast<QMessageBox*>(&modal)) {
+                    boxes.push_back(box->text().toStdString());
+                    box->accept();
+                    return false;
+                }
+                auto* dialog = qobject_cast<TNewTestInfoForm*>(&modal);
+                if (dialog == nullptr)
+                    return false;
+                ProcessEventsFor(300ms);
+                TypeInto(*dialog->findChild<QLineEdit*>("SupervisorEdit"), "Dr Xvfb");
+                EXPECT_TRUE(ProcessEventsUntil([&] { return dialog->GetSupervisor() == "Dr Xvfb"; }, 3s));
+                Click(*dialog->findChild<QPushButton*>("OkBitBtn"));
+                return true;
+            });
+        }
+        ASSERT_TRUE(ProcessEventsUntil([&] { return played.wait_for(0s) == std::future_status::ready; }, 15s));
+        ASSERT_TRUE(played.get());
+    }
+
+    ASSERT_TRUE(ProcessEventsUntil([&] { return window->GetController().GetStoredTest() != nullptr; }, 10s));
+    ASSERT_TRUE(WaitForMemo(1001));
+    ProcessEventsFor(300ms);
+    SaveScreenshot(form, "TWingateTestForm-xvfb-finished");
+    EXPECT_TRUE(notices.Texts().empty());
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+
+    // The data log heard every message the ergometer sent, in order.
+    std::vector<std::string> expected;
+    for (const ErgometerSimulator::Message& message : sent)
+        expected.push_back(std::to_string(message.code) + "\t" + std::to_string(message.value));
+    EXPECT_EQ(dataLog.Lines(), expected);
+
+    window.reset();
+    SystemFactory::SetInstance(previous);
+
+    // Read back from the file by a manager of its own.
+    std::unique_ptr<CQelBDataManager> reader = OpenTestManager(file);
+    const CQelPerson& stored = reader->GetGroups().front().GetPersons().front();
+    std::list<CQelTest>& tests = reader->GetTests(const_cast<CQelPerson&>(stored));
+    ASSERT_EQ(tests.size(), 1u);
+    CQelTest& test = tests.front();
+    EXPECT_EQ(test.GetSupervisor(), "Dr Xvfb");
+    reader->LoadBouts(test);
+    ASSERT_EQ(test.GetBouts().size(), 2u);
+    for (const auto& bout : test.GetBouts()) {
+        int markers = 0;
+        std::int64_t last = -1;
+        bool increasing = true;
+        for (std::int32_t value : bout.GetFlyWheelLog()) {
+            if (value < 0) {
+                ++markers;
+                continue;
+            }
+            increasing = increasing && value > last;
+            last = value;
+        }
+        EXPECT_EQ(markers, 1) << "bout " << bout.GetExecuteNumber();
+        EXPECT_TRUE(increasing) << "bout " << bout.GetExecuteNumber();
+    }
+}
