@@ -7,6 +7,7 @@
 #include "Exception.h"
 #include "FlywheelInertia.h"
 #include "MidTimeIndex.h"
+#include "SamplingVariable.h"
 #include "SeriesStatistics.h"
 #include "UserNotification.h"
 
@@ -17,8 +18,6 @@ constexpr double kPi = static_cast<double>(3.14159265358979323846f);
 constexpr double kGravity = 9.8065;
 constexpr double kFlywheelDiameter = 0.514;
 constexpr double kCounts = kCountsPerSecond;
-constexpr double kOneMagnetRatio = 0.2692;
-constexpr double kCrankToFlywheel = 0.2692307692307692; // 14/52
 constexpr std::int64_t kGapCounts = 100000;
 
 // Rounds to a whole number with halves going up: ceil, unless that is more

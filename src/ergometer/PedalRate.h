@@ -1,8 +1,9 @@
 #pragma once
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
+
+#include "SamplingVariable.h"
 
 // Pedal-rate arithmetic on the sampling variable (pedal revolutions per
 // flywheel pulse times 10 000) and ergometer counts (57 600 a second).
@@ -24,13 +25,4 @@ inline double LivePedalRate(std::int32_t samplingVariable, std::uint32_t interva
 inline double GearedPedalRate(std::int32_t magnets, std::uint32_t interval)
 {
     return 48384000.0 / static_cast<double>(static_cast<std::uint64_t>(magnets) * 52 * interval);
-}
-
-// The number of magnets on the flywheel: 1 for 2692, 6 for 449. A sampling
-// variable of 0 or less (never set) means none.
-inline std::int32_t MagnetCount(std::int32_t samplingVariable)
-{
-    if (samplingVariable <= 0)
-        return 0;
-    return static_cast<std::int32_t>(std::trunc(0.2692307692307692 / samplingVariable * 10000 + 0.005));
 }

@@ -1,17 +1,10 @@
 #include "ResultText.h"
 
-#include <cmath>
-
 #include "CQelProtocol.h"
 #include "CQelTest.h"
+#include "SamplingVariable.h"
 #include "StringTable.h"
 #include "UnitConversions.h"
-
-namespace {
-
-constexpr double kCrankToFlywheel = 0.2692307692307692;
-
-} // namespace
 
 std::string ResultText::ProtocolName(const CQelTest& test)
 {
@@ -33,6 +26,5 @@ std::string ResultText::Magnets(std::int32_t samplingMagnets)
 {
     if (samplingMagnets == 0)
         return "1";
-    return std::to_string(
-        static_cast<long long>(std::trunc(kCrankToFlywheel / samplingMagnets * 10000 + 0.005)));
+    return std::to_string(MagnetCount(samplingMagnets));
 }

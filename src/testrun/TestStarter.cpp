@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "PedalRate.h"
+#include "SamplingVariable.h"
 #include "PulseLog.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "FloatText.h"
 #include "MainWindowHost.h"
 #include "ProgramFolder.h"
+#include "SamplingVariable.h"
 #include "StringTable.h"
 #include "TBoutAnalysisForm.h"
 #include "TNewTestInfoForm.h"
@@ -25,21 +26,11 @@
 
 namespace {
 
-// 14 flywheel teeth per 52 chainring teeth: one magnet's share of a crank
-// turn, which sets how often the pedal rate changes.
-constexpr double R = 0.2692307692307692;
 // The data timer of a magnet count that the sampling variable cannot give.
 constexpr std::int32_t kFallbackIntervalMs = 200;
 constexpr std::int32_t kManualStartShown = -1;
 constexpr std::int32_t kBasketDownStart = 3;
 constexpr std::int32_t kBrakeInKilograms = 0;
-
-std::int32_t Magnets(std::int32_t samplingVariable)
-{
-    if (samplingVariable <= 0)
-        return 0;
-    return static_cast<std::int32_t>(std::trunc(R / samplingVariable * 10000 + 0.005));
-}
 
 QString Text(int id)
 {
@@ -108,9 +99,9 @@ TWingateTestForm::TWingateTestForm(QWidget* owner, CQelPerson& person, std::int3
 
     // A sampling variable outside the range of whole magnets (a hand-edited
     // settings.ini) would divide by zero: the rate is then shown as it comes.
-    magnets_ = Magnets(settings.GetSamplingVariable());
+    magnets_ = MagnetCount(settings.GetSamplingVariable());
     const std::int32_t interval =
-        magnets_ > 0 ? static_cast<std::int32_t>(std::trunc(R / magnets_ * 1000)) : kFallbackIntervalMs;
+        magnets_ > 0 ? static_cast<std::int32_t>(std::trunc(kCrankToFlywheel / magnets_ * 1000)) : kFallbackIntervalMs;
     DataUpdatingTimer.setInterval(interval);
     chart_->SetStep(interval);
 
