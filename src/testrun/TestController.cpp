@@ -9,8 +9,6 @@
 #include "UserNotification.h"
 
 namespace {
-constexpr std::int32_t kBrakeInKilograms = 0;
-
 constexpr const char* kBoutFailedText = "Bout failed!";
 constexpr const char* kSaveIncompleteQuestion = "Do you want to save this incomplete test?";
 } // namespace
@@ -235,9 +233,7 @@ bool TestController::FinishBout(const FinishedBout& finished, std::string& heart
 double TestController::BrakeWeightKg(std::int32_t index) const
 {
     const double weight = protocol_.GetBrakeWeights().at(static_cast<std::size_t>(index));
-    if (protocol_.GetBrakeType() == kBrakeInKilograms)
-        return weight;
-    return weight * 0.01 * testSettings_.GetPersonWeight();
+    return BrakeWeightInKg(protocol_.GetBrakeType(), weight, testSettings_.GetPersonWeight());
 }
 
 bool TestController::AskSaveIncomplete()

@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+// Brake types of a protocol.
+inline constexpr std::int32_t kBrakeInKilograms = 0;
+inline constexpr std::int32_t kBrakeInPercent = 1;
+
 // How a test is run: one brake weight per bout, rest and work times, start.
 class CQelProtocol {
 public:
@@ -19,7 +23,7 @@ public:
     bool SetInformation(const std::string& text) { information_ = text; return true; }
     double GetCreated() const { return created_; }
     bool SetCreated(double created) { created_ = created; return true; }
-    // 0 kilograms, 1 percent of body weight.
+    // kBrakeInKilograms or kBrakeInPercent (of body weight).
     std::int32_t GetBrakeType() const { return brakeType_; }
     bool SetBrakeType(std::int32_t value) { brakeType_ = value; return true; }
     // One per bout, in the unit of the brake type; its length is the number
@@ -59,3 +63,7 @@ private:
     std::int32_t rpmForAutoStart_ = 0;
     bool inertia_ = false;
 };
+
+// A protocol's brake weight in kilograms: the weight itself with brake type
+// kilograms, otherwise that percent of the body weight.
+double BrakeWeightInKg(std::int32_t brakeType, double weight, double bodyWeightKg);

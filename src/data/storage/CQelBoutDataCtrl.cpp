@@ -15,9 +15,7 @@ double BrakeWeightFromProtocol(const CQelTest& test, std::int32_t executeNumber)
     if (executeNumber < 0 || static_cast<std::size_t>(executeNumber) >= weights.size())
         return 0.0;
     const double weight = weights[static_cast<std::size_t>(executeNumber)];
-    if (test.GetProtocol()->GetBrakeType() == 0)
-        return weight;
-    return 0.001 * test.GetPersonWeight() * (0.01 * weight);
+    return BrakeWeightInKg(test.GetProtocol()->GetBrakeType(), weight, 0.001 * test.GetPersonWeight());
 }
 } // namespace
 

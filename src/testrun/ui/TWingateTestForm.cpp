@@ -30,7 +30,6 @@ namespace {
 constexpr std::int32_t kFallbackIntervalMs = 200;
 constexpr std::int32_t kManualStartShown = -1;
 constexpr std::int32_t kBasketDownStart = 3;
-constexpr std::int32_t kBrakeInKilograms = 0;
 
 QString Text(int id)
 {
@@ -133,8 +132,7 @@ std::int32_t TWingateTestForm::BoutCount() const
 double TWingateTestForm::BoutBrakeWeightKg(std::int32_t bout) const
 {
     const double weight = protocol_.GetBrakeWeights().at(static_cast<std::size_t>(bout));
-    return protocol_.GetBrakeType() == kBrakeInKilograms ? weight
-                                                         : weight * 0.01 * testSettings_.GetPersonWeight();
+    return BrakeWeightInKg(protocol_.GetBrakeType(), weight, testSettings_.GetPersonWeight());
 }
 
 void TWingateTestForm::FillProtocolPanel()
