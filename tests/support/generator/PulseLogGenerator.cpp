@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
+
+#include "BikeDataFormatter.h"
 
 namespace {
 
@@ -265,27 +268,12 @@ std::vector<GeneratedBout> PulseLogGenerator::Test(const SprintSetup& setup,
 
 FlyWheelLog PulseLogGenerator::StoredLog(const FlyWheelLog& raw)
 {
-    FlyWheelLog log = raw;
-    const auto manual = std::find(log.begin(), log.end(), kManualStartMarker);
-    if (manual != log.end()) {
-        *manual = kStartMarker;
-        if (manual != log.begin() && manual + 1 != log.end()) {
-            const std::int32_t start = (*(manual - 1) + *(manual + 1)) / 2;
-            log.insert(manual + 1, start);
-        }
-    }
-    // Counts after the counter's wrap are raised; only the first wrap is seen.
-    bool wrapped = false;
-    std::int32_t last = log.empty() ? 0 : log.front();
-    for (std::size_t i = 1; i < log.size(); ++i) {
-        if (log[i] == kStartMarker)
-            continue;
-        if (wrapped || log[i] < last) {
-            log[i] += kWrapRaise;
-            wrapped = true;
-        } else {
-            last = log[i];
-        }
-    }
-    return log;
+    // The program's own preparation, so a generated bout is stored exactly as
+    // a finished bout would be.
+    BikeDataFormatter formatter;
+    FlyWheelLog stored;
+    HeartRateLog heartRates;
+    if (!formatter.SetData(raw, {}) || !formatter.GetPrepared(stored, heartRates))
+        throw std::invalid_argument("Not a raw flywheel log a bout can be stored from");
+    return stored;
 }

@@ -66,8 +66,8 @@ public:
 
     static double PulseRatio(int magnets);
 
-    // The stored form of a raw flywheel log: the start resolved, the counter's
-    // wrap corrected.
+    // The stored form of a raw flywheel log, as the bike-data formatter
+    // prepares it: the start resolved, the counter's wrap corrected.
     static FlyWheelLog StoredLog(const FlyWheelLog& raw);
 
 private:
