@@ -22,6 +22,8 @@ endfunction()
 # One test executable per folder under tests/, discovered case by case so that
 # ctest can run them in parallel. QT tests run with an application object of
 # their own (under the offscreen platform the test environment sets).
+# Parameterised cases are named by their name generator alone: the printed
+# value would put raw bytes, even addresses, into the test's name.
 function(korvel_test_folder name)
   cmake_parse_arguments(ARG "QT" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -32,6 +34,6 @@ function(korvel_test_folder name)
     set(main GTest::gtest_main)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gmock ${main})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                        PROPERTIES ENVIRONMENT "${KORVEL_TEST_ENV}")
 endfunction()

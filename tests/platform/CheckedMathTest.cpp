@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
+#include <string>
 
 #include "CheckedMath.h"
 
@@ -11,10 +13,17 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 struct DivisionCase {
+    const char* name;
     double a;
     double b;
     const char* error; // nullptr: no error
 };
+
+// Test names show the case, not the bytes of the parameter.
+void PrintTo(const DivisionCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class CheckedDivideTest : public ::testing::TestWithParam<DivisionCase> {};
 
@@ -35,15 +44,17 @@ TEST_P(CheckedDivideTest, RaisesThePlatformTexts)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CheckedDivideTest,
-    ::testing::Values(DivisionCase{6.0, 3.0, nullptr}, DivisionCase{-1.0, 4.0, nullptr},
-                      DivisionCase{1.0, 0.0, "Floating point division by zero"},
-                      DivisionCase{-1.0, -0.0, "Floating point division by zero"},
-                      DivisionCase{0.0, 0.0, "Invalid floating point operation"},
-                      DivisionCase{kNaN, 1.0, "Invalid floating point operation"},
-                      DivisionCase{1.0, kNaN, "Invalid floating point operation"},
-                      DivisionCase{kInf, kInf, "Invalid floating point operation"},
-                      DivisionCase{1e300, 1e-300, "Floating point overflow"},
-                      DivisionCase{kInf, 2.0, "Floating point overflow"}));
+    ::testing::Values(DivisionCase{"SixByThree", 6.0, 3.0, nullptr},
+                      DivisionCase{"NegativeByFour", -1.0, 4.0, nullptr},
+                      DivisionCase{"OneByZero", 1.0, 0.0, "Floating point division by zero"},
+                      DivisionCase{"MinusOneByMinusZero", -1.0, -0.0, "Floating point division by zero"},
+                      DivisionCase{"ZeroByZero", 0.0, 0.0, "Invalid floating point operation"},
+                      DivisionCase{"NaNByOne", kNaN, 1.0, "Invalid floating point operation"},
+                      DivisionCase{"OneByNaN", 1.0, kNaN, "Invalid floating point operation"},
+                      DivisionCase{"InfinityByInfinity", kInf, kInf, "Invalid floating point operation"},
+                      DivisionCase{"HugeByTiny", 1e300, 1e-300, "Floating point overflow"},
+                      DivisionCase{"InfinityByTwo", kInf, 2.0, "Floating point overflow"}),
+    [](const ::testing::TestParamInfo<DivisionCase>& info) { return std::string(info.param.name); });
 
 TEST(CheckedConversionTest, TruncatesInsideTheRangeAndRaisesOutside)
 {

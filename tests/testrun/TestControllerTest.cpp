@@ -99,7 +99,9 @@ TEST_P(StopTest, IncompleteTestIsStoredOnceWithTheBoutsFinishedBeforeTheStop)
     EXPECT_EQ(factory.userInterface->Requests(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(WhileRunningOrResting, StopTest, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Stop, StopTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+    return std::string(info.param ? "DuringTheRest" : "WhileABoutRuns");
+});
 
 TEST_F(ControllerTest, StoppedFirstBoutAsksNothingAndRunsAgainAfterRestart)
 {
