@@ -53,8 +53,10 @@ Answer EscapeAnswer(QuestionButtons buttons)
 int RunBox(const std::string& caption, const std::string& text, NoticeIcon icon,
            QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
 {
+    // Modal to the window the user is in: a box without parent can open
+    // behind a result window that stays on top.
     QMessageBox box(ToIcon(icon), QString::fromStdString(caption), QString::fromStdString(text),
-                    buttons);
+                    buttons, QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(defaultButton);
     return box.exec();

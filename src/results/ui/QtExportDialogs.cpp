@@ -1,5 +1,6 @@
 #include "QtExportDialogs.h"
 
+#include <QApplication>
 #include <QFileDialog>
 
 #include "TExportForm.h"
@@ -7,7 +8,9 @@
 std::optional<ExportDestination> QtExportDialogs::ChooseDestination(
     const std::string& defaultFileName, bool allowExtended, bool allowRaw)
 {
-    TExportForm form(nullptr, QString::fromStdString(defaultFileName));
+    // Modal to the window the user is in, so a result window that stays on
+    // top cannot hide it.
+    TExportForm form(QApplication::activeWindow(), QString::fromStdString(defaultFileName));
     // The raw item goes first, so that the extended item still has its index.
     if (!allowRaw)
         form.DeleteItem(ExportDestination::kRawDataFile);
@@ -20,7 +23,7 @@ std::optional<ExportDestination> QtExportDialogs::ChooseDestination(
 
 std::optional<std::string> QtExportDialogs::ChooseSaveFile(const std::string& defaultFileName)
 {
-    QFileDialog dialog;
+    QFileDialog dialog(QApplication::activeWindow());
     TExportForm::PrepareSaveDialog(dialog, QString::fromStdString(defaultFileName));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;

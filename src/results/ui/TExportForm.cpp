@@ -15,7 +15,9 @@ TExportForm::TExportForm(QWidget* owner, const QString& defaultFileName)
       SaveDialog(new QFileDialog(this))
 {
     ui_->setupUi(this);
-    setFixedSize(size());
+    // The form's size, or more where the desktop's font needs it; a single
+    // border, so the user does not resize it.
+    setFixedSize(size().expandedTo(sizeHint()));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 

@@ -11,6 +11,7 @@
 #include "ModalDriver.h"
 #include "QtClipboard.h"
 #include "QtUserNotification.h"
+#include "QtWait.h"
 #include "WaitFor.h"
 
 namespace {
@@ -133,4 +134,22 @@ TEST(QtClipboardTest, TextReplacesTheWholeContentAndClearEmptiesIt)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("J\u00fcrgen\t1\n"));
     clipboard.Clear();
     EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+}
+
+TEST(QtUserNotificationTest, BoxIsModalToTheActiveWindow)
+{
+    QWidget window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return QApplication::activeWindow() == &window; }));
+    QtUserNotification notifier;
+    QWidget* parent = nullptr;
+    WhenModalIs<QMessageBox>([&parent](QMessageBox& box) {
+        parent = box.parentWidget();
+        box.accept();
+    });
+
+    notifier.Show(Notice{"Saved"});
+
+    EXPECT_EQ(parent, &window);
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include "ClipboardRecorder.h"
 #include "DataExporter.h"
@@ -11,6 +13,7 @@
 #include "NotificationRecorder.h"
 #include "QtExportDialogs.h"
 #include "TExportForm.h"
+#include "QtWait.h"
 #include "TempDir.h"
 
 namespace {
@@ -47,9 +50,15 @@ TEST(TExportFormTest, OpensWithTheClipboardSelectedAndASaveDialogForExcelFiles)
     TExportForm form(nullptr, "Anaerobic - AB");
 
     EXPECT_EQ(form.windowTitle(), "Select Destination");
-    EXPECT_EQ(form.size(), QSize(185, 197));
     EXPECT_EQ(form.findChild<QGroupBox*>("exportRadioGroup")->title(), " Destination ");
+    EXPECT_EQ(form.Items(), (QStringList{"Clipboard", "Compact Excel File", "Extended Excel File",
+                                         "Raw Data to Excel File"}));
     EXPECT_EQ(form.ItemIndex(), 0);
+    form.show();
+    // Every text fits with the desktop's font.
+    for (const QRadioButton* item : form.findChildren<QRadioButton*>())
+        EXPECT_GE(item->width(), item->sizeHint().width()) << item->text().toStdString();
+    SaveScreenshot(form, "TExportForm");
     auto* save = form.findChild<QFileDialog*>("SaveDialog");
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(save->nameFilters(), QStringList{"Excel files (*.xls)"});
@@ -141,4 +150,33 @@ TEST(TExportFormTest, SaveTextToFileRunsTheSaveDialog)
 
     EXPECT_EQ(proposed, "Anaerobic - Group.xls");
     EXPECT_EQ(dir.Read("all.xls"), "text\n");
+}
+
+TEST(TExportFormTest, DialogsAreModalToTheActiveWindow)
+{
+    QWidget window;
+    window.show();
+    const auto activate = [&window] {
+        QApplication::setActiveWindow(&window);
+        return ProcessEventsUntil([&] { return QApplication::activeWindow() == &window; });
+    };
+    ASSERT_TRUE(activate());
+    QtExportDialogs dialogs;
+
+    QWidget* formParent = nullptr;
+    WhenModalIs<TExportForm>([&](TExportForm& form) {
+        formParent = form.parentWidget();
+        form.reject();
+    });
+    dialogs.ChooseDestination("r", true, true);
+    EXPECT_EQ(formParent, &window);
+
+    ASSERT_TRUE(activate());
+    QWidget* saveParent = nullptr;
+    WhenModalIs<QFileDialog>([&](QFileDialog& dialog) {
+        saveParent = dialog.parentWidget();
+        dialog.reject();
+    });
+    dialogs.ChooseSaveFile("r");
+    EXPECT_EQ(saveParent, &window);
 }
