@@ -1,5 +1,7 @@
 #include "AppFixture.h"
 
+#include <sqlite3.h>
+
 #include "CQelDatabase_SQLite.h"
 #include "Settings.h"
 #include "TempProgramFolder.h"
@@ -33,6 +35,8 @@ void AppFixture::Rebind()
     auto database = std::make_unique<CQelDatabase_SQLite>("Qel Database v.3.0");
     database->SetBusyRetryLimit(20);
     EXPECT_TRUE(database->Open(file.PathText()));
+    // A test file need not survive a power cut; the tests run faster.
+    sqlite3_exec(database->GetHandle(), "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
     Manager().SetDatabase(std::move(database));
 }
 

@@ -1,5 +1,7 @@
 #include "CQelGroup.h"
 
+#include <algorithm>
+
 CQelGroup::CQelGroup(const CQelGroup& other)
 {
     *this = other;
@@ -67,4 +69,18 @@ CQelPerson* CQelGroup::GetNextPerson()
     if (cursor_ == persons_.end())
         return nullptr;
     return &*cursor_++;
+}
+
+CQelPerson* CQelGroup::TakePerson(CQelGroup& from, CQelPerson& person)
+{
+    const auto found = std::find_if(from.persons_.begin(), from.persons_.end(),
+                                    [&person](const CQelPerson& p) { return &p == &person; });
+    if (found == from.persons_.end())
+        return nullptr;
+    // The other group's walk must not stand on the node that leaves it.
+    if (from.cursor_ == found)
+        ++from.cursor_;
+    persons_.splice(persons_.end(), from.persons_, found);
+    person.SetGroup(this);
+    return &person;
 }

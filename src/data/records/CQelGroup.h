@@ -36,9 +36,15 @@ public:
     const std::string& GetOldID() const { return oldID_; }
     bool SetOldID(const std::string& text) { oldID_ = text; return true; }
 
+    // Persons may be edited in place; add and remove them only through the
+    // operations below.
+    std::list<CQelPerson>& GetPersons() { return persons_; }
     const std::list<CQelPerson>& GetPersons() const { return persons_; }
     // Appends a copy (its group pointer unchanged) and returns the stored copy.
     CQelPerson* AddPerson(const CQelPerson& person);
+    // Moves the person object itself (its address stays) from the other
+    // group's list to the end of this one, and makes this its group.
+    CQelPerson* TakePerson(CQelGroup& from, CQelPerson& person);
     // Removes every person with the given person's ID.
     bool RemovePerson(const CQelPerson& person);
 

@@ -125,6 +125,20 @@ bool CBaseQelDataManager::UpdatePerson(CQelPerson& person)
     return Require(personCtrl_).Update(person);
 }
 
+bool CBaseQelDataManager::MovePerson(CQelPerson& person, CQelGroup& target)
+{
+    CQelGroup& source = person.RequireGroup();
+    if (&source == &target)
+        return true;
+    person.SetGroup(&target);
+    if (!personCtrl_->Update(person)) {
+        person.SetGroup(&source);
+        return false;
+    }
+    target.TakePerson(source, person);
+    return true;
+}
+
 bool CBaseQelDataManager::RemovePerson(CQelPerson& person)
 {
     CQelGroup& group = person.RequireGroup();

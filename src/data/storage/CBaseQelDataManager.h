@@ -58,6 +58,10 @@ public:
     // group; null, with nothing cached, when it was not stored.
     CQelPerson* AddPerson(CQelPerson& person);
     bool UpdatePerson(CQelPerson& person);
+    // Moves the person to another group: its row first, and only when that
+    // was written the person object itself, which keeps its address (and so
+    // its cached tests and every pointer to it).
+    bool MovePerson(CQelPerson& person, CQelGroup& target);
     // Removes the person with everything stored for it, all or nothing.
     bool RemovePerson(CQelPerson& person);
 

@@ -527,6 +527,40 @@ TEST_F(CQelBDataManagerTest, GroupWithAPersonOutsideTheCacheStays)
     EXPECT_EQ(manager->GetTests(*theirs).size(), 1u);
 }
 
+TEST_F(CQelBDataManagerTest, MovedPersonIsTheSameObjectWithItsTestsAndOnlyItsGroupChanges)
+{
+    CQelGroup* from = AddGroup("From");
+    CQelGroup* to = AddGroup("To");
+    CQelPerson* stays = AddPerson(*from, "Stays");
+    CQelPerson* person = AddPerson(*from, "Moves");
+    CQelTest* test = AddTest(*person, "ours", 1);
+
+    ASSERT_TRUE(manager->MovePerson(*person, *to));
+    EXPECT_EQ(person->GetGroup(), to);
+    EXPECT_EQ(&to->GetPersons().front(), person);
+    EXPECT_EQ(from->GetPersons().size(), 1u);
+    EXPECT_EQ(&from->GetPersons().front(), stays);
+    EXPECT_EQ(&manager->GetTests(*person).front(), test);
+    EXPECT_EQ(test->GetPerson(), person);
+    EXPECT_EQ(Count("Persons WHERE LastName = 'Moves' AND GroupID = " + std::to_string(to->GetID())), 1);
+
+    Restart();
+    EXPECT_EQ(manager->GetGroups().back().GetPersons().front().GetLastName(), "Moves");
+}
+
+TEST_F(CQelBDataManagerTest, PersonWhoseRowCannotBeMovedStaysInItsGroup)
+{
+    CQelGroup* from = AddGroup("From");
+    CQelGroup* to = AddGroup("To");
+    CQelPerson* person = AddPerson(*from, "Moves");
+    Run("CREATE TEMP TRIGGER refuse BEFORE UPDATE ON Persons BEGIN SELECT RAISE(ABORT, 'locked here'); END");
+
+    EXPECT_FALSE(manager->MovePerson(*person, *to));
+    EXPECT_EQ(person->GetGroup(), from);
+    EXPECT_EQ(&from->GetPersons().front(), person);
+    EXPECT_TRUE(to->GetPersons().empty());
+}
+
 TEST_F(CQelBDataManagerTest, PersonThatCannotBeDeletedStaysWithAllItsRows)
 {
     CQelPerson* person = AddPerson(*AddGroup("Club"), "Moss");

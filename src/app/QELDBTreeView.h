@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QStandardItemModel>
+#include <QTreeView>
+
+class CQelGroup;
+class CQelPerson;
+class TMainBrowserForm;
+
+// The tree on the left of the browser: the root "Database" with a node per
+// group and under it a node per person, and the root "Test Container".
+// Selecting a node shows its view in the browser and tells the main window
+// the selected group and person. Node data point into the data manager's
+// records, so the browser makes a new tree after every reload.
+class QELDBTreeView : public QTreeView {
+    Q_OBJECT
+public:
+    // The node kinds are the image indexes of the tree's images.
+    enum NodeKind { DatabaseNode = 1, GroupNode = 2, PersonNode = 3, ContainerNode = 4 };
+    static constexpr int kKindRole = Qt::UserRole + 1;
+    static constexpr int kRecordRole = Qt::UserRole + 2;
+    // The drag format of person nodes; the drop reads the tree's selection.
+    static constexpr const char* kMimeType = "application/x-korvel-tree-person";
+
+    QELDBTreeView(QWidget* owner, TMainBrowserForm* browser);
+    ~QELDBTreeView() override;
+
+    // Rebuilds every node and selects the node of the group or person (-1
+    // for none), else the root "Database".
+    void Fill(int groupID, int personID);
+
+    bool EditGroup(bool add);
+    bool EditPerson(bool add);
+    void RemoveSelectedPerson();
+    void RemoveSelectedGroup();
+
+    CQelPerson* GetSelectedPerson() const;
+    // The selected group, or the group of the selected person.
+    CQelGroup* GetSelectedGroup() const;
+    void SelectGroupChild(const CQelGroup* group);
+    void SelectPersonChild(const CQelPerson* person);
+    // Appends an entry per test of the person to the browser's container.
+    void AddPersonTestsToContainer(CQelPerson* person);
+
+    // Drops: whether the drag source may drop on the node, and the drop.
+    // Only the browser's own list and this program's trees are sources.
+    bool CanDrop(const QObject* source, const QModelIndex& target) const;
+    void PerformDrop(QObject* source, const QModelIndex& target);
+
+    QStandardItemModel& Nodes() { return nodes_; }
+    QModelIndex DatabaseRoot() const;
+    QModelIndex ContainerRoot() const;
+    static int KindOf(const QModelIndex& node);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void SelectionChanged(const QModelIndex& node);
+    QStandardItem* AddNode(QStandardItem* parent, int kind, const QString& text, void* record);
+    QStandardItem* NodeOf(const QModelIndex& index) const;
+    QModelIndex Selected() const;
+    void Select(const QModelIndex& node);
+    void SortNodes();
+    void ShowSelectionInMainWindow(const QModelIndex& node);
+
+    void DropOnPerson(const QModelIndex& target);
+    void DropOnContainer();
+    void MovePerson(const QModelIndex& personNode, const QModelIndex& groupNode);
+
+    TMainBrowserForm* browser_;
+    QStandardItemModel nodes_;
+    bool filling_ = false;
+};

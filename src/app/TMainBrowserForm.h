@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "BrowserModel.h"
+#include "TestContainer.h"
+
+namespace Ui {
+class TMainBrowserForm;
+}
+class CQelGroup;
+class CQelPerson;
+class CQelTest;
+class QELDBTreeView;
+class QMenu;
+class QTreeView;
+
+// The pane below the main window's tool bar: the database tree on the left,
+// and on the right an information column and the list of what the tree's
+// node holds (all groups, a group's persons, a person's tests or the test
+// container). The main window's tool buttons, found by their names among
+// the main window's children, follow the view and the selection.
+class TMainBrowserForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TMainBrowserForm(QWidget* owner);
+    ~TMainBrowserForm() override;
+
+    // Makes a new tree that selects the group or person (-1 for none).
+    void RebuildTree(int groupID, int personID);
+    // Empties the container, reloads every record from the data manager's
+    // own connection and rebuilds the tree with the selected group or
+    // person kept (Refresh, the change poll, Synchronize).
+    void RebuildKeepingSelection();
+    // The same around a reload of the caller's (Change Database, import).
+    void RebuildKeepingSelection(const std::function<void()>& reload);
+
+    void ShowDatabaseView();
+    void ShowGroupView(CQelGroup* group);
+    void ShowPersonView(CQelPerson* person);
+    void ShowContainerView();
+
+    BrowserView GetViewMode() const { return view_; }
+    QELDBTreeView* Tree() const { return tree_; }
+    TestContainer& Container() { return container_; }
+    void EmptyContainer() { container_.Clear(); }
+    // Drops the entries whose tests the data manager no longer holds.
+    void PruneContainer();
+
+    // The content list ContentsDrawTree.
+    QTreeView* List() const;
+    // The tests of the rows under the list's header, in list order.
+    std::vector<CQelTest*> TestsUnderHeader() const;
+
+    // The list's rows that are selected, in list order.
+    std::vector<const BrowserRowData*> SelectedRows() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void SetView(BrowserView view);
+    void FillRows(BrowserView view, const std::function<void(std::vector<BrowserModel::Node>&)>& fill);
+    void SetTypeText(const std::string& text, bool sizeByLength);
+    void SortAsByClick(int column);
+    void ContentsDrawTreeHeaderClick(int column);
+    void ContentsDrawTreeChange();
+    void ContentsDrawTreeDblClick(const QModelIndex& index);
+    void MoreSpeedButtonClick();
+    void SetToolButton(const char* name, bool enabled);
+
+    std::unique_ptr<Ui::TMainBrowserForm> ui;
+    BrowserModel model_;
+    QELDBTreeView* tree_ = nullptr;
+    BrowserView view_ = BrowserView::Database;
+    int sortDirection_ = 0;
+    int sortColumn_ = 0;
+    TestContainer container_;
+    QMenu* dbOptionsMenu_ = nullptr;
+};
