@@ -12,9 +12,22 @@
 #include <exception>
 #include <tuple>
 
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QProgressDialog>
+
+#include <string_view>
+#include <unordered_set>
+
+#include "Analysis.h"
+#include "BoutDataExporter.h"
 #include "BrowserIcons.h"
 #include "CQelBDataManager.h"
+#include "CQelDatabase_SQLite.h"
+#include "DateTime.h"
+#include "MainWindowHost.h"
 #include "QELDBTreeView.h"
+#include "QtExportDialogs.h"
 #include "Settings.h"
 #include "UserNotification.h"
 
@@ -35,6 +48,7 @@ constexpr ViewButtons kViewButtons[] = {
 };
 
 constexpr int kColumnWidths[] = {190, 130, 130, 130};
+constexpr const char* kMenuSeparator = "-";
 
 int TypeLabelPoints(const QString& text)
 {
@@ -65,6 +79,36 @@ TMainBrowserForm::TMainBrowserForm(QWidget* owner) : QWidget(owner), ui(std::mak
     for (const char* item : {"Change Database", "Synchronize", "Refresh", "Import Paradox Database"})
         dbOptionsMenu_->addAction(QString::fromLatin1(item))->setObjectName(QString::fromLatin1(item));
     connect(ui->MoreSpeedButton, &QToolButton::clicked, this, &TMainBrowserForm::MoreSpeedButtonClick);
+    const QList<QAction*> dbItems = dbOptionsMenu_->actions();
+    connect(dbItems[0], &QAction::triggered, this, &TMainBrowserForm::ChangeDatabase);
+    connect(dbItems[1], &QAction::triggered, this, &TMainBrowserForm::SynchronizeDatabases);
+    connect(dbItems[2], &QAction::triggered, this, &TMainBrowserForm::Refresh);
+    connect(dbItems[3], &QAction::triggered, this, [] {
+        if (GetHooks().importOldDatabase)
+            GetHooks().importOldDatabase();
+    });
+
+    using B = TMainBrowserForm;
+    databaseMenu_ = MakeMenu("DatabasePopupMenu",
+                             {{"Add Group", &B::AddGroupItemClick}, {"Remove Group", &B::RemoveGroupItemClick},
+                              {kMenuSeparator, nullptr}, {"Add Group's Tests to Container", &B::AddGroupsTeststoContainer1Click},
+                              {kMenuSeparator, nullptr}, {"Export All Group's Results", &B::ExportAllGroupsResults1Click}});
+    groupMenu_ = MakeMenu("GroupPopupMenu",
+                          {{"Edit Group", &B::EditGroupItemClick}, {"Remove Group", &B::RemoveGroupItemClick},
+                           {kMenuSeparator, nullptr}, {"Add Person", &B::AddPersonItemClick},
+                           {"Remove Person", &B::RemovePersonItemClick}, {kMenuSeparator, nullptr},
+                           {"Add Person's Tests to Container", &B::AddPersonsTeststoContainer1Click},
+                           {kMenuSeparator, nullptr}, {"Export All Person's Results", &B::ExportAllResults1Click}});
+    containerMenu_ = MakeMenu("ContainerPopupMenu",
+                              {{"Analyze Test", &B::AnalyseSelected}, {"Remove Test", &B::RemoveSelectedTests},
+                               {kMenuSeparator, nullptr}, {"Remove Test from Container", &B::RemoveContainerMenuItemClick},
+                               {"Remove All Tests from Container", &B::RemoveAllContainerMenuItemClick}});
+    personMenu_ = MakeMenu("PersonPopupMenu",
+                           {{"Analyze Test", &B::AnalyseSelected}, {"Remove Test", &B::RemoveSelectedTests},
+                            {kMenuSeparator, nullptr}, {"Edit Person", &B::EditPersonItemClick},
+                            {"Remove Person", &B::RemovePersonItemClick}, {kMenuSeparator, nullptr},
+                            {"Add Test to Container", &B::AddTesttoContainer1Click},
+                            {"Add All Tests to Container", &B::AddAllTeststoContainer1Click}});
 
     QTreeView* list = ui->ContentsDrawTree;
     list->setModel(&model_);
@@ -88,6 +132,7 @@ TMainBrowserForm::TMainBrowserForm(QWidget* owner) : QWidget(owner), ui(std::mak
     connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TMainBrowserForm::ContentsDrawTreeChange);
     connect(list, &QAbstractItemView::doubleClicked, this, &TMainBrowserForm::ContentsDrawTreeDblClick);
+    connect(list, &QWidget::customContextMenuRequested, this, &TMainBrowserForm::ContentsDrawTreeGetPopupMenu);
 
     sortDirection_ = 0;
     sortColumn_ = 0;
@@ -379,9 +424,605 @@ void TMainBrowserForm::ContentsDrawTreeChange()
     SetToolButton("AnalyseToolButton", row->IsTest());
 }
 
-void TMainBrowserForm::ContentsDrawTreeDblClick(const QModelIndex& /*index*/) {}
 
 void TMainBrowserForm::MoreSpeedButtonClick()
 {
     dbOptionsMenu_->popup(ui->MoreSpeedButton->mapToGlobal(ui->MoreSpeedButton->rect().bottomLeft()));
+}
+
+// ---- Commands -------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kSeparator = kMenuSeparator;
+
+bool IsMetricDisplay()
+{
+    return Settings::Instance().GetSI() == 1;
+}
+
+// Collects the messages of the work it guards, so that a long command can
+// name its failures once at the end instead of stopping at each of them.
+class CollectingNotifier final : public UserNotification {
+public:
+    CollectingNotifier() : previous_(Notifier()), guard_(*this) {}
+    void Show(const Notice& notice) override { texts.push_back(notice.text); }
+    Answer Ask(const Question& question) override { return previous_.Ask(question); }
+    std::vector<std::string> texts;
+
+private:
+    UserNotification& previous_;
+    ScopedNotifier guard_;
+};
+
+std::string TestName(const CQelTest& test)
+{
+    std::string name = test.GetPerson() != nullptr ? BrowserRows::PersonText(*test.GetPerson()) + ", " : "";
+    try {
+        name += DateTimeText(test.GetCreated());
+    } catch (const std::exception&) {
+    }
+    return name;
+}
+
+// Whether the test's analysis gave results for every part it has.
+bool Analysed(const Analysis& analysis, const CQelTest& test)
+{
+    if (test.GetBouts().empty())
+        return analysis.IsDone();
+    for (std::size_t i = 0; i < test.GetBouts().size(); ++i) {
+        if (!analysis.GetBoutAnalysis(i).IsDone())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TMainBrowserForm::Hooks& TMainBrowserForm::GetHooks()
+{
+    static Hooks hooks;
+    return hooks;
+}
+
+QMenu* TMainBrowserForm::MakeMenu(const char* name,
+                                  std::initializer_list<std::pair<const char*, void (TMainBrowserForm::*)()>> items)
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QLatin1String(name));
+    for (const auto& [text, handler] : items) {
+        if (std::string_view(text) == kSeparator) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = menu->addAction(QString::fromLatin1(text));
+        action->setObjectName(QString::fromLatin1(text));
+        connect(action, &QAction::triggered, this, handler);
+    }
+    return menu;
+}
+
+QMenu* TMainBrowserForm::Menu(const char* objectName) const
+{
+    return findChild<QMenu*>(QLatin1String(objectName));
+}
+
+void TMainBrowserForm::ContentsDrawTreeGetPopupMenu(const QPoint& position)
+{
+    QMenu* menu = PopupMenuFor(ui->ContentsDrawTree->indexAt(position));
+    if (menu != nullptr)
+        menu->popup(ui->ContentsDrawTree->viewport()->mapToGlobal(position));
+}
+
+QMenu* TMainBrowserForm::PopupMenuFor(const QModelIndex& index)
+{
+    const BrowserRowData* row = model_.RowAt(index);
+    if (row == nullptr)
+        return nullptr;
+    if (row->IsGroup())
+        return databaseMenu_;
+    if (row->IsPerson())
+        return groupMenu_;
+    if (view_ == BrowserView::Container)
+        return containerMenu_;
+    if (view_ == BrowserView::Person) {
+        PersonPopupMenuPopup();
+        return personMenu_;
+    }
+    return nullptr;
+}
+
+void TMainBrowserForm::ContentsDrawTreeDblClick(const QModelIndex& index)
+{
+    const BrowserRowData* row = model_.RowAt(index);
+    if (row == nullptr || tree_ == nullptr)
+        return;
+    if (row->IsGroup())
+        tree_->SelectGroupChild(row->group);
+    else if (row->IsPerson())
+        tree_->SelectPersonChild(row->person);
+    else if (row->IsTest())
+        AnalyseRow(*row);
+    ui->ContentsDrawTree->clearSelection();
+}
+
+void TMainBrowserForm::SelectStep()
+{
+    const std::vector<const BrowserRowData*> rows = SelectedRows();
+    if (rows.empty() || tree_ == nullptr)
+        return;
+    if (view_ == BrowserView::Group)
+        tree_->SelectPersonChild(rows.front()->person);
+    else if (view_ == BrowserView::Database)
+        tree_->SelectGroupChild(rows.front()->group);
+}
+
+void TMainBrowserForm::AnalyseSelected()
+{
+    // Copies: opening a window may change the list.
+    std::vector<BrowserRowData> rows;
+    for (const BrowserRowData* row : SelectedRows())
+        rows.push_back(*row);
+    for (const BrowserRowData& row : rows)
+        AnalyseRow(row);
+}
+
+void TMainBrowserForm::AnalyseRow(const BrowserRowData& row)
+{
+    if (row.kind != BrowserRowData::kTest || row.test == nullptr)
+        return;
+    CQelTest& test = *row.test;
+    CQelBDataManager::Instance().LoadBouts(test);
+    const bool metric = IsMetricDisplay();
+    const Hooks& hooks = GetHooks();
+    const bool olderKind = test.GetBouts().size() == 1 && Settings::Instance().GetOldSchoolAnalyse() &&
+                           !test.GetFlyWheelLog().empty();
+    if (olderKind) {
+        if (hooks.openSingleTestAnalysis)
+            hooks.openSingleTestAnalysis(test, metric);
+    } else if (hooks.openBoutAnalysis) {
+        hooks.openBoutAnalysis(test, metric);
+    }
+}
+
+void TMainBrowserForm::RemoveSelected()
+{
+    switch (view_) {
+    case BrowserView::Database:
+        RemoveGroupItemClick();
+        break;
+    case BrowserView::Group:
+        RemovePersonItemClick();
+        break;
+    case BrowserView::Person:
+        RemoveSelectedTests();
+        break;
+    case BrowserView::Container:
+        break;
+    }
+}
+
+void TMainBrowserForm::ShowTestViewAgain()
+{
+    if (view_ == BrowserView::Container)
+        ShowContainerView();
+    else if (tree_ != nullptr)
+        ShowPersonView(tree_->GetSelectedPerson());
+}
+
+void TMainBrowserForm::RemoveSelectedTests()
+{
+    std::vector<CQelTest*> tests;
+    for (const BrowserRowData* row : SelectedRows()) {
+        if (row->IsTest() && row->test != nullptr && std::find(tests.begin(), tests.end(), row->test) == tests.end())
+            tests.push_back(row->test);
+    }
+    if (SelectedRows().empty())
+        return;
+    // Deleting stored tests: No is the default.
+    if (AskQuestion("Remove test?", Answer::No) != Answer::Yes)
+        return;
+    // The rows point at the tests about to go; nothing may draw them.
+    model_.Reset(view_, {});
+    std::unordered_set<std::int32_t> removed;
+    CQelBDataManager& manager = CQelBDataManager::Instance();
+    for (CQelTest* test : tests) {
+        const std::int32_t id = test->GetID();
+        if (manager.DeleteTest(*test))
+            removed.insert(id);
+    }
+    container_.Remove(removed);
+    ShowTestViewAgain();
+}
+
+void TMainBrowserForm::AddGroupItemClick()
+{
+    if (tree_ != nullptr)
+        tree_->EditGroup(true);
+}
+
+void TMainBrowserForm::RemoveGroupItemClick()
+{
+    SelectStep();
+    if (tree_ != nullptr)
+        tree_->RemoveSelectedGroup();
+}
+
+void TMainBrowserForm::EditGroupItemClick()
+{
+    if (tree_ != nullptr)
+        tree_->EditGroup(false);
+}
+
+void TMainBrowserForm::AddPersonItemClick()
+{
+    SelectStep();
+    // A new person of the group: the clicked person only shows which group.
+    if (tree_ != nullptr)
+        tree_->EditPerson(true);
+}
+
+void TMainBrowserForm::RemovePersonItemClick()
+{
+    SelectStep();
+    if (tree_ != nullptr)
+        tree_->RemoveSelectedPerson();
+}
+
+void TMainBrowserForm::EditPersonItemClick()
+{
+    if (tree_ != nullptr)
+        tree_->EditPerson(false);
+}
+
+void TMainBrowserForm::AddGroupsTeststoContainer1Click()
+{
+    const std::vector<const BrowserRowData*> rows = SelectedRows();
+    if (rows.empty() || !rows.front()->IsGroup() || rows.front()->group == nullptr || tree_ == nullptr)
+        return;
+    for (CQelPerson& person : rows.front()->group->GetPersons())
+        tree_->AddPersonTestsToContainer(&person);
+}
+
+void TMainBrowserForm::AddPersonsTeststoContainer1Click()
+{
+    const std::vector<const BrowserRowData*> rows = SelectedRows();
+    if (!rows.empty() && rows.front()->IsPerson() && tree_ != nullptr)
+        tree_->AddPersonTestsToContainer(rows.front()->person);
+}
+
+void TMainBrowserForm::AddTesttoContainer1Click()
+{
+    for (const BrowserRowData* row : SelectedRows()) {
+        if (row->kind == BrowserRowData::kTest && row->test != nullptr)
+            container_.Add(*row->test);
+    }
+}
+
+void TMainBrowserForm::AddAllTeststoContainer1Click()
+{
+    if (tree_ != nullptr)
+        tree_->AddPersonTestsToContainer(tree_->GetSelectedPerson());
+}
+
+void TMainBrowserForm::RemoveContainerMenuItemClick()
+{
+    std::unordered_set<std::int32_t> selected;
+    for (const BrowserRowData* row : SelectedRows()) {
+        if (row->kind == BrowserRowData::kTest && row->test != nullptr)
+            selected.insert(row->test->GetID());
+    }
+    container_.Remove(selected);
+    ShowContainerView();
+}
+
+void TMainBrowserForm::RemoveAllContainerMenuItemClick()
+{
+    container_.Clear();
+    ShowContainerView();
+}
+
+void TMainBrowserForm::PersonPopupMenuPopup()
+{
+    if (protocolSubmenu_ != nullptr) {
+        personMenu_->removeAction(protocolSubmenu_->menuAction());
+        delete protocolSubmenu_;
+        protocolSubmenu_ = nullptr;
+    }
+    const std::vector<const BrowserRowData*> rows = SelectedRows();
+    if (rows.empty())
+        return;
+    const BrowserRowData& first = *rows.front();
+    if (first.kind != BrowserRowData::kTest || first.test == nullptr || first.test->GetProtocol() != nullptr)
+        return;
+    const std::int32_t duration = first.test->GetTestDuration();
+    std::size_t bouts = 1;
+    void (TMainBrowserForm::*handler)(std::int32_t) = &TMainBrowserForm::ChangeProtocolItemClick;
+    const char* title = "Assign to Protocol";
+    if (rows.size() >= 2) {
+        // Merging makes one test of equal bouts: every selected row must be
+        // a single test of the same duration.
+        for (const BrowserRowData* row : rows) {
+            if (row->kind != BrowserRowData::kTest || row->test == nullptr || row->test->GetProtocol() != nullptr ||
+                row->test->GetTestDuration() != duration)
+                return;
+        }
+        bouts = rows.size();
+        handler = &TMainBrowserForm::MergeTestsItemClick;
+        title = "Merge into Protocol";
+    }
+    protocolSubmenu_ = personMenu_->addMenu(QString::fromLatin1(title));
+    protocolSubmenu_->setObjectName(QString::fromLatin1(title));
+    for (const CQelProtocol& protocol : CQelBDataManager::Instance().GetProtocols()) {
+        if (protocol.GetWorkTime() != duration || protocol.GetBrakeWeights().size() != bouts)
+            continue;
+        QAction* item = protocolSubmenu_->addAction(QString::fromStdString(protocol.GetName()));
+        const std::int32_t id = protocol.GetID();
+        connect(item, &QAction::triggered, this, [this, handler, id] { (this->*handler)(id); });
+    }
+}
+
+void TMainBrowserForm::ChangeProtocolItemClick(std::int32_t protocolID)
+{
+    if (AskQuestion("Are you sure that you want to change the protocol?", Answer::No) != Answer::Yes)
+        return;
+    const std::vector<const BrowserRowData*> rows = SelectedRows();
+    if (rows.empty() || !rows.front()->IsTest() || rows.front()->test == nullptr)
+        return;
+    CQelBDataManager& manager = CQelBDataManager::Instance();
+    const CQelProtocol* protocol = nullptr;
+    for (const CQelProtocol& candidate : manager.GetProtocols()) {
+        if (candidate.GetID() == protocolID)
+            protocol = &candidate;
+    }
+    if (protocol == nullptr)
+        return;
+    CQelTest& test = *rows.front()->test;
+    const CQelProtocol* previous = test.GetProtocol();
+    test.SetProtocol(protocol);
+    if (!manager.UpdateTest(test, false, nullptr))
+        test.SetProtocol(previous);
+    if (tree_ != nullptr)
+        ShowPersonView(tree_->GetSelectedPerson());
+}
+
+void TMainBrowserForm::MergeTestsItemClick(std::int32_t protocolID)
+{
+    if (AskQuestion("Are you sure that you want to merge these tests into one?", Answer::No) != Answer::Yes)
+        return;
+    std::vector<CQelTest*> tests;
+    for (const BrowserRowData* row : SelectedRows()) {
+        if (row->IsTest() && row->test != nullptr)
+            tests.push_back(row->test);
+    }
+    if (tests.empty())
+        return;
+    CQelBDataManager& manager = CQelBDataManager::Instance();
+    const CQelProtocol* protocol = nullptr;
+    for (const CQelProtocol& candidate : manager.GetProtocols()) {
+        if (candidate.GetID() == protocolID)
+            protocol = &candidate;
+    }
+    if (protocol == nullptr)
+        return;
+    std::vector<double> created;
+    for (const CQelTest* test : tests)
+        created.push_back(test->GetCreated());
+    std::sort(created.begin(), created.end());
+
+    const CQelTest& first = *tests.front();
+    CQelTest merged(first.GetPerson());
+    merged.SetProtocol(protocol);
+    merged.SetPersonWeight(first.GetPersonWeight());
+    merged.SetBrakeWeight(first.GetBrakeWeight());
+    merged.SetSamplingMagnets(first.GetSamplingMagnets());
+    merged.SetTestDuration(protocol->GetWorkTime());
+    merged.SetCreated(created.front());
+    for (CQelTest* test : tests) {
+        // Numbered by age; tests of the same moment share a number.
+        const auto j = std::find(created.begin(), created.end(), test->GetCreated()) - created.begin();
+        manager.LoadBouts(*test);
+        CQelBout bout;
+        bout.SetCreated(test->GetCreated());
+        bout.SetExecuteNumber(static_cast<std::int32_t>(j));
+        bout.SetBrakeWeight(test->GetBrakeWeight() * 0.001);
+        bout.SetDuration(protocol->GetWorkTime());
+        bout.SetFlyWheelLog(test->GetFlyWheelLog());
+        bout.SetHeartRateLog(test->GetHeartRateLog());
+        merged.AddBout(bout);
+    }
+    CQelTest* stored = manager.AddTest(merged);
+    if (stored != nullptr && GetHooks().openBoutAnalysis)
+        GetHooks().openBoutAnalysis(*stored, Settings::Instance().GetSIUnits());
+    if (tree_ != nullptr)
+        ShowPersonView(tree_->GetSelectedPerson());
+}
+
+void TMainBrowserForm::ExportAllGroupsResults1Click()
+{
+    const std::vector<const BrowserRowData*> rows = SelectedRows();
+    if (rows.empty() || !rows.front()->IsGroup() || rows.front()->group == nullptr)
+        return;
+    CQelGroup& group = *rows.front()->group;
+    std::vector<CQelPerson*> persons;
+    for (CQelPerson& person : group.GetPersons())
+        persons.push_back(&person);
+    ExportAll(persons, group.GetName() + " Group's Results");
+}
+
+void TMainBrowserForm::ExportAllResults1Click()
+{
+    const std::vector<const BrowserRowData*> rows = SelectedRows();
+    if (rows.empty() || !rows.front()->IsPerson() || rows.front()->person == nullptr)
+        return;
+    CQelPerson& person = *rows.front()->person;
+    ExportAll({&person}, person.GetFirstName() + " " + person.GetLastName() + " Person's Results");
+}
+
+void TMainBrowserForm::ExportAll(const std::vector<CQelPerson*>& persons, const std::string& fileName)
+{
+    CQelBDataManager& manager = CQelBDataManager::Instance();
+    const bool metric = IsMetricDisplay();
+    std::vector<CQelTest*> tests;
+    for (CQelPerson* person : persons) {
+        for (CQelTest& test : manager.GetTests(*person))
+            tests.push_back(&test);
+    }
+    std::string text;
+    std::vector<std::string> skipped;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QProgressDialog progress(QStringLiteral("Exporting results..."), QString(), 0, static_cast<int>(tests.size()),
+                                 this);
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(1000);
+        bool header = true;
+        for (std::size_t i = 0; i < tests.size(); ++i) {
+            progress.setValue(static_cast<int>(i));
+            CQelTest& test = *tests[i];
+            // A failing test is named once at the end, not one box each.
+            CollectingNotifier quiet;
+            try {
+                manager.LoadBouts(test);
+                Analysis analysis(&test);
+                if (!Analysed(analysis, test)) {
+                    skipped.push_back(TestName(test));
+                    continue;
+                }
+                BoutDataExporter exporter(analysis, test, metric, manager);
+                exporter.Build(header);
+                text += exporter.GetCompactText();
+                header = false;
+            } catch (const std::exception&) {
+                skipped.push_back(TestName(test));
+            }
+        }
+        progress.setValue(static_cast<int>(tests.size()));
+        QApplication::restoreOverrideCursor();
+    }
+    Hooks& hooks = GetHooks();
+    if (hooks.exportDialogs) {
+        DataExporter::SaveTextToFile(hooks.exportDialogs(), DataExporter::MakeFileName(fileName), text);
+    } else {
+        QtExportDialogs dialogs;
+        DataExporter::SaveTextToFile(dialogs, DataExporter::MakeFileName(fileName), text);
+    }
+    if (!skipped.empty()) {
+        std::string message = "These tests could not be analysed and are not in the export:";
+        for (const std::string& name : skipped)
+            message += "\n" + name;
+        ShowMessage(message);
+    }
+}
+
+void TMainBrowserForm::Compare(BrowserView view)
+{
+    CQelBDataManager& manager = CQelBDataManager::Instance();
+    std::vector<CQelTest*> tests;
+    if (view == BrowserView::Group) {
+        for (int row = 0; row < model_.TopLevelCount(); ++row) {
+            const BrowserRowData* person = model_.RowAt(model_.index(row, 0));
+            if (person == nullptr || person->person == nullptr)
+                continue;
+            for (CQelTest& test : manager.GetTests(*person->person)) {
+                manager.LoadBouts(test);
+                tests.push_back(&test);
+            }
+        }
+    } else {
+        for (CQelTest* test : TestsUnderHeader()) {
+            manager.LoadBouts(*test);
+            tests.push_back(test);
+        }
+    }
+    if (tests.empty()) {
+        ShowMessage("Nothing to compare!");
+        return;
+    }
+    if (GetHooks().compare)
+        GetHooks().compare(view, tests);
+}
+
+void TMainBrowserForm::CompareGroup()
+{
+    Compare(BrowserView::Group);
+}
+
+void TMainBrowserForm::ComparePerson()
+{
+    Compare(BrowserView::Person);
+}
+
+void TMainBrowserForm::CompareContainer()
+{
+    Compare(BrowserView::Container);
+}
+
+void TMainBrowserForm::Refresh()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    RebuildKeepingSelection();
+    QApplication::restoreOverrideCursor();
+}
+
+void TMainBrowserForm::ChangeDatabase()
+{
+    const QString current = QString::fromStdString(Settings::Instance().GetDatabasePath());
+    const QString folder = QFileInfo(current).absolutePath();
+    Hooks& hooks = GetHooks();
+    QString chosen;
+    if (hooks.chooseDatabaseFile) {
+        chosen = hooks.chooseDatabaseFile(folder);
+    } else {
+        QFileDialog dialog(this, QStringLiteral("Load database"), folder,
+                           QStringLiteral("SQLite-database files (*.s3db)"));
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(QStringLiteral("s3db"));
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            chosen = dialog.selectedFiles().front();
+    }
+    if (chosen.isEmpty())
+        return;
+    if (!QFileInfo(QFileInfo(chosen).absolutePath()).isDir())
+        return;
+
+    // The new file is opened beside the old one: a file that is no database
+    // leaves the old one open and working.
+    auto database = std::make_unique<CQelDatabase_SQLite>("Qel Database v.3.0");
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool opened = database->Open(chosen.toStdString()) && database->CanRead() &&
+                        database->TableExists("sqlite_master") != -1;
+    if (!opened) {
+        QApplication::restoreOverrideCursor();
+        ShowMessage("The file \"" + chosen.toStdString() + "\" cannot be opened as a database.");
+        return;
+    }
+    try {
+        RebuildKeepingSelection([&] {
+            CQelBDataManager::Instance().SetDatabase(std::move(database));
+            if (hooks.copyDefaultProtocols)
+                hooks.copyDefaultProtocols();
+        });
+        Settings::Instance().SetDatabasePath(chosen.toStdString());
+        Settings::Instance().Save();
+        QApplication::restoreOverrideCursor();
+    } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
+        ShowMessage(std::string(e.what()) + "\n\n" +
+                    "Make sure you have file read/write permissions to the database and to the program directories." +
+                    "\n\n" + "Application will now terminate.");
+        throw;
+    }
+}
+
+void TMainBrowserForm::SynchronizeDatabases()
+{
+    MainWindowHost* host = MainWindowHost::Find();
+    if (host != nullptr)
+        host->SetChangePollEnabled(false);
+    if (GetHooks().synchronize && GetHooks().synchronize())
+        RebuildKeepingSelection();
+    if (host != nullptr)
+        host->SetChangePollEnabled(true);
 }

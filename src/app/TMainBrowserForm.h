@@ -3,7 +3,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -19,6 +22,7 @@ class CQelTest;
 class QELDBTreeView;
 class QMenu;
 class QTreeView;
+class ExportDialogs;
 
 // The pane below the main window's tool bar: the database tree on the left,
 // and on the right an information column and the list of what the tree's
@@ -57,6 +61,38 @@ public:
     // The tests of the rows under the list's header, in list order.
     std::vector<CQelTest*> TestsUnderHeader() const;
 
+    // Commands of the main window's tool bar.
+    void AnalyseSelected();
+    void RemoveSelected();
+    void CompareGroup();
+    void ComparePerson();
+    void CompareContainer();
+    void ChangeDatabase();
+    void SynchronizeDatabases();
+    void Refresh();
+
+    // What the browser opens in windows of other parts of the program; the
+    // main window installs them at start-up. Unset ones do nothing.
+    struct Hooks {
+        std::function<void(CQelTest& test, bool metric)> openBoutAnalysis;
+        std::function<void(CQelTest& test, bool metric)> openSingleTestAnalysis;
+        // The tests of the current view in list order, bouts loaded.
+        std::function<void(BrowserView view, const std::vector<CQelTest*>& tests)> compare;
+        // True when the databases were synchronised.
+        std::function<bool()> synchronize;
+        std::function<void()> importOldDatabase;
+        std::function<void()> copyDefaultProtocols;
+        // The database file to open, or empty when the user cancels.
+        std::function<QString(const QString& folder)> chooseDatabaseFile;
+        // The dialogs of Export All's save step.
+        std::function<ExportDialogs&()> exportDialogs;
+    };
+    static Hooks& GetHooks();
+
+    // The popup menu for a row, prepared as on a right click (null for none).
+    QMenu* PopupMenuFor(const QModelIndex& index);
+    QMenu* Menu(const char* objectName) const;
+
     // The list's rows that are selected, in list order.
     std::vector<const BrowserRowData*> SelectedRows() const;
 
@@ -72,6 +108,31 @@ private:
     void ContentsDrawTreeChange();
     void ContentsDrawTreeDblClick(const QModelIndex& index);
     void MoreSpeedButtonClick();
+    void ContentsDrawTreeGetPopupMenu(const QPoint& position);
+    QMenu* MakeMenu(const char* name, std::initializer_list<std::pair<const char*, void (TMainBrowserForm::*)()>> items);
+    void SelectStep();
+    void AnalyseRow(const BrowserRowData& row);
+    void RemoveSelectedTests();
+    void AddGroupItemClick();
+    void RemoveGroupItemClick();
+    void AddGroupsTeststoContainer1Click();
+    void ExportAllGroupsResults1Click();
+    void EditGroupItemClick();
+    void AddPersonItemClick();
+    void RemovePersonItemClick();
+    void AddPersonsTeststoContainer1Click();
+    void ExportAllResults1Click();
+    void EditPersonItemClick();
+    void AddTesttoContainer1Click();
+    void AddAllTeststoContainer1Click();
+    void RemoveContainerMenuItemClick();
+    void RemoveAllContainerMenuItemClick();
+    void PersonPopupMenuPopup();
+    void ChangeProtocolItemClick(std::int32_t protocolID);
+    void MergeTestsItemClick(std::int32_t protocolID);
+    void ExportAll(const std::vector<CQelPerson*>& persons, const std::string& fileName);
+    void Compare(BrowserView view);
+    void ShowTestViewAgain();
     void SetToolButton(const char* name, bool enabled);
 
     std::unique_ptr<Ui::TMainBrowserForm> ui;
@@ -82,4 +143,9 @@ private:
     int sortColumn_ = 0;
     TestContainer container_;
     QMenu* dbOptionsMenu_ = nullptr;
+    QMenu* databaseMenu_ = nullptr;
+    QMenu* groupMenu_ = nullptr;
+    QMenu* containerMenu_ = nullptr;
+    QMenu* personMenu_ = nullptr;
+    QMenu* protocolSubmenu_ = nullptr;
 };

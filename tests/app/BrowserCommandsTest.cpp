@@ -1,0 +1,444 @@
+#include <gtest/gtest.h>
+
+#include <QMenu>
+
+#include <fstream>
+#include <optional>
+
+#include "Analysis.h"
+#include "BrowserFixture.h"
+#include "CQelBout.h"
+#include "ExportDialogs.h"
+#include "PulseLogGenerator.h"
+#include "QtWait.h"
+#include "Settings.h"
+#include "TempDir.h"
+
+namespace {
+
+// Answers Export All's save dialog with a file in a temporary folder.
+class SaveDialogs final : public ExportDialogs {
+public:
+    std::optional<ExportDestination> ChooseDestination(const std::string&, bool, bool) override { return {}; }
+    std::optional<std::string> ChooseSaveFile(const std::string& defaultFileName) override
+    {
+        offered = defaultFileName;
+        return (folder / "export.xls").string();
+    }
+    TempDir folder;
+    std::string offered;
+};
+
+struct Opened {
+    std::string window; // "bouts" or "single"
+    CQelTest* test;
+    bool metric;
+};
+
+class BrowserCommandsTest : public BrowserFixture {
+protected:
+    void SetUp() override
+    {
+        TMainBrowserForm::Hooks& hooks = TMainBrowserForm::GetHooks();
+        hooks = {};
+        hooks.openBoutAnalysis = [this](CQelTest& test, bool metric) { opened.push_back({"bouts", &test, metric}); };
+        hooks.openSingleTestAnalysis = [this](CQelTest& test, bool metric) {
+            opened.push_back({"single", &test, metric});
+        };
+        hooks.compare = [this](BrowserView view, const std::vector<CQelTest*>& tests) {
+            compared = tests;
+            comparedView = view;
+        };
+        hooks.exportDialogs = [this]() -> ExportDialogs& { return dialogs; };
+        group = AddGroup("Sprinters");
+        anna = AddPerson(*group, "Berg", "Anna");
+    }
+
+    void TearDown() override
+    {
+        TMainBrowserForm::GetHooks() = {};
+        BrowserFixture::TearDown();
+    }
+
+    // A single test of the older kind: its own modelled log, no bouts.
+    CQelTest* AddSingleTest(double created, std::uint64_t subject = 5, int duration = 30)
+    {
+        BoutPlan plan;
+        plan.Duration = duration;
+        CQelTest test(anna);
+        test.SetCreated(created);
+        test.SetTestDuration(duration);
+        test.SetBrakeWeight(7500);
+        test.SetPersonWeight(75000);
+        test.SetSamplingMagnets(2692);
+        test.SetFlyWheelLog(PulseLogGenerator::Test(SprintSetup{subject}, {plan}).front().StoredLog);
+        return Manager().AddTest(test);
+    }
+
+    // A test of modelled bouts, or of bouts whose logs cannot be analysed.
+    CQelTest* AddBoutTest(double created, int bouts, bool analysable = true)
+    {
+        CQelTest test(anna);
+        test.SetCreated(created);
+        test.SetTestDuration(30);
+        test.SetPersonWeight(75000);
+        test.SetSamplingMagnets(2692);
+        std::vector<BoutPlan> plans(static_cast<std::size_t>(bouts));
+        for (std::size_t i = 1; i < plans.size(); ++i)
+            plans[i].RestBefore = 150.0;
+        const std::vector<GeneratedBout> generated = PulseLogGenerator::Test(SprintSetup{7}, plans);
+        for (int i = 0; i < bouts; ++i) {
+            CQelBout bout;
+            bout.SetExecuteNumber(i);
+            bout.SetBrakeWeight(7.5);
+            bout.SetDuration(30);
+            bout.SetCreated(created);
+            bout.SetFlyWheelLog(analysable ? generated[i].StoredLog : FlyWheelLog{5, 6});
+            test.AddBout(bout);
+        }
+        return Manager().AddTest(test);
+    }
+
+    CQelTest& ListedTest(int row)
+    {
+        return *Model().RowAt(Model().index(row, 0, Model().index(0, 0)))->test;
+    }
+
+    QMenu* Submenu(QMenu& menu, const char* title)
+    {
+        for (QAction* action : menu.actions()) {
+            if (action->menu() != nullptr && action->text() == QLatin1String(title))
+                return action->menu();
+        }
+        return nullptr;
+    }
+    QStringList Items(QMenu& menu)
+    {
+        QStringList items;
+        for (QAction* action : menu.actions())
+            items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        return items;
+    }
+    void Trigger(QMenu& menu, const char* text)
+    {
+        for (QAction* action : menu.actions()) {
+            if (action->text() == QLatin1String(text)) {
+                action->trigger();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no item " << text;
+    }
+
+    SaveDialogs dialogs;
+    std::vector<Opened> opened;
+    std::vector<CQelTest*> compared;
+    BrowserView comparedView = BrowserView::Database;
+    CQelGroup* group = nullptr;
+    CQelPerson* anna = nullptr;
+};
+
+} // namespace
+
+TEST_F(BrowserCommandsTest, PopupMenusByRow)
+{
+    AddSingleTest(45001.0);
+    MakeBrowser();
+    browser->ShowDatabaseView();
+    EXPECT_EQ(Items(*browser->PopupMenuFor(Model().index(0, 0))),
+              QStringList({"Add Group", "Remove Group", "-", "Add Group's Tests to Container", "-",
+                           "Export All Group's Results"}));
+    SelectNode("Sprinters");
+    EXPECT_EQ(Items(*browser->PopupMenuFor(Model().index(0, 0))),
+              QStringList({"Edit Group", "Remove Group", "-", "Add Person", "Remove Person", "-",
+                           "Add Person's Tests to Container", "-", "Export All Person's Results"}));
+    SelectNode("Sprinters/Berg Anna");
+    SelectRow(0, 0);
+    QMenu* person = browser->PopupMenuFor(Model().index(0, 0));
+    EXPECT_EQ(Items(*person), QStringList({"Analyze Test", "Remove Test", "-", "Edit Person", "Remove Person", "-",
+                                           "Add Test to Container", "Add All Tests to Container",
+                                           "Assign to Protocol"}));
+    person->popup(host->mapToGlobal(QPoint(400, 300)));
+    SaveScreenshot(*person, "PersonPopupMenu");
+    person->hide();
+    SelectNode("Test Container");
+    QMenu* container = browser->PopupMenuFor(Model().index(0, 0));
+    EXPECT_EQ(Items(*container), QStringList({"Analyze Test", "Remove Test", "-", "Remove Test from Container",
+                                              "Remove All Tests from Container"}));
+    container->popup(host->mapToGlobal(QPoint(400, 300)));
+    SaveScreenshot(*container, "ContainerPopupMenu");
+    container->hide();
+    EXPECT_EQ(browser->PopupMenuFor(QModelIndex()), nullptr);
+}
+
+TEST_F(BrowserCommandsTest, AnalyseOpensTheWindowOfTheTestsKind)
+{
+    CQelTest* single = AddSingleTest(45001.0);
+    CQelTest* bouts = AddBoutTest(45002.0, 2);
+    MakeBrowser();
+    SelectNode("Sprinters/Berg Anna");
+    for (bool oldSchool : {true, false}) {
+        Settings::Instance().SetOldSchoolAnalyse(oldSchool);
+        opened.clear();
+        List().selectAll();
+        browser->AnalyseSelected();
+        ASSERT_EQ(opened.size(), 2u);
+        // Newest first: the bout test, then the single test.
+        EXPECT_EQ(opened[0].test, bouts);
+        EXPECT_EQ(opened[0].window, "bouts");
+        EXPECT_EQ(opened[1].test, single);
+        // The manager loads a single test's own log as its one bout.
+        EXPECT_EQ(opened[1].window, oldSchool ? "single" : "bouts") << oldSchool;
+    }
+}
+
+TEST_F(BrowserCommandsTest, DoubleClickFollowsGroupsAndPersonsAndAnalysesTests)
+{
+    AddBoutTest(45002.0, 1);
+    MakeBrowser();
+    List().doubleClicked(Model().index(0, 0));
+    EXPECT_EQ(browser->GetViewMode(), BrowserView::Group);
+    List().doubleClicked(Model().index(0, 0));
+    EXPECT_EQ(browser->GetViewMode(), BrowserView::Person);
+    List().doubleClicked(Model().index(0, 0)); // the header: nothing
+    EXPECT_TRUE(opened.empty());
+    List().doubleClicked(Model().index(0, 0, Model().index(0, 0)));
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(List().selectionModel()->selectedRows().isEmpty());
+}
+
+TEST_F(BrowserCommandsTest, RemoveTestDeletesExactlyTheSelectedTests)
+{
+    for (int i = 0; i < 5; ++i)
+        AddSingleTest(45001.0 + i);
+    MakeBrowser();
+    SelectNode("Sprinters/Berg Anna");
+    browser->Container().Add(ListedTest(0));
+    browser->Container().Add(ListedTest(4));
+    std::vector<std::int32_t> chosen = {ListedTest(0).GetID(), ListedTest(2).GetID(), ListedTest(3).GetID()};
+    SelectRow(0);
+    SelectRow(0, 0, true);
+    SelectRow(0, 2, true);
+    SelectRow(0, 3, true);
+    notes.ScriptAnswers({Answer::Yes});
+    browser->RemoveSelected();
+    EXPECT_EQ(Manager().GetTests(*anna).size(), 2u);
+    for (std::int32_t id : chosen)
+        EXPECT_EQ(file.QueryInt("SELECT COUNT(*) FROM KorvelQVXTests WHERE ID = " + std::to_string(id)), 0);
+    EXPECT_EQ(browser->Container().Size(), 1u);
+    EXPECT_EQ(Model().rowCount(Model().index(0, 0)), 2);
+}
+
+TEST_F(BrowserCommandsTest, ContainerCommands)
+{
+    AddSingleTest(45001.0);
+    AddSingleTest(45002.0);
+    MakeBrowser();
+    SelectNode("Sprinters/Berg Anna");
+    SelectRow(0, 0);
+    Trigger(*browser->PopupMenuFor(Model().index(0, 0)), "Add Test to Container");
+    Trigger(*browser->PopupMenuFor(Model().index(0, 0)), "Add Test to Container");
+    Trigger(*browser->PopupMenuFor(Model().index(0, 0)), "Add All Tests to Container");
+    EXPECT_EQ(browser->Container().Size(), 4u);
+    SelectNode("Test Container");
+    EXPECT_EQ(Model().rowCount(Model().index(0, 0)), 4);
+    // The newest test stands three times; removing one of its rows removes all.
+    SelectRow(0, 0);
+    Trigger(*browser->PopupMenuFor(Model().index(0, 0)), "Remove Test from Container");
+    EXPECT_EQ(browser->Container().Size(), 1u);
+    SelectRow(0, 0);
+    notes.ScriptAnswers({Answer::Yes});
+    Trigger(*browser->PopupMenuFor(Model().index(0, 0)), "Remove Test");
+    EXPECT_EQ(browser->Container().Size(), 0u);
+    EXPECT_EQ(Manager().GetTests(*anna).size(), 1u);
+    EXPECT_EQ(Column(0), std::vector<std::string>{"Tests - 0"});
+    Trigger(*browser->PopupMenuFor(Model().index(0, 0)), "Remove All Tests from Container");
+    EXPECT_EQ(browser->Container().Size(), 0u);
+}
+
+TEST_F(BrowserCommandsTest, AssignToProtocolStoresItAndTheTestAnalysesAsBouts)
+{
+    AddProtocol("Two bouts", 30, 2);
+    AddProtocol("Wingate 30", 30, 1);
+    AddProtocol("Wingate 20", 20, 1);
+    AddSingleTest(45001.0);
+    MakeBrowser();
+    SelectNode("Sprinters/Berg Anna");
+    SelectRow(0, 0);
+    QMenu* assign = Submenu(*browser->PopupMenuFor(Model().index(0, 0)), "Assign to Protocol");
+    ASSERT_NE(assign, nullptr);
+    EXPECT_EQ(Items(*assign), QStringList({"Wingate 30"}));
+    notes.ScriptAnswers({Answer::Yes});
+    assign->actions().front()->trigger();
+    EXPECT_EQ(notes.Questions().at(0).text, "Are you sure that you want to change the protocol?");
+    EXPECT_EQ(notes.Questions().at(0).defaultAnswer, Answer::No);
+    EXPECT_EQ(Column(2).at(1), "Wingate 30");
+    Rebind();
+    browser->RebuildTree(-1, anna->GetID());
+    CQelPerson* reloaded = Tree().GetSelectedPerson();
+    ASSERT_NE(reloaded, nullptr);
+    CQelTest& test = Manager().GetTests(*reloaded).front();
+    ASSERT_NE(test.GetProtocol(), nullptr);
+    EXPECT_EQ(test.GetProtocol()->GetName(), "Wingate 30");
+    Settings::Instance().SetOldSchoolAnalyse(false);
+    SelectRow(0, 0);
+    browser->AnalyseSelected();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].window, "bouts");
+    ASSERT_EQ(test.GetBouts().size(), 1u);
+    EXPECT_TRUE(Analysis(&test).GetBoutAnalysis(0).IsDone());
+    SelectRow(0, 0);
+    EXPECT_EQ(Submenu(*browser->PopupMenuFor(Model().index(0, 0)), "Assign to Protocol"), nullptr);
+}
+
+TEST_F(BrowserCommandsTest, MergeIsOfferedOnlyForTestsOfOneDuration)
+{
+    AddProtocol("Three bouts", 30, 3);
+    AddSingleTest(45001.0);
+    AddSingleTest(45002.0);
+    AddSingleTest(45003.0, 5, 20);
+    MakeBrowser();
+    SelectNode("Sprinters/Berg Anna");
+    SelectRow(0, 0);
+    SelectRow(0, 1, true);
+    SelectRow(0, 2, true);
+    // Newest first: the 20-second test is the first selected row.
+    EXPECT_EQ(Submenu(*browser->PopupMenuFor(Model().index(0, 0)), "Merge into Protocol"), nullptr);
+    List().header()->sectionClicked(0);
+    SelectRow(0, 0);
+    SelectRow(0, 1, true);
+    SelectRow(0, 2, true);
+    EXPECT_EQ(Submenu(*browser->PopupMenuFor(Model().index(0, 0)), "Merge into Protocol"), nullptr);
+    SelectRow(0, 0);
+    SelectRow(0, 1, true);
+    QMenu* merge = Submenu(*browser->PopupMenuFor(Model().index(0, 0)), "Merge into Protocol");
+    ASSERT_NE(merge, nullptr);
+    EXPECT_TRUE(merge->actions().isEmpty()); // no protocol of two bouts
+}
+
+TEST_F(BrowserCommandsTest, MergedTestAnalysesLikeItsSingleTests)
+{
+    CQelProtocol* protocol = AddProtocol("Two bouts", 30, 2);
+    CQelTest* older = AddSingleTest(45001.0, 5);
+    CQelTest* newer = AddSingleTest(45002.0, 6);
+    MakeBrowser();
+    SelectNode("Sprinters/Berg Anna");
+    SelectRow(0, 0);
+    SelectRow(0, 1, true);
+    QMenu* merge = Submenu(*browser->PopupMenuFor(Model().index(0, 0)), "Merge into Protocol");
+    ASSERT_NE(merge, nullptr);
+    ASSERT_EQ(Items(*merge), QStringList({"Two bouts"}));
+    notes.ScriptAnswers({Answer::Yes});
+    merge->actions().front()->trigger();
+    EXPECT_EQ(notes.Questions().at(0).text, "Are you sure that you want to merge these tests into one?");
+    ASSERT_EQ(opened.size(), 1u);
+    CQelTest& merged = *opened[0].test;
+    EXPECT_EQ(merged.GetProtocol(), protocol);
+    EXPECT_EQ(merged.GetCreated(), 45001.0);
+    EXPECT_EQ(Manager().GetTests(*anna).size(), 3u);
+    Manager().LoadBouts(merged);
+    ASSERT_EQ(merged.GetBouts().size(), 2u);
+    // Rows newest first; bouts numbered by age.
+    EXPECT_EQ(merged.GetBouts()[0].GetExecuteNumber(), 1);
+    EXPECT_EQ(merged.GetBouts()[1].GetExecuteNumber(), 0);
+    const Analysis analysis(&merged);
+    const Analysis newerAlone(newer);
+    const Analysis olderAlone(older);
+    EXPECT_FLOAT_EQ(analysis.GetBoutAnalysis(0).GetPeakPower(), newerAlone.GetPeakPower());
+    EXPECT_FLOAT_EQ(analysis.GetBoutAnalysis(1).GetPeakPower(), olderAlone.GetPeakPower());
+}
+
+TEST_F(BrowserCommandsTest, ExportAllWritesTheOthersAndNamesTheSkippedTest)
+{
+    AddBoutTest(45001.0, 2);
+    AddBoutTest(45002.0, 1, false);
+    AddBoutTest(45003.0, 1);
+    MakeBrowser();
+    SelectRow(0);
+    Trigger(*browser->PopupMenuFor(Model().index(0, 0)), "Export All Group's Results");
+    EXPECT_EQ(dialogs.offered, "Sprinters Group's Results");
+    std::ifstream in(dialogs.folder / "export.xls", std::ios::binary);
+    std::string line;
+    std::vector<std::string> lines;
+    while (std::getline(in, line))
+        lines.push_back(line);
+    EXPECT_EQ(lines.size(), 4u); // one header line, two bouts and one bout
+    ASSERT_FALSE(notes.Notices().empty());
+    const std::string last = notes.Notices().back().text;
+    EXPECT_NE(last.find("could not be analysed"), std::string::npos) << last;
+    EXPECT_NE(last.find("Berg Anna, 17.3.2023"), std::string::npos) << last;
+}
+
+TEST_F(BrowserCommandsTest, ExportAllOfAGroupWithoutTestsSavesAnEmptyText)
+{
+    MakeBrowser();
+    SelectRow(0);
+    Trigger(*browser->PopupMenuFor(Model().index(0, 0)), "Export All Group's Results");
+    std::ifstream in(dialogs.folder / "export.xls", std::ios::binary);
+    EXPECT_TRUE(in.good());
+    EXPECT_EQ(in.peek(), std::char_traits<char>::eof());
+}
+
+TEST_F(BrowserCommandsTest, ChangeDatabaseToANonDatabaseKeepsTheOldFileWorking)
+{
+    MakeBrowser();
+    TempDir other;
+    other.Write("notes.s3db", std::string(4096, 'x'));
+    const std::string before = Settings::Instance().GetDatabasePath();
+    TMainBrowserForm::GetHooks().chooseDatabaseFile = [&](const QString&) {
+        return QString::fromStdString((other / "notes.s3db").string());
+    };
+    browser->ChangeDatabase();
+    ASSERT_EQ(notes.Notices().size(), 1u);
+    EXPECT_NE(notes.Notices()[0].text.find("cannot be opened as a database"), std::string::npos);
+    EXPECT_EQ(Settings::Instance().GetDatabasePath(), before);
+    EXPECT_NE(AddGroup("Still here"), nullptr);
+    EXPECT_EQ(file.QueryInt("SELECT COUNT(*) FROM Groups"), 2);
+
+    int copied = 0;
+    TMainBrowserForm::GetHooks().copyDefaultProtocols = [&] { ++copied; };
+    TMainBrowserForm::GetHooks().chooseDatabaseFile = [&](const QString&) {
+        return QString::fromStdString((other / "new.s3db").string());
+    };
+    browser->ChangeDatabase();
+    EXPECT_EQ(copied, 1);
+    EXPECT_TRUE(Manager().GetGroups().empty());
+    EXPECT_EQ(Settings::Instance().GetDatabasePath(), (other / "new.s3db").string());
+    EXPECT_EQ(browser->GetViewMode(), BrowserView::Database);
+    Settings::Instance().SetDatabasePath(before);
+    Settings::Instance().Save();
+}
+
+TEST_F(BrowserCommandsTest, CompareHandsTheTestsInListOrder)
+{
+    CQelTest* a = AddSingleTest(45001.0);
+    CQelTest* b = AddSingleTest(45002.0);
+    MakeBrowser();
+    SelectNode("Sprinters");
+    browser->CompareGroup();
+    EXPECT_EQ(compared, (std::vector<CQelTest*>{a, b}));
+    SelectNode("Sprinters/Berg Anna");
+    browser->ComparePerson();
+    EXPECT_EQ(compared, (std::vector<CQelTest*>{b, a}));
+    EXPECT_EQ(comparedView, BrowserView::Person);
+    SelectNode("Test Container");
+    compared.clear();
+    browser->CompareContainer();
+    EXPECT_TRUE(compared.empty());
+    EXPECT_EQ(notes.Notices().back().text, "Nothing to compare!");
+}
+
+TEST_F(BrowserCommandsTest, SynchronizeStopsThePollAndReloadsWhenDone)
+{
+    MakeBrowser();
+    browser->Container().Add(*AddSingleTest(45001.0));
+    bool pollWhileRunning = true;
+    TMainBrowserForm::GetHooks().synchronize = [&] {
+        pollWhileRunning = host->pollEnabled;
+        return true;
+    };
+    browser->SynchronizeDatabases();
+    EXPECT_FALSE(pollWhileRunning);
+    EXPECT_TRUE(host->pollEnabled);
+    EXPECT_EQ(browser->Container().Size(), 0u);
+}

@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QMenu>
+#include <QPushButton>
+
+#include <unistd.h>
+
+#include "BrowserFixture.h"
+#include "CQelTestSettings.h"
+#include "ModalDriver.h"
+#include "QtWait.h"
+
+namespace {
+
+class TreeCommandsTest : public BrowserFixture {
+protected:
+    void SetUp() override
+    {
+        sprinters = AddGroup("Sprinters");
+        juniors = AddGroup("Juniors");
+        anna = AddPerson(*sprinters, "Berg", "Anna");
+        eva = AddPerson(*sprinters, "Lund", "Eva");
+        AddTest(*anna, 45001.0, "x");
+        AddTest(*anna, 45002.0, "y");
+        AddTest(*eva, 45003.0, "z");
+        MakeBrowser();
+    }
+
+    QModelIndex Node(const QString& path)
+    {
+        SelectNode(path);
+        return Tree().selectionModel()->currentIndex();
+    }
+
+    QAction* Item(QMenu& menu, const char* text)
+    {
+        for (QAction* action : menu.actions()) {
+            if (action->text() == QLatin1String(text))
+                return action;
+        }
+        ADD_FAILURE() << "no item " << text;
+        return nullptr;
+    }
+
+    // Fills the open person dialog with names and confirms it.
+    static void ConfirmPersonDialog(const char* first, const char* last)
+    {
+        WhenModalIs<QDialog>([first, last](QDialog& dialog) {
+            dialog.findChild<QLineEdit*>("FirstNameEdit")->setText(first);
+            dialog.findChild<QLineEdit*>("LastNameEdit")->setText(last);
+            dialog.findChild<QPushButton*>("OKBitBtn")->click();
+        });
+    }
+
+    CQelGroup* sprinters = nullptr;
+    CQelGroup* juniors = nullptr;
+    CQelPerson* anna = nullptr;
+    CQelPerson* eva = nullptr;
+};
+
+} // namespace
+
+TEST_F(TreeCommandsTest, MovedPersonKeepsItsAddressTestsAndSelection)
+{
+    const QModelIndex person = Node("Sprinters/Berg Anna");
+    const std::list<CQelTest>* tests = &Manager().GetTests(*anna);
+    const QModelIndex target = Tree().Nodes().index(0, 0, Tree().DatabaseRoot()); // "Juniors"
+    ASSERT_TRUE(Tree().CanDrop(&Tree(), target));
+    notes.ScriptAnswers({Answer::Yes});
+    Tree().PerformDrop(&Tree(), target);
+
+    ASSERT_EQ(notes.Questions().size(), 1u);
+    EXPECT_EQ(notes.Questions()[0].text, "Really move person 'Berg Anna' from group 'Sprinters' to group 'Juniors'");
+    EXPECT_EQ(notes.Questions()[0].defaultAnswer, Answer::No);
+    EXPECT_EQ(anna->GetGroup(), juniors);
+    EXPECT_EQ(&Manager().GetTests(*anna), tests);
+    EXPECT_EQ(tests->size(), 2u);
+    EXPECT_EQ(Tree().GetSelectedPerson(), anna);
+    EXPECT_EQ(Tree().GetSelectedGroup(), juniors);
+    EXPECT_EQ(browser->GetViewMode(), BrowserView::Person);
+    EXPECT_EQ(file.QueryInt("SELECT GroupID FROM Persons WHERE LastName = 'Berg'"), juniors->GetID());
+    EXPECT_EQ(file.QueryInt("SELECT COUNT(*) FROM KorvelQVXTests WHERE PersonID = " + std::to_string(anna->GetID())), 2);
+    EXPECT_EQ(Tree().Nodes().rowCount(Tree().Nodes().index(1, 0, Tree().DatabaseRoot())), 1); // Sprinters: Eva
+    SaveScreenshot(Tree(), "QELDBTreeView-after-move");
+    (void)person;
+}
+
+TEST_F(TreeCommandsTest, MoveAnsweredNoChangesNothing)
+{
+    Node("Sprinters/Berg Anna");
+    Tree().PerformDrop(&Tree(), Tree().Nodes().index(0, 0, Tree().DatabaseRoot()));
+    EXPECT_EQ(anna->GetGroup(), sprinters);
+    EXPECT_EQ(file.QueryInt("SELECT GroupID FROM Persons WHERE LastName = 'Berg'"), sprinters->GetID());
+}
+
+TEST_F(TreeCommandsTest, DropsComeOnlyFromOurListAndTree)
+{
+    QObject stranger;
+    Node("Sprinters/Berg Anna");
+    const QModelIndex group = Tree().Nodes().index(0, 0, Tree().DatabaseRoot());
+    const QModelIndex person = Tree().Nodes().index(0, 0, Tree().Nodes().index(1, 0, Tree().DatabaseRoot()));
+    EXPECT_TRUE(Tree().CanDrop(&List(), person));
+    EXPECT_TRUE(Tree().CanDrop(&List(), Tree().ContainerRoot()));
+    EXPECT_FALSE(Tree().CanDrop(&List(), group));
+    EXPECT_FALSE(Tree().CanDrop(&List(), Tree().DatabaseRoot()));
+    EXPECT_TRUE(Tree().CanDrop(&Tree(), group));
+    EXPECT_FALSE(Tree().CanDrop(&Tree(), person));
+    EXPECT_FALSE(Tree().CanDrop(&stranger, person));
+    EXPECT_FALSE(Tree().CanDrop(nullptr, Tree().ContainerRoot()));
+    Node("Sprinters");
+    EXPECT_FALSE(Tree().CanDrop(&Tree(), group)); // only a person moves
+}
+
+TEST_F(TreeCommandsTest, TestsDroppedOnAPersonMoveToItAfterOneQuestion)
+{
+    Node("Sprinters/Berg Anna");
+    const QModelIndex evaNode = Tree().Nodes().index(1, 0, Tree().Nodes().index(1, 0, Tree().DatabaseRoot()));
+    SelectRow(0); // the header: every listed test
+    notes.ScriptAnswers({Answer::Yes});
+    Tree().PerformDrop(&List(), evaNode);
+    EXPECT_EQ(notes.Texts(), std::vector<std::string>{"Are you sure that you want to assign all tests to another person?"});
+    EXPECT_EQ(Manager().GetTests(*eva).size(), 3u);
+    EXPECT_TRUE(Manager().GetTests(*anna).empty());
+    EXPECT_EQ(file.QueryInt("SELECT COUNT(*) FROM KorvelQVXTests WHERE PersonID = " + std::to_string(eva->GetID())), 3);
+    EXPECT_EQ(Model().rowCount(), 0); // Anna's view again, now empty
+
+    notes.Clear();
+    Node("Sprinters/Lund Eva");
+    SelectRow(0, 0);
+    const QModelIndex annaNode = Tree().Nodes().index(0, 0, Tree().Nodes().index(1, 0, Tree().DatabaseRoot()));
+    Tree().PerformDrop(&List(), annaNode); // answered No
+    EXPECT_EQ(notes.Texts(), std::vector<std::string>{"Are you sure that you want to assign this test to another person?"});
+    EXPECT_EQ(Manager().GetTests(*eva).size(), 3u);
+}
+
+TEST_F(TreeCommandsTest, RowsDroppedOnTheContainerAreAddedEachTime)
+{
+    Node("Sprinters");
+    SelectRow(0);
+    Tree().PerformDrop(&List(), Tree().ContainerRoot());
+    Tree().PerformDrop(&List(), Tree().ContainerRoot());
+    EXPECT_EQ(browser->Container().Size(), 4u);
+}
+
+TEST_F(TreeCommandsTest, FailedInsertAddsNoNode)
+{
+    file.Exec("CREATE TRIGGER refuse BEFORE INSERT ON Groups BEGIN SELECT RAISE(ABORT, 'read only'); END");
+    const int groups = Tree().Nodes().rowCount(Tree().DatabaseRoot());
+    WhenModalIs<QDialog>([](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>("NameEdit")->setText("Masters");
+        dialog.findChild<QPushButton*>("OKBitBtn")->click();
+    });
+    EXPECT_FALSE(Tree().EditGroup(true));
+    EXPECT_EQ(Tree().Nodes().rowCount(Tree().DatabaseRoot()), groups);
+    EXPECT_EQ(Manager().GetGroups().size(), 2u);
+}
+
+TEST_F(TreeCommandsTest, AddedGroupAndPersonGetNodesInTheirPlace)
+{
+    WhenModalIs<QDialog>([](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>("NameEdit")->setText("masters");
+        dialog.findChild<QPushButton*>("OKBitBtn")->click();
+    });
+    ASSERT_TRUE(Tree().EditGroup(true));
+    EXPECT_EQ(Tree().Nodes().index(1, 0, Tree().DatabaseRoot()).data().toString(), "masters");
+    EXPECT_EQ(browser->GetViewMode(), BrowserView::Group);
+    ConfirmPersonDialog("Carl", "Ahl");
+    ASSERT_TRUE(Tree().EditPerson(true));
+    EXPECT_EQ(Tree().GetSelectedPerson()->GetLastName(), "Ahl");
+    EXPECT_EQ(Tree().GetSelectedGroup()->GetName(), "masters");
+    EXPECT_EQ(file.QueryText("SELECT LastName FROM Persons WHERE GroupID = " +
+                             std::to_string(Tree().GetSelectedGroup()->GetID())),
+              "Ahl");
+}
+
+TEST_F(TreeCommandsTest, AddPersonOnAPersonRowMakesANewPersonOfThatGroup)
+{
+    Node("Sprinters");
+    SelectRow(0); // Berg Anna
+    ConfirmPersonDialog("Ida", "Nord");
+    Item(*browser->PopupMenuFor(Model().index(0, 0)), "Add Person")->trigger();
+    EXPECT_EQ(sprinters->GetPersons().size(), 3u);
+    EXPECT_EQ(anna->GetFirstName(), "Anna");
+    EXPECT_EQ(Tree().GetSelectedPerson()->GetLastName(), "Nord");
+}
+
+TEST_F(TreeCommandsTest, EditedPersonWeightGoesToTheTestSettingsInWholeKilograms)
+{
+    CQelTestSettings settings(anna);
+    settings.SetPersonWeight(60);
+    ASSERT_TRUE(Manager().AddTestSettings(settings));
+    Node("Sprinters/Berg Anna");
+    WhenModalIs<QDialog>([](QDialog& dialog) {
+        dialog.findChild<QSpinBox*>("WeightUpDown")->setValue(71);
+        dialog.findChild<QPushButton*>("OKBitBtn")->click();
+    });
+    ASSERT_TRUE(Tree().EditPerson(false));
+    CQelTestSettings stored(anna);
+    ASSERT_TRUE(Manager().LoadTestSettings(stored));
+    EXPECT_EQ(stored.GetPersonWeight(), 71.0);
+    EXPECT_EQ(file.QueryInt("SELECT Weight FROM Persons WHERE LastName = 'Berg'"), 71000);
+}
+
+TEST_F(TreeCommandsTest, RemovingAPersonOrGroupDropsItsContainerEntries)
+{
+    Tree().AddPersonTestsToContainer(anna);
+    Tree().AddPersonTestsToContainer(eva);
+    Node("Sprinters/Berg Anna");
+    notes.ScriptAnswers({Answer::Yes});
+    Tree().RemoveSelectedPerson();
+    EXPECT_EQ(notes.Questions().at(0).text, "Remove person 'Berg Anna' from the database?");
+    EXPECT_EQ(browser->Container().Size(), 1u);
+    EXPECT_EQ(sprinters->GetPersons().size(), 1u);
+
+    Node("Sprinters");
+    notes.Clear();
+    notes.ScriptAnswers({Answer::Yes, Answer::Yes});
+    Tree().RemoveSelectedGroup();
+    ASSERT_EQ(notes.Questions().size(), 2u);
+    EXPECT_EQ(notes.Questions()[0].text, "Remove group 'Sprinters' from the database?");
+    EXPECT_EQ(notes.Questions()[1].text,
+              "Are you sure?\nThis deletes all persons included in the qroup and their tests.");
+    EXPECT_EQ(browser->Container().Size(), 0u);
+    EXPECT_EQ(Manager().GetGroups().size(), 1u);
+    EXPECT_EQ(Tree().Nodes().rowCount(Tree().DatabaseRoot()), 1);
+    EXPECT_EQ(file.QueryInt("SELECT COUNT(*) FROM KorvelQVXTests"), 0);
+}
+
+TEST_F(TreeCommandsTest, RemoveGroupOnAPersonNodeIsRefusedWithItsMessage)
+{
+    Node("Sprinters/Berg Anna");
+    Tree().RemoveSelectedGroup();
+    ASSERT_EQ(notes.Notices().size(), 1u);
+    EXPECT_EQ(notes.Notices()[0].text, "Removing aborted, because the group contains persons.\n"
+                                       "To remove a group, first remove all the persons in it.");
+    EXPECT_EQ(notes.Notices()[0].icon, NoticeIcon::Information);
+    EXPECT_TRUE(notes.Questions().empty());
+}
+
+TEST_F(TreeCommandsTest, QuestionsThatDeleteDefaultToNo)
+{
+    Node("Sprinters/Berg Anna");
+    Tree().RemoveSelectedPerson();
+    Node("Sprinters");
+    Tree().RemoveSelectedGroup();
+    Node("Sprinters/Berg Anna");
+    SelectRow(0, 0);
+    browser->RemoveSelected();
+    const std::vector<std::string> expected = {"Remove person 'Berg Anna' from the database?",
+                                               "Remove group 'Sprinters' from the database?", "Remove test?"};
+    ASSERT_EQ(notes.Questions().size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(notes.Questions()[i].text, expected[i]);
+        EXPECT_EQ(notes.Questions()[i].defaultAnswer, Answer::No);
+        EXPECT_EQ(notes.Questions()[i].icon, NoticeIcon::Question);
+    }
+    EXPECT_EQ(Manager().GetTests(*anna).size(), 2u);
+}
+
+TEST_F(TreeCommandsTest, FillWithADeletedPersonKeepsTheDatabaseRootSelected)
+{
+    browser->RebuildTree(-1, 999);
+    EXPECT_EQ(Tree().selectionModel()->currentIndex(), Tree().DatabaseRoot());
+    EXPECT_EQ(Tree().GetSelectedPerson(), nullptr);
+    EXPECT_EQ(host->groupText, " - - - ");
+    browser->RebuildTree(sprinters->GetID(), -1);
+    EXPECT_EQ(Tree().GetSelectedGroup(), sprinters);
+}
