@@ -9,17 +9,6 @@
 #include "UserNotification.h"
 #include "Windows1252.h"
 
-namespace {
-
-bool Storable(const QString& character)
-{
-    const std::string utf8 = character.toStdString();
-    const std::string bytes = Windows1252::FromUtf8(utf8);
-    // The code page answers "?" for what it cannot hold, one per character.
-    return bytes.size() == 1 && (bytes[0] != '?' || character == QLatin1String("?"));
-}
-
-} // namespace
 
 void CodePageGuard::Install(QLineEdit& field)
 {
@@ -37,7 +26,7 @@ QString CodePageGuard::FirstUnstorable(const QString& text)
         // A character outside the basic plane comes as a surrogate pair.
         const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         const QString character = text.mid(i, length);
-        if (!Storable(character))
+        if (!Windows1252::CanHold(character.toStdString()))
             return character;
         i += length - 1;
     }
