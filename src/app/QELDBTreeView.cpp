@@ -38,7 +38,7 @@ public:
 template <class T>
 T* RecordOf(const QModelIndex& node)
 {
-    return static_cast<T*>(node.data(QELDBTreeView::kRecordRole).value<void*>());
+    return reinterpret_cast<T*>(node.data(QELDBTreeView::kRecordRole).value<quintptr>());
 }
 
 } // namespace
@@ -94,7 +94,8 @@ QStandardItem* QELDBTreeView::AddNode(QStandardItem* parent, int kind, const QSt
                                   BrowserIconFor(BrowserIcon::Person), BrowserIconFor(BrowserIcon::Container)};
     auto* item = new NodeItem(icons[kind], text);
     item->setData(kind, kKindRole);
-    item->setData(QVariant::fromValue(record), kRecordRole);
+    // A number, not a pointer type: the drag data of a node carries it.
+    item->setData(QVariant::fromValue(reinterpret_cast<quintptr>(record)), kRecordRole);
     item->setEditable(false);
     item->setDragEnabled(kind == PersonNode);
     item->setDropEnabled(true);
