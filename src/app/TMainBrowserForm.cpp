@@ -28,6 +28,7 @@
 #include "MainWindowHost.h"
 #include "QELDBTreeView.h"
 #include "QtExportDialogs.h"
+#include "TBoutAnalysisForm.h"
 #include "Settings.h"
 #include "UserNotification.h"
 
@@ -580,9 +581,20 @@ void TMainBrowserForm::AnalyseRow(const BrowserRowData& row)
     if (olderKind) {
         if (hooks.openSingleTestAnalysis)
             hooks.openSingleTestAnalysis(test, metric);
-    } else if (hooks.openBoutAnalysis) {
-        hooks.openBoutAnalysis(test, metric);
+    } else {
+        OpenBoutAnalysis(test, metric);
     }
+}
+
+void TMainBrowserForm::OpenBoutAnalysis(CQelTest& test, bool metric)
+{
+    if (GetHooks().openBoutAnalysis) {
+        GetHooks().openBoutAnalysis(test, metric);
+        return;
+    }
+    // The window copies the test; it deletes itself when closed.
+    auto* window = new TBoutAnalysisForm(test, metric);
+    window->ShowBelow(this->window());
 }
 
 void TMainBrowserForm::RemoveSelected()
@@ -832,8 +844,8 @@ void TMainBrowserForm::MergeTestsItemClick(std::int32_t protocolID)
         merged.AddBout(bout);
     }
     CQelTest* stored = manager.AddTest(merged);
-    if (stored != nullptr && GetHooks().openBoutAnalysis)
-        GetHooks().openBoutAnalysis(*stored, Settings::Instance().GetSIUnits());
+    if (stored != nullptr)
+        OpenBoutAnalysis(*stored, Settings::Instance().GetSIUnits());
     if (tree_ != nullptr)
         ShowPersonView(tree_->GetSelectedPerson());
 }

@@ -74,6 +74,7 @@ public:
     // What the browser opens in windows of other parts of the program; the
     // main window installs them at start-up. Unset ones do nothing.
     struct Hooks {
+        // Unset: the bout analysis window opens.
         std::function<void(CQelTest& test, bool metric)> openBoutAnalysis;
         std::function<void(CQelTest& test, bool metric)> openSingleTestAnalysis;
         // The tests of the current view in list order, bouts loaded.
@@ -112,6 +113,7 @@ private:
     QMenu* MakeMenu(const char* name, std::initializer_list<std::pair<const char*, void (TMainBrowserForm::*)()>> items);
     void SelectStep();
     void AnalyseRow(const BrowserRowData& row);
+    void OpenBoutAnalysis(CQelTest& test, bool metric);
     void RemoveSelectedTests();
     void AddGroupItemClick();
     void RemoveGroupItemClick();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QMenu>
 
 #include <fstream>
@@ -441,4 +442,23 @@ TEST_F(BrowserCommandsTest, SynchronizeStopsThePollAndReloadsWhenDone)
     EXPECT_FALSE(pollWhileRunning);
     EXPECT_TRUE(host->pollEnabled);
     EXPECT_EQ(browser->Container().Size(), 0u);
+}
+
+TEST_F(BrowserCommandsTest, AnalyseOpensTheBoutAnalysisWindowBelowTheMainWindow)
+{
+    AddBoutTest(45002.0, 2);
+    MakeBrowser();
+    TMainBrowserForm::GetHooks().openBoutAnalysis = nullptr;
+    SelectNode("Sprinters/Berg Anna");
+    SelectRow(0, 0);
+    browser->AnalyseSelected();
+    QWidget* window = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->inherits("TBoutAnalysisForm") && top->isVisible())
+            window = top;
+    }
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->y(), host->y() + 80);
+    window->close();
+    ProcessEventsFor(std::chrono::milliseconds(10));
 }
