@@ -1,15 +1,21 @@
 #include "MainFormWindows.h"
 
 #include "CQelProtocol.h"
+#include "TMainBrowserForm.h"
+#include "TMainForm.h"
 #include "TProtocolSelectionForm.h"
 #include "TWingateTestForm.h"
 
 // Each window joins here when it is built; until then its function is
 // the cancelled or absent case.
 
-MainFormWindows::Browser MainFormWindows::CreateBrowser(TMainForm&)
+MainFormWindows::Browser MainFormWindows::CreateBrowser(TMainForm& mainForm)
 {
-    return {};
+    TMainBrowserForm::Hooks& hooks = TMainBrowserForm::GetHooks();
+    hooks.copyDefaultProtocols = [&mainForm] { mainForm.CopyDefaultProtocols(); };
+    hooks.importOldDatabase = [&mainForm] { mainForm.RunOldDatabaseImport(); };
+    auto* browser = new TMainBrowserForm(&mainForm);
+    return {browser, browser};
 }
 
 void MainFormWindows::RunProgramSettings() {}

@@ -20,6 +20,7 @@
 #include "UserNotification.h"
 #include "MainWindowHost.h"
 #include "TMainBrowserForm.h"
+#include "TMainForm.h"
 
 namespace {
 
@@ -168,6 +169,14 @@ void QELDBTreeView::SelectionChanged(const QModelIndex& node)
 void QELDBTreeView::ShowSelectionInMainWindow(const QModelIndex& node)
 {
     MainWindowHost* host = MainWindowHost::Find();
+    // The main window's selection, read by Run Test and its reloads.
+    if (auto* main = qobject_cast<TMainForm*>(window())) {
+        const int kind = KindOf(node);
+        main->SetSelectedPerson(kind == PersonNode ? RecordOf<CQelPerson>(node) : nullptr);
+        main->SetSelectedGroup(kind == GroupNode    ? RecordOf<CQelGroup>(node)
+                               : kind == PersonNode ? RecordOf<CQelGroup>(node.parent())
+                                                    : nullptr);
+    }
     switch (KindOf(node)) {
     case DatabaseNode:
     case ContainerNode:

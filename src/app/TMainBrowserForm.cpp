@@ -154,13 +154,69 @@ void TMainBrowserForm::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
-void TMainBrowserForm::RebuildTree(int groupID, int personID)
+void TMainBrowserForm::RebuildTree(std::int32_t groupID, std::int32_t personID)
 {
     ui->DatabaseEdit->setText(QString::fromStdString(Settings::Instance().GetDatabasePath()));
     delete tree_;
     tree_ = new QELDBTreeView(ui->LeftPanel, this);
     ui->LeftPanel->layout()->addWidget(tree_);
     tree_->Fill(groupID, personID);
+}
+
+void TMainBrowserForm::SetContentsVisible(bool visible)
+{
+    // Hidden while the records under the rows are replaced: nothing may
+    // draw them.
+    if (!visible)
+        model_.Reset(view_, {});
+    ui->ContentsDrawTree->setVisible(visible);
+}
+
+void TMainBrowserForm::ShowPersonView()
+{
+    if (tree_ != nullptr)
+        ShowPersonView(tree_->GetSelectedPerson());
+}
+
+void TMainBrowserForm::AddGroup()
+{
+    if (tree_ != nullptr)
+        tree_->EditGroup(true);
+}
+
+void TMainBrowserForm::EditGroup()
+{
+    if (tree_ != nullptr)
+        tree_->EditGroup(false);
+}
+
+void TMainBrowserForm::AddPerson()
+{
+    if (tree_ != nullptr)
+        tree_->EditPerson(true);
+}
+
+void TMainBrowserForm::EditPerson()
+{
+    if (tree_ != nullptr)
+        tree_->EditPerson(false);
+}
+
+void TMainBrowserForm::Compare()
+{
+    switch (view_) {
+    case BrowserView::Group:
+        CompareGroup();
+        break;
+    case BrowserView::Person:
+        ComparePerson();
+        break;
+    case BrowserView::Container:
+        CompareContainer();
+        break;
+    case BrowserView::Database:
+        break;
+    }
 }
 
 void TMainBrowserForm::RebuildKeepingSelection()
@@ -927,7 +983,7 @@ void TMainBrowserForm::ExportAll(const std::vector<CQelPerson*>& persons, const 
     }
 }
 
-void TMainBrowserForm::Compare(BrowserView view)
+void TMainBrowserForm::CompareView(BrowserView view)
 {
     CQelBDataManager& manager = CQelBDataManager::Instance();
     std::vector<CQelTest*> tests;
@@ -957,17 +1013,17 @@ void TMainBrowserForm::Compare(BrowserView view)
 
 void TMainBrowserForm::CompareGroup()
 {
-    Compare(BrowserView::Group);
+    CompareView(BrowserView::Group);
 }
 
 void TMainBrowserForm::ComparePerson()
 {
-    Compare(BrowserView::Person);
+    CompareView(BrowserView::Person);
 }
 
 void TMainBrowserForm::CompareContainer()
 {
-    Compare(BrowserView::Container);
+    CompareView(BrowserView::Container);
 }
 
 void TMainBrowserForm::Refresh()

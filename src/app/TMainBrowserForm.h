@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BrowserModel.h"
+#include "MainBrowser.h"
 #include "TestContainer.h"
 
 namespace Ui {
@@ -29,14 +30,14 @@ class ExportDialogs;
 // node holds (all groups, a group's persons, a person's tests or the test
 // container). The main window's tool buttons, found by their names among
 // the main window's children, follow the view and the selection.
-class TMainBrowserForm : public QWidget {
+class TMainBrowserForm : public QWidget, public MainBrowser {
     Q_OBJECT
 public:
     explicit TMainBrowserForm(QWidget* owner);
     ~TMainBrowserForm() override;
 
-    // Makes a new tree that selects the group or person (-1 for none).
-    void RebuildTree(int groupID, int personID);
+    // Makes a new tree that selects the group or person (0 or -1 for none).
+    void RebuildTree(std::int32_t groupID, std::int32_t personID) override;
     // Empties the container, reloads every record from the data manager's
     // own connection and rebuilds the tree with the selected group or
     // person kept (Refresh, the change poll, Synchronize).
@@ -48,6 +49,19 @@ public:
     void ShowGroupView(CQelGroup* group);
     void ShowPersonView(CQelPerson* person);
     void ShowContainerView();
+
+    // What the main window asks of its browser.
+    void EmptyTestContainer() override { container_.Clear(); }
+    void SetContentsVisible(bool visible) override;
+    void ShowPersonView() override;
+    void AddGroup() override;
+    void EditGroup() override;
+    void AddPerson() override;
+    void EditPerson() override;
+    void Remove() override { RemoveSelected(); }
+    void Analyse() override { AnalyseSelected(); }
+    void Compare() override;
+    void Synchronize() override { SynchronizeDatabases(); }
 
     BrowserView GetViewMode() const { return view_; }
     QELDBTreeView* Tree() const { return tree_; }
@@ -67,7 +81,7 @@ public:
     void CompareGroup();
     void ComparePerson();
     void CompareContainer();
-    void ChangeDatabase();
+    void ChangeDatabase() override;
     void SynchronizeDatabases();
     void Refresh();
 
@@ -133,7 +147,7 @@ private:
     void ChangeProtocolItemClick(std::int32_t protocolID);
     void MergeTestsItemClick(std::int32_t protocolID);
     void ExportAll(const std::vector<CQelPerson*>& persons, const std::string& fileName);
-    void Compare(BrowserView view);
+    void CompareView(BrowserView view);
     void ShowTestViewAgain();
     void SetToolButton(const char* name, bool enabled);
 
