@@ -274,8 +274,11 @@ TEST_F(BrowserCommandsTest, AssignToProtocolStoresItAndTheTestAnalysesAsBouts)
     EXPECT_EQ(notes.Questions().at(0).text, "Are you sure that you want to change the protocol?");
     EXPECT_EQ(notes.Questions().at(0).defaultAnswer, Answer::No);
     EXPECT_EQ(Column(2).at(1), "Wingate 30");
-    Rebind();
-    browser->RebuildTree(-1, anna->GetID());
+    const std::int32_t annaID = anna->GetID();
+    browser->SetContentsVisible(false);
+    Rebind(); // anna and her tests are new records now
+    browser->RebuildTree(-1, annaID);
+    browser->SetContentsVisible(true);
     CQelPerson* reloaded = Tree().GetSelectedPerson();
     ASSERT_NE(reloaded, nullptr);
     CQelTest& test = Manager().GetTests(*reloaded).front();
