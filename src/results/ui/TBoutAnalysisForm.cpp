@@ -68,7 +68,7 @@ void PutLegendBelow(QCustomPlot& chart)
     chart.legend->setBorderPen(QPen(kGrey));
     auto* row = new QCPLayoutGrid;
     chart.plotLayout()->addElement(1, 0, row);
-    row->setMargins(QMargins(0, 0, 0, 4));
+    row->setMargins(QMargins(4, 0, 4, 4));
     row->addElement(0, 0, chart.legend);
     chart.plotLayout()->setRowStretchFactor(1, 0.001);
 }
@@ -126,11 +126,11 @@ TBoutAnalysisForm::TBoutAnalysisForm(const CQelTest& test, bool metric,
     // selects none.
     const CQelTest::BoutList& bouts = copy_.Test().GetBouts();
     const int duration = bouts.empty() ? 0 : bouts.front().GetDuration();
-    if (duration >= 10)
-        ui_->FiveSecondsItem->setChecked(true);
-    else if (duration >= 5)
-        ui_->OneSecondItem->setChecked(true);
-    ResultsRadioGroupClick();
+    // Without an item the grid stays empty until a results row is chosen.
+    if (duration >= 5) {
+        (duration >= 10 ? ui_->FiveSecondsItem : ui_->OneSecondItem)->setChecked(true);
+        ResultsRadioGroupClick();
+    }
 
     if (bouts.size() == 1)
         ui_->LegendGroupBox->hide();

@@ -132,7 +132,7 @@ TEST_F(BoutAnalysisWindowTest, TheFirstBoutsLengthChoosesTheDataGridsStep)
         TBoutAnalysisForm& window = Open(true, false);
         EXPECT_EQ(Child<QRadioButton>(window, "FiveSecondsItem").isChecked(), c.five);
         EXPECT_EQ(Child<QRadioButton>(window, "OneSecondItem").isChecked(), c.one);
-        EXPECT_GT(GridModel(window, "DataPer5SecStringGrid").rowCount(), 0);
+        EXPECT_EQ(GridModel(window, "DataPer5SecStringGrid").rowCount() > 0, c.five || c.one);
     }
 }
 
