@@ -144,6 +144,8 @@ bool Settings::Load()
     if (TestStartingInfo < -1 || TestStartingInfo > 300)
         TestStartingInfo = 0;
 
+    // Every field now holds what the file holds: nothing is left to save.
+    Changed = false;
     SIPreferred = SI == 1;
     return loaded;
 }

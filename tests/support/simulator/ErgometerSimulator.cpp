@@ -230,3 +230,15 @@ void ErgometerSimulator::Serve()
             SendMessage(Message{kBasketDrop, stamp});
     }
 }
+
+void ErgometerSimulator::PinAbsentPorts(const std::filesystem::path& programFolder, int last)
+{
+    const std::filesystem::path folder = programFolder / "dosdevices";
+    std::filesystem::create_directories(folder);
+    for (int n = 1; n <= last; ++n) {
+        const std::filesystem::path pin = folder / ("com" + std::to_string(n));
+        std::error_code error;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(pin, error)))
+            std::filesystem::create_symlink(folder / "absent", pin);
+    }
+}

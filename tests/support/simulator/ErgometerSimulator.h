@@ -47,6 +47,12 @@ public:
     // wrapping past the counter's end as the ergometer does.
     static std::vector<Message> Ride(std::uint32_t firstStamp, int pulses, double pulsesPerSecond);
 
+    // Pins every port from COM1 to COM<last> that has no pin yet in the
+    // program folder to a device that is not there, so that a search over
+    // the ports finds the simulators alone, whatever serial ports the machine
+    // running the tests has.
+    static void PinAbsentPorts(const std::filesystem::path& programFolder, int last);
+
     // Raw bytes onto the line; false when they could not all be written in
     // kWriteLimit (nobody reads) or the line was hung up.
     bool Send(const std::vector<std::uint8_t>& bytes);

@@ -1,0 +1,187 @@
+#include "TQuickCheckForm.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+#include <algorithm>
+
+#include "ActiveBDReader.h"
+#include "BikeDataInterpreter.h"
+#include "BikeDataReader.h"
+#include "ComPortConnection.h"
+#include "FloatText.h"
+#include "Settings.h"
+#include "SystemFactory.h"
+#include "CustomTestView.h"
+#include "TestWindowEvent.h"
+#include "UserNotification.h"
+#include "ui_TQuickCheckForm.h"
+
+namespace {
+
+constexpr std::int32_t kOneMagnetVariable = 2692;
+constexpr int kLastPortTried = 63;
+
+int PortNumber(const QString& name)
+{
+    return name.mid(3).toInt();
+}
+
+// A drawing of the ergometer seen from the side: flywheel, frame, saddle and
+// handlebar.
+QPixmap BikePicture()
+{
+    QPixmap picture(120, 100);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(60, 60, 60), 4, Qt::SolidLine, Qt::RoundCap));
+    painter.drawEllipse(QPointF(84, 66), 22, 22);
+    painter.drawLine(QPointF(20, 92), QPointF(104, 92));
+    painter.drawLine(QPointF(30, 92), QPointF(44, 30));
+    painter.drawLine(QPointF(44, 30), QPointF(84, 66));
+    painter.drawLine(QPointF(44, 66), QPointF(84, 66));
+    painter.drawLine(QPointF(44, 30), QPointF(96, 22));
+    painter.drawLine(QPointF(32, 26), QPointF(52, 26));
+    painter.drawLine(QPointF(96, 22), QPointF(104, 14));
+    painter.setBrush(QColor(60, 60, 60));
+    painter.drawEllipse(QPointF(44, 66), 5, 5);
+    return picture;
+}
+
+} // namespace
+
+TQuickCheckForm::TQuickCheckForm(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      ui_(std::make_unique<Ui::TQuickCheckForm>())
+{
+    ui_->setupUi(this);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    ui_->BikeImage->setPixmap(BikePicture());
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    const std::int32_t variable = Settings::Instance().GetSamplingVariable();
+    ui_->VariableLabel->setText(variable == kOneMagnetVariable
+                                    ? QString("Default")
+                                    : QString::fromStdString(
+                                          FloatToText(variable * 0.0001, ffNumber, 15, 4)));
+
+    connect(ui_->Button1, &QPushButton::clicked, this, &TQuickCheckForm::Button1Click);
+    connect(ui_->COMComboBox, &QComboBox::activated, this, &TQuickCheckForm::COMComboBoxChange);
+    connect(ui_->CloseButton, &QPushButton::clicked, this, &TQuickCheckForm::CloseButtonClick);
+    SearchPorts();
+}
+
+TQuickCheckForm::~TQuickCheckForm()
+{
+    StopCheck();
+}
+
+bool TQuickCheckForm::event(QEvent* event)
+{
+    switch (static_cast<int>(event->type())) {
+    case WM_TEST_SAMPLE:
+        // A sample still queued from a chain that has gone counts no more.
+        if (activeReader_) {
+            lastRpm_ = static_cast<std::int32_t>(static_cast<TestWindowEvent*>(event)->WParam());
+            ui_->RpmLabel->setText(QString::number(lastRpm_));
+        }
+        return true;
+    case WM_TEST_STATE:
+    case WM_TEST_TIME:
+    case WM_TEST_INFO_REQUEST:
+    case WM_TEST_INFO_TEXT:
+    case WM_TEST_MESSAGE:
+        return true;
+    default:
+        return QDialog::event(event);
+    }
+}
+
+void TQuickCheckForm::Button1Click()
+{
+    SearchPorts();
+}
+
+void TQuickCheckForm::SearchPorts()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    lastRpm_ = -1;
+    ui_->RpmLabel->setText("-");
+
+    // The list is built anew; the running check's port cannot be opened by
+    // the search, so it is kept by name.
+    QStringList ports;
+    ComPortConnection port;
+    for (int n = 0; n <= kLastPortTried; ++n) {
+        const QString name = QString("COM%1").arg(n);
+        if (port.Open(name.toStdString()))
+            ports << name;
+        port.Close();
+    }
+    if (!heldPort_.isEmpty() && !ports.contains(heldPort_))
+        ports << heldPort_;
+    std::sort(ports.begin(), ports.end(),
+              [](const QString& a, const QString& b) { return PortNumber(a) < PortNumber(b); });
+
+    ui_->COMComboBox->clear();
+    ui_->COMComboBox->addItems(ports);
+    const int stored = ui_->COMComboBox->findText(
+        QString("COM%1").arg(Settings::Instance().GetComPort()));
+    ui_->COMComboBox->setCurrentIndex(stored >= 0 ? stored : (ports.isEmpty() ? -1 : 0));
+
+    if (!ports.isEmpty()) {
+        COMComboBoxChange();
+        lastRpm_ = -1;
+        QApplication::restoreOverrideCursor();
+    } else {
+        QApplication::restoreOverrideCursor();
+        ShowMessage("No valid COM-ports available!");
+    }
+}
+
+void TQuickCheckForm::COMComboBoxChange()
+{
+    if (ui_->COMComboBox->currentIndex() < 0)
+        return;
+    StopCheck();
+    const QString name = ui_->COMComboBox->currentText();
+    Settings::Instance().SetComPort(PortNumber(name));
+
+    SystemFactory& factory = SystemFactory::Instance();
+    view_ = std::make_unique<CustomTestView>(this);
+    reader_ = std::make_unique<BikeDataReader>(factory.MakeBikeInterface());
+    interpreter_ = std::make_unique<BikeDataInterpreter>(*view_, Settings::Instance());
+    reader_->AddObserver(*interpreter_);
+    manager_ = factory.MakeActiveObjectManager();
+    activeReader_ = std::make_unique<ActiveBDReader>(*manager_, *reader_);
+    activeReader_->Start();
+    if (reader_->Connection().IsConnected())
+        heldPort_ = name;
+    lastRpm_ = 0;
+}
+
+void TQuickCheckForm::StopCheck()
+{
+    if (activeReader_) {
+        activeReader_->StopAndJoin();
+        reader_->RemoveObserver(*interpreter_);
+    }
+    activeReader_.reset();
+    reader_.reset();
+    interpreter_.reset();
+    view_.reset();
+    manager_.reset();
+    heldPort_.clear();
+}
+
+void TQuickCheckForm::CloseButtonClick()
+{
+    close();
+}

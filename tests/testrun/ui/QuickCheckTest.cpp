@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <memory>
+
+#include "Controls.h"
+#include "ErgometerSimulator.h"
+#include "NotificationRecorder.h"
+#include "QtWait.h"
+#include "Settings.h"
+#include "TQuickCheckForm.h"
+#include "TempProgramFolder.h"
+
+namespace {
+
+class QuickCheckTest : public ::testing::Test {
+protected:
+    void Use(const std::string& ini)
+    {
+        folder.Write("settings.ini", ini);
+        Settings::Instance().Load();
+    }
+    // Loaded again from the test's own folder, so nothing is left to save
+    // at exit.
+    void TearDown() override { Settings::Instance().Load(); }
+
+    QString Rpm(const TQuickCheckForm& form) { return Control<QLabel>(form, "RpmLabel").text(); }
+
+    // Runs the event loop until the label shows the text.
+    bool RpmBecomes(const TQuickCheckForm& form, const QString& text)
+    {
+        return ProcessEventsUntil([&] { return Rpm(form) == text; });
+    }
+
+    TempProgramFolder folder;
+    NotificationRecorder notes;
+};
+
+// The last port the quick check tries.
+constexpr int kLastPort = 63;
+
+// One flywheel revolution a second: pulses 57 600 counts apart.
+const std::vector<ErgometerSimulator::Message> kOneRevolutionASecond =
+    ErgometerSimulator::Ride(1000, 6, 1.0);
+
+} // namespace
+
+TEST_F(QuickCheckTest, ShowsTheLiveRateOfTheErgometerOnTheStoredPort)
+{
+    Use("[Settings]\nCom=3\nSamplingVariable=2692\n");
+    ErgometerSimulator com2(folder.Path(), 2);
+    ErgometerSimulator com3(folder.Path(), 3);
+    ErgometerSimulator::PinAbsentPorts(folder.Path(), kLastPort);
+    TQuickCheckForm form(nullptr);
+
+    auto& ports = Control<QComboBox>(form, "COMComboBox");
+    ASSERT_EQ(ports.count(), 2);
+    EXPECT_EQ(ports.itemText(0), "COM2");
+    EXPECT_EQ(ports.currentText(), "COM3");
+    EXPECT_EQ(Control<QLabel>(form, "VariableLabel").text(), "Default");
+    EXPECT_EQ(Rpm(form), "-");
+
+    ASSERT_TRUE(com3.Play(kOneRevolutionASecond, ErgometerSimulator::Pace::AsFastAsPossible));
+    EXPECT_TRUE(RpmBecomes(form, "16"));
+    form.show();
+    SaveScreenshot(form, "TQuickCheckForm");
+}
+
+TEST_F(QuickCheckTest, ChoosingAnotherPortStoresItAndReadsThere)
+{
+    Use("[Settings]\nCom=2\nSamplingVariable=449\n");
+    ErgometerSimulator com2(folder.Path(), 2);
+    ErgometerSimulator com4(folder.Path(), 4);
+    ErgometerSimulator::PinAbsentPorts(folder.Path(), kLastPort);
+    TQuickCheckForm form(nullptr);
+    EXPECT_EQ(Control<QLabel>(form, "VariableLabel").text(), "0.0449");
+
+    auto& ports = Control<QComboBox>(form, "COMComboBox");
+    ports.setCurrentIndex(1);
+    emit ports.activated(1);
+    EXPECT_EQ(Settings::Instance().GetComPort(), 4);
+    // Six magnets: a sixth of a revolution per pulse.
+    ASSERT_TRUE(com4.Play(ErgometerSimulator::Ride(1000, 6, 6.0), ErgometerSimulator::Pace::AsFastAsPossible));
+    EXPECT_TRUE(RpmBecomes(form, "16"));
+}
+
+TEST_F(QuickCheckTest, WithNothingConnectedSaysSoAndShowsNoRate)
+{
+    Use("");
+    ErgometerSimulator::PinAbsentPorts(folder.Path(), kLastPort);
+    TQuickCheckForm form(nullptr);
+
+    EXPECT_EQ(Control<QComboBox>(form, "COMComboBox").count(), 0);
+    EXPECT_EQ(Rpm(form), "-");
+    EXPECT_EQ(notes.Texts(), std::vector<std::string>{"No valid COM-ports available!"});
+}
+
+TEST_F(QuickCheckTest, RefreshBuildsTheListAnewAndKeepsTheHeldPort)
+{
+    Use("[Settings]\nCom=3\nSamplingVariable=2692\n");
+    auto com3 = std::make_unique<ErgometerSimulator>(folder.Path(), 3);
+    auto com5 = std::make_unique<ErgometerSimulator>(folder.Path(), 5);
+    ErgometerSimulator::PinAbsentPorts(folder.Path(), kLastPort);
+    TQuickCheckForm form(nullptr);
+    ASSERT_EQ(Control<QComboBox>(form, "COMComboBox").count(), 2);
+
+    com5.reset(); // unplugged meanwhile
+    ErgometerSimulator::PinAbsentPorts(folder.Path(), kLastPort);
+    Control<QPushButton>(form, "Button1").click();
+
+    auto& ports = Control<QComboBox>(form, "COMComboBox");
+    ASSERT_EQ(ports.count(), 1);
+    EXPECT_EQ(ports.currentText(), "COM3");
+    EXPECT_EQ(Rpm(form), "-");
+    ASSERT_TRUE(com3->Play(kOneRevolutionASecond, ErgometerSimulator::Pace::AsFastAsPossible));
+    EXPECT_TRUE(RpmBecomes(form, "16"));
+    EXPECT_TRUE(notes.Texts().empty());
+}
