@@ -304,6 +304,26 @@ bool CQelBDataManager::TestSettingsExist(const CQelTestSettings& settings)
     return Require(testSettingsCtrl_).SettingsExist(settings);
 }
 
+std::optional<bool> CQelBDataManager::FindTest(const CQelTest& test)
+{
+    return Require(testCtrl_).FindTest(test, test.RequirePerson().GetID());
+}
+
+std::optional<bool> CQelBDataManager::FindProtocol(const CQelProtocol& protocol)
+{
+    return Require(protocolCtrl_).FindProtocol(protocol);
+}
+
+std::optional<bool> CQelBDataManager::FindTestSetup(const CQelTestSetup& setup)
+{
+    return Require(testSetupCtrl_).FindSetup(setup);
+}
+
+std::optional<bool> CQelBDataManager::FindTestSettings(const CQelTestSettings& settings)
+{
+    return Require(testSettingsCtrl_).FindSettings(settings);
+}
+
 int CQelBDataManager::BeginTransaction()
 {
     return Execute("BEGIN TRANSACTION");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -84,6 +85,13 @@ public:
     // False, with the settings unchanged, when the person has no row.
     bool LoadTestSettings(CQelTestSettings& settings);
     bool TestSettingsExist(const CQelTestSettings& settings);
+
+    // The probes above as a run that must not guess needs them: nothing
+    // when the query failed.
+    std::optional<bool> FindTest(const CQelTest& test);
+    std::optional<bool> FindProtocol(const CQelProtocol& protocol);
+    std::optional<bool> FindTestSetup(const CQelTestSetup& setup);
+    std::optional<bool> FindTestSettings(const CQelTestSettings& settings);
 
     // The engine's result code (0 on success).
     int BeginTransaction();

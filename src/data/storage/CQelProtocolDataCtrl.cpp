@@ -125,7 +125,12 @@ int CQelProtocolDataCtrl::LoadAll(std::list<CQelProtocol>& protocols)
 
 bool CQelProtocolDataCtrl::ProtocolExists(const CQelProtocol& protocol)
 {
-    return HasRow(database_,
+    return FindProtocol(protocol).value_or(false);
+}
+
+std::optional<bool> CQelProtocolDataCtrl::FindProtocol(const CQelProtocol& protocol)
+{
+    return FindRow(database_,
                   "Select * FROM KorvelQVXProtocol WHERE Name = ? AND Creator = ? AND Information = ? AND Bouts = ? "
                   "AND RestTime = ? AND RestType = ? AND StartType = ? AND RPMForAutoStart = ? AND Inertia = ? AND "
                   "WorkTime = ? AND BrakeType = ?",

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <list>
 #include <vector>
 
@@ -25,6 +26,8 @@ public:
     // Whether a row equal in everything but ID, Created and the values of
     // the brake weights exists.
     bool ProtocolExists(const CQelProtocol& protocol);
+    // Nothing when the query failed.
+    std::optional<bool> FindProtocol(const CQelProtocol& protocol);
     bool CreateTable();
 };
 

@@ -176,7 +176,12 @@ std::map<std::int32_t, std::int32_t> CQelTestDataCtrl::CountTestsByProtocol()
 
 bool CQelTestDataCtrl::TestExists(const CQelTest& test, std::int32_t personID)
 {
-    return HasRow(database_,
+    return FindTest(test, personID).value_or(false);
+}
+
+std::optional<bool> CQelTestDataCtrl::FindTest(const CQelTest& test, std::int32_t personID)
+{
+    return FindRow(database_,
                   "Select * FROM KorvelQVXTests WHERE PersonID = ? AND Created = ? AND Supervisor = ? AND "
                   "AdditionalInfo = ?",
                   [&](SqliteStatement& statement) {

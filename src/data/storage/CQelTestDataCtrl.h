@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -48,6 +49,8 @@ public:
     // Whether a row of the person has the test's Created, Supervisor and
     // AdditionalInfo (a test already copied by a synchronisation).
     bool TestExists(const CQelTest& test, std::int32_t personID);
+    // Nothing when the query failed.
+    std::optional<bool> FindTest(const CQelTest& test, std::int32_t personID);
     int AddColumnIfMissing(const std::string& column, const std::string& type, const std::string& value);
     bool CreateTable();
 };

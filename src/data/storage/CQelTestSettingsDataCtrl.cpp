@@ -84,8 +84,14 @@ bool CQelTestSettingsDataCtrl::Load(CQelTestSettings& settings)
 
 bool CQelTestSettingsDataCtrl::SettingsExist(const CQelTestSettings& settings)
 {
-    return HasPerson(settings) &&
-           HasRow(database_,
+    return FindSettings(settings).value_or(false);
+}
+
+std::optional<bool> CQelTestSettingsDataCtrl::FindSettings(const CQelTestSettings& settings)
+{
+    if (!HasPerson(settings))
+        return false;
+    return FindRow(database_,
                   "Select * FROM KorvelQVXTestSettings WHERE PersonID = ? AND BrakeWeight = ? AND TestTime = ? AND "
                   "SeatHeight = ?",
                   [&](SqliteStatement& statement) {

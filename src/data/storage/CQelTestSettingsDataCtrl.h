@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "CQelTestSettings.h"
@@ -20,6 +21,8 @@ public:
     // with the settings unchanged, when the person has none.
     bool Load(CQelTestSettings& settings);
     bool SettingsExist(const CQelTestSettings& settings);
+    // Nothing when the query failed.
+    std::optional<bool> FindSettings(const CQelTestSettings& settings);
     int AddColumnIfMissing(const std::string& column, const std::string& type);
     bool CreateTable();
 };

@@ -63,7 +63,12 @@ int CQelTestSetupDataCtrl::LoadAll(std::list<CQelTestSetup>& setups)
 
 bool CQelTestSetupDataCtrl::SetupExists(const CQelTestSetup& setup)
 {
-    return HasRow(database_,
+    return FindSetup(setup).value_or(false);
+}
+
+std::optional<bool> CQelTestSetupDataCtrl::FindSetup(const CQelTestSetup& setup)
+{
+    return FindRow(database_,
                   "Select * FROM KorvelQVXTestSetup WHERE Name = ? AND TestDuration = ? AND BrakeWeight = ? AND "
                   "DefaultBrakeWeight = ? AND StartType = ? AND RPMForAutoStart = ? AND Inertia = ?",
                   [&](SqliteStatement& statement) { BindValues(statement.BindText(setup.GetName()), setup); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <list>
 
 #include "CQelTestSetup.h"
@@ -18,5 +19,7 @@ public:
     int LoadAll(std::list<CQelTestSetup>& setups);
     // Whether a row equal in every field exists.
     bool SetupExists(const CQelTestSetup& setup);
+    // Nothing when the query failed.
+    std::optional<bool> FindSetup(const CQelTestSetup& setup);
     bool CreateTable();
 };

@@ -1,0 +1,182 @@
+#include "DatabaseSync.h"
+
+#include <list>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "CQelBDataManager.h"
+#include "Exception.h"
+#include "SqliteTransaction.h"
+
+namespace {
+
+// A probe that could not run stops the run: answering "not there" would
+// store a second copy of a row.
+bool Present(const std::optional<bool>& found)
+{
+    if (!found)
+        throw Exception("A duplicate check could not be run on the receiving database.");
+    return *found;
+}
+
+template <typename T>
+T& Stored(T* record)
+{
+    if (record == nullptr)
+        throw Exception("The receiving database refused a record.");
+    return *record;
+}
+
+bool SameProtocol(const CQelProtocol& a, const CQelProtocol& b)
+{
+    return a.GetName() == b.GetName() && a.GetCreator() == b.GetCreator() &&
+           a.GetInformation() == b.GetInformation() && a.GetBrakeWeights().size() == b.GetBrakeWeights().size() &&
+           a.GetRestTime() == b.GetRestTime() && a.GetRestType() == b.GetRestType() &&
+           a.GetStartType() == b.GetStartType() && a.GetRPMForAutoStart() == b.GetRPMForAutoStart() &&
+           a.GetInertia() == b.GetInertia() && a.GetWorkTime() == b.GetWorkTime() &&
+           a.GetBrakeType() == b.GetBrakeType();
+}
+
+CQelGroup& CachedGroup(CQelBDataManager& manager, std::int32_t id)
+{
+    for (CQelGroup& group : manager.GetGroups()) {
+        if (group.GetID() == id)
+            return group;
+    }
+    throw Exception("A group of the receiving database is missing from its list.");
+}
+
+CQelPerson& CachedPerson(CQelGroup& group, std::int32_t id)
+{
+    for (CQelPerson* person = group.GetFirstPerson(); person != nullptr; person = group.GetNextPerson()) {
+        if (person->GetID() == id)
+            return *person;
+    }
+    throw Exception("A person of the receiving database is missing from its group.");
+}
+
+using ProtocolMap = std::map<const CQelProtocol*, const CQelProtocol*>;
+
+ProtocolMap CopyProtocols(CQelBDataManager& sender, CQelBDataManager& receiver)
+{
+    ProtocolMap map;
+    for (const CQelProtocol& protocol : sender.GetProtocols()) {
+        const CQelProtocol* match = nullptr;
+        if (Present(receiver.FindProtocol(protocol))) {
+            for (const CQelProtocol& candidate : receiver.GetProtocols()) {
+                if (SameProtocol(candidate, protocol)) {
+                    match = &candidate;
+                    break;
+                }
+            }
+        }
+        if (match == nullptr) {
+            CQelProtocol copy = protocol;
+            match = &Stored(receiver.AddProtocol(copy));
+        }
+        map[&protocol] = match;
+    }
+    return map;
+}
+
+void CopyTests(CQelBDataManager& sender, CQelPerson& from, CQelBDataManager& receiver, CQelPerson& to,
+               const ProtocolMap& protocols)
+{
+    for (const CQelTest& test : std::list<CQelTest>(sender.GetTests(from))) {
+        CQelTest copy = test;
+        copy.SetPerson(&to);
+        if (Present(receiver.FindTest(copy)))
+            continue;
+        // The bouts are read into the copy, so the sender's cached test
+        // stays as it was.
+        copy.SetPerson(&from);
+        sender.LoadBouts(copy);
+        copy.SetPerson(&to);
+        const auto protocol = protocols.find(test.GetProtocol());
+        copy.SetProtocol(protocol == protocols.end() ? nullptr : protocol->second);
+        Stored(receiver.AddTest(copy));
+    }
+}
+
+// The receiver's group equal to the sender's (name and contact name), or a
+// new copy without persons.
+CQelGroup& ReceivingGroup(CQelBDataManager& receiver, const CQelGroup& group)
+{
+    CQelGroup copy;
+    copy.SetName(group.GetName());
+    copy.SetContactFirstName(group.GetContactFirstName());
+    copy.SetContactLastName(group.GetContactLastName());
+    copy.SetContactPhone(group.GetContactPhone());
+    copy.SetContactEmail(group.GetContactEmail());
+    copy.SetAdditionalInfo(group.GetAdditionalInfo());
+    copy.SetCreated(group.GetCreated());
+    if (receiver.GroupExists(copy))
+        return CachedGroup(receiver, copy.GetID());
+    return Stored(receiver.AddGroup(copy));
+}
+
+// The receiver's person equal to the sender's (name, sex, date of birth) in
+// the receiving group, or a new copy there.
+CQelPerson& ReceivingPerson(CQelBDataManager& receiver, CQelGroup& group, const CQelPerson& person)
+{
+    CQelPerson copy = person;
+    copy.SetGroup(&group);
+    copy.SetID(0);
+    if (receiver.PersonExists(copy))
+        return CachedPerson(group, copy.GetID());
+    return Stored(receiver.AddPerson(copy));
+}
+
+// A person without a test-settings row on the receiving side gets one of
+// default values; the sender's settings are never copied.
+void AddDefaultSettings(CQelBDataManager& receiver, CQelPerson& person)
+{
+    CQelTestSettings settings(&person);
+    receiver.LoadTestSettings(settings);
+    if (settings.GetSeatHeight() == 0 && settings.GetTestTime() == 0 &&
+        !Present(receiver.FindTestSettings(settings)) && !receiver.AddTestSettings(settings))
+        throw Exception("The receiving database refused a test-settings row.");
+}
+
+} // namespace
+
+void DatabaseSync::Copy(CQelBDataManager& sender, CQelBDataManager& receiver, const Progress& progress)
+{
+    if (sender.GetDatabase() == nullptr || receiver.GetDatabase() == nullptr)
+        throw Exception("No database is open.");
+    SqliteTransaction transaction(receiver.GetDatabase()->GetHandle());
+    if (!transaction.IsActive())
+        throw Exception(transaction.ErrorText());
+
+    const ProtocolMap protocols = CopyProtocols(sender, receiver);
+
+    std::list<CQelGroup>& groups = sender.GetGroups();
+    const int groupCount = static_cast<int>(groups.size());
+    int g = 0;
+    for (CQelGroup& group : groups) {
+        ++g;
+        CQelGroup& target = ReceivingGroup(receiver, group);
+        // The persons the group had when the walk began.
+        std::vector<CQelPerson*> persons;
+        for (CQelPerson* person = group.GetFirstPerson(); person != nullptr; person = group.GetNextPerson())
+            persons.push_back(person);
+        const int personCount = static_cast<int>(persons.size());
+        for (int p = 0; p < personCount; ++p) {
+            progress(g, groupCount, p + 1, personCount);
+            CQelPerson& from = *persons[static_cast<std::size_t>(p)];
+            CQelPerson& to = ReceivingPerson(receiver, target, from);
+            AddDefaultSettings(receiver, to);
+            CopyTests(sender, from, receiver, to, protocols);
+        }
+    }
+
+    for (const CQelTestSetup& setup : std::list<CQelTestSetup>(sender.GetTestSetups())) {
+        CQelTestSetup copy = setup;
+        if (!Present(receiver.FindTestSetup(copy)) && !receiver.AddTestSetup(copy))
+            throw Exception("The receiving database refused a test setup.");
+    }
+
+    if (!transaction.Commit())
+        throw Exception(transaction.ErrorText());
+}

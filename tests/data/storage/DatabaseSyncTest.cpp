@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <memory>
+
+#include "CQelBDataManager.h"
+#include "CQelDatabase_SQLite.h"
+#include "DatabaseSync.h"
+#include "Exception.h"
+#include "NotificationRecorder.h"
+#include "SqliteTestFile.h"
+
+namespace {
+
+std::unique_ptr<CQelBDataManager> OpenManager(const SqliteTestFile& file)
+{
+    auto database = std::make_unique<CQelDatabase_SQLite>("Qel Database v.3.0");
+    database->SetBusyRetryLimit(20);
+    EXPECT_TRUE(database->Open(file.PathText()));
+    return std::make_unique<CQelBDataManager>(std::move(database));
+}
+
+CQelProtocol* AddProtocol(CQelBDataManager& manager, const std::string& name)
+{
+    CQelProtocol protocol;
+    protocol.SetName(name);
+    protocol.SetCreator("Lab");
+    protocol.SetBrakeWeights({7.5, 7.5});
+    protocol.SetWorkTime(30);
+    return manager.AddProtocol(protocol);
+}
+
+// A has protocol P (ID 1) and group G with person X, who has two tests of two
+// bouts; B has P as ID 5.
+class DatabaseSyncTest : public ::testing::Test {
+protected:
+    DatabaseSyncTest() : a("a.s3db"), b("b.s3db")
+    {
+        auto first = OpenManager(a);
+        const CQelProtocol* p = AddProtocol(*first, "P");
+        CQelGroup group;
+        group.SetName("G");
+        group.SetContactLastName("Berg");
+        CQelGroup* g = first->AddGroup(group);
+        CQelPerson person(g);
+        person.SetFirstName("X");
+        person.SetLastName("Ray");
+        person.SetSex("M");
+        person.SetDateOfBirth(31000);
+        CQelPerson* x = first->AddPerson(person);
+        for (int t = 0; t < 2; ++t) {
+            CQelTest test(x);
+            test.SetSupervisor("Tom");
+            test.SetAdditionalInfo("test " + std::to_string(t));
+            test.SetProtocol(p);
+            test.SetPersonWeight(72000);
+            for (int i = 0; i < 2; ++i) {
+                CQelBout bout;
+                bout.SetExecuteNumber(i);
+                bout.SetBrakeWeight(7.5);
+                bout.SetDuration(30);
+                bout.SetFlyWheelLog({1000 + t, 5000 + i, 9000 + i * t});
+                bout.SetHeartRateLog({60, 61});
+                test.AddBout(bout);
+            }
+            EXPECT_NE(first->AddTest(test), nullptr);
+        }
+
+        auto second = OpenManager(b);
+        for (int i = 1; i <= 4; ++i)
+            AddProtocol(*second, "Other " + std::to_string(i));
+        AddProtocol(*second, "P");
+        b.Exec("DELETE FROM KorvelQVXProtocol WHERE Name LIKE 'Other%'");
+    }
+
+    // Import then Export, as Synchronize does, each on freshly loaded managers.
+    void Synchronize()
+    {
+        auto current = OpenManager(a);
+        auto target = OpenManager(b);
+        DatabaseSync::Copy(*target, *current, [](int, int, int, int) {});
+        current = OpenManager(a);
+        target = OpenManager(b);
+        DatabaseSync::Copy(*current, *target, [this](int g, int groups, int p, int persons) {
+            steps.push_back({g, groups, p, persons});
+        });
+    }
+
+    std::vector<std::int64_t> Counts(SqliteTestFile& file)
+    {
+        std::vector<std::int64_t> counts;
+        for (const char* table : {"Groups", "Persons", "KorvelQVXTests", "KorvelQVXBouts", "KorvelQVXTestSettings",
+                                  "KorvelQVXProtocol", "KorvelQVXTestSetup"})
+            counts.push_back(file.QueryInt(std::string("SELECT COUNT(*) FROM ") + table));
+        return counts;
+    }
+
+    NotificationRecorder notes;
+    SqliteTestFile a;
+    SqliteTestFile b;
+    std::vector<std::array<int, 4>> steps;
+};
+
+} // namespace
+
+TEST_F(DatabaseSyncTest, SynchronizeCopiesWhatEachSideLacksWithTheReceiversIDs)
+{
+    const std::vector<std::int64_t> before = Counts(a);
+    Synchronize();
+    EXPECT_EQ(Counts(b), (std::vector<std::int64_t>{1, 1, 2, 4, 1, 1, 0}));
+    EXPECT_EQ(b.QueryInt("SELECT COUNT(*) FROM KorvelQVXTests WHERE ProtocolID = 5"), 2);
+    EXPECT_EQ(b.QueryText("SELECT SeatHeight || '/' || TestTime || '/' || StartFoot FROM KorvelQVXTestSettings"),
+              "0/0/1");
+    // A gains nothing but nothing of it is changed (it had no settings row and
+    // its person was not in B when A received).
+    EXPECT_EQ(Counts(a), before);
+    EXPECT_EQ(steps, (std::vector<std::array<int, 4>>{{1, 1, 1, 1}}));
+
+    auto inA = OpenManager(a);
+    auto inB = OpenManager(b);
+    CQelPerson& xa = *inA->GetGroups().front().GetFirstPerson();
+    CQelPerson& xb = *inB->GetGroups().front().GetFirstPerson();
+    auto testsA = inA->GetTests(xa);
+    auto testsB = inB->GetTests(xb);
+    ASSERT_EQ(testsA.size(), testsB.size());
+    for (auto ta = testsA.begin(), tb = testsB.begin(); ta != testsA.end(); ++ta, ++tb) {
+        inA->LoadBouts(*ta);
+        inB->LoadBouts(*tb);
+        EXPECT_EQ(ta->GetCreated(), tb->GetCreated());
+        EXPECT_EQ(ta->GetAdditionalInfo(), tb->GetAdditionalInfo());
+        EXPECT_EQ(tb->RequireProtocol().GetID(), 5);
+        ASSERT_EQ(ta->GetBouts().size(), tb->GetBouts().size());
+        for (std::size_t i = 0; i < ta->GetBouts().size(); ++i) {
+            EXPECT_EQ(ta->GetBouts()[i].GetFlyWheelLog(), tb->GetBouts()[i].GetFlyWheelLog());
+            EXPECT_EQ(ta->GetBouts()[i].GetBrakeWeight(), tb->GetBouts()[i].GetBrakeWeight());
+        }
+    }
+
+    const std::vector<std::int64_t> afterA = Counts(a);
+    const std::vector<std::int64_t> afterB = Counts(b);
+    Synchronize();
+    // The second run gives A the settings row of X, which B now has.
+    EXPECT_EQ(Counts(b), afterB);
+    std::vector<std::int64_t> expectedA = afterA;
+    expectedA[4] += 1;
+    EXPECT_EQ(Counts(a), expectedA);
+    Synchronize();
+    EXPECT_EQ(Counts(a), expectedA);
+    EXPECT_EQ(Counts(b), afterB);
+    EXPECT_TRUE(notes.Texts().empty());
+}
+
+TEST_F(DatabaseSyncTest, ARunThatFailsHalfWayLeavesTheReceiverByteForByte)
+{
+    b.Exec("CREATE TRIGGER refuse_tests BEFORE INSERT ON KorvelQVXTests BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    b.Disconnect();
+    auto current = OpenManager(a);
+    auto target = OpenManager(b);
+    const std::string bytes = b.Folder().Read("b.s3db");
+    EXPECT_THROW(DatabaseSync::Copy(*current, *target, [](int, int, int, int) {}), Exception);
+    EXPECT_TRUE(b.Folder().Read("b.s3db") == bytes) << "the receiving file changed";
+    EXPECT_FALSE(std::filesystem::exists(b.Path().string() + "-journal"));
+}
