@@ -1,0 +1,252 @@
+#include "TSyncForm.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardItemModel>
+
+#include <sqlite3.h>
+
+#include "CQelBDataManager.h"
+#include "CQelDatabase_SQLite.h"
+#include "DatabaseSync.h"
+#include "DateTime.h"
+#include "Exception.h"
+#include "Settings.h"
+#include "StringTable.h"
+#include "UserNotification.h"
+#include "ui_TSyncForm.h"
+
+namespace {
+
+constexpr int kCannotLoadText = 7037;
+constexpr int kNoFolderText = 7038;
+constexpr int kGroupsText = 7040;
+constexpr int kPersonsText = 7041;
+constexpr int kRecentTargets = 5;
+
+QStandardItem* Item(const std::string& text)
+{
+    auto* item = new QStandardItem(QString::fromStdString(text));
+    item->setEditable(false);
+    return item;
+}
+
+// The engine's own words for a file that does not open as a database.
+std::string OpenFailure(const std::string& path)
+{
+    std::string reason = "unable to open database file";
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        if (sqlite3_exec(db, "select * from sqlite_master;", nullptr, nullptr, nullptr) != SQLITE_OK)
+            reason = sqlite3_errmsg(db);
+    } else if (db != nullptr) {
+        reason = sqlite3_errmsg(db);
+    }
+    sqlite3_close_v2(db);
+    return reason;
+}
+
+} // namespace
+
+TSyncForm::TSyncForm(QWidget* owner, CQelBDataManager& current)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      ui_(std::make_unique<Ui::TSyncForm>()),
+      tree_(new QStandardItemModel(this)),
+      current_(current)
+{
+    ui_->setupUi(this);
+    ui_->DBTreeView->setModel(tree_);
+    connect(ui_->SyncSpeedButton, &QPushButton::clicked, this, &TSyncForm::SyncSpeedButtonClick);
+    connect(ui_->ExportSpeedButton, &QPushButton::clicked, this, &TSyncForm::ExportSpeedButtonClick);
+    connect(ui_->ImportSpeedButton, &QPushButton::clicked, this, &TSyncForm::ImportSpeedButtonClick);
+    connect(ui_->CloseSpeedButton, &QPushButton::clicked, this, &TSyncForm::reject);
+    connect(ui_->BrowseButton, &QToolButton::clicked, this, &TSyncForm::BrowseButtonClick);
+    connect(ui_->DBComboBox, &QComboBox::activated, this, &TSyncForm::DBComboBoxChange);
+
+    const Settings& settings = Settings::Instance();
+    for (const std::string& path : settings.GetRecentDatabases()) {
+        if (!path.empty())
+            ui_->DBComboBox->addItem(QString::fromStdString(path));
+    }
+    const int selection = settings.SyncSelection;
+    ui_->DBComboBox->setCurrentIndex(selection >= 0 && selection < ui_->DBComboBox->count() ? selection : -1);
+    if (ui_->DBComboBox->currentIndex() >= 0)
+        OpenTarget(ui_->DBComboBox->currentText());
+}
+
+TSyncForm::~TSyncForm()
+{
+    Settings& settings = Settings::Instance();
+    RecentDatabaseList recent;
+    for (int i = 0; i < kRecentTargets; ++i)
+        recent[static_cast<std::size_t>(i)] =
+            i < ui_->DBComboBox->count() ? ui_->DBComboBox->itemText(i).toStdString() : std::string();
+    settings.SetRecentDatabases(recent);
+    settings.SyncSelection = ui_->DBComboBox->currentIndex();
+    settings.Save();
+}
+
+void TSyncForm::OpenTarget(const QString& path)
+{
+    if (!QFileInfo(path).absoluteDir().exists()) {
+        ShowMessage(StringTable::Text(kCannotLoadText) + " '" + path.toStdString() + "'. " +
+                    StringTable::Text(kNoFolderText));
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto database = std::make_unique<CQelDatabase_SQLite>("Temp Qel Database");
+    // A file that cannot be opened or read as a database leaves no target:
+    // every later step would work on a connection that is not there.
+    if (!database->Open(path.toStdString())) {
+        QApplication::restoreOverrideCursor();
+        ShowMessage(OpenFailure(path.toStdString()));
+        target_.reset();
+        targetPath_.clear();
+        FillTree();
+        return;
+    }
+    target_.reset();
+    target_ = std::make_unique<CQelBDataManager>(std::move(database));
+    targetPath_ = path;
+    FillTree();
+    QApplication::restoreOverrideCursor();
+}
+
+void TSyncForm::FillTree()
+{
+    tree_->clear();
+    if (!target_)
+        return;
+    QStandardItem* root = Item(targetPath_.toStdString());
+    for (CQelGroup& group : target_->GetGroups()) {
+        QStandardItem* groupItem = Item(group.GetName());
+        for (const CQelPerson& person : group.GetPersons()) {
+            QStandardItem* personItem = Item(person.GetLastName() + " " + person.GetFirstName());
+            for (const CQelTest& test : target_->GetTests(const_cast<CQelPerson&>(person)))
+                personItem->appendRow(Item(FormatDateTime("dd.mm.yyyy  hh:nn:ss", test.GetCreated())));
+            groupItem->appendRow(personItem);
+        }
+        root->appendRow(groupItem);
+    }
+    tree_->appendRow(root);
+    tree_->sort(0);
+    ui_->DBTreeView->expand(root->index());
+    ui_->DBTreeView->setCurrentIndex(root->index());
+}
+
+void TSyncForm::BrowseButtonClick()
+{
+    const QString folder = QFileInfo(QString::fromStdString(Settings::Instance().GetDatabasePath())).absolutePath();
+    QFileDialog dialog(this, "Load database", folder);
+    dialog.setObjectName("OpenDialog");
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter("SQLite-database files (*.s3db)");
+    dialog.setDefaultSuffix("s3db");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    AddTarget(dialog.selectedFiles().first());
+}
+
+void TSyncForm::AddTarget(const QString& path)
+{
+    if (ui_->DBComboBox->count() >= kRecentTargets)
+        ui_->DBComboBox->removeItem(0);
+    ui_->DBComboBox->addItem(path);
+    ui_->DBComboBox->setCurrentIndex(ui_->DBComboBox->count() - 1);
+    OpenTarget(path);
+}
+
+void TSyncForm::DBComboBoxChange(int index)
+{
+    if (index >= 0)
+        OpenTarget(ui_->DBComboBox->itemText(index));
+}
+
+void TSyncForm::SyncSpeedButtonClick()
+{
+    RunDirections(Run::Synchronize);
+}
+
+void TSyncForm::ExportSpeedButtonClick()
+{
+    RunDirections(Run::Export);
+}
+
+void TSyncForm::ImportSpeedButtonClick()
+{
+    RunDirections(Run::Import);
+}
+
+void TSyncForm::SetControlsEnabled(bool enabled)
+{
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             ui_->SyncSpeedButton, ui_->ExportSpeedButton, ui_->ImportSpeedButton, ui_->CloseSpeedButton,
+             ui_->DBComboBox, ui_->BrowseButton, ui_->DBTreeView})
+        control->setEnabled(enabled);
+}
+
+void TSyncForm::Copy(CQelBDataManager& sender, CQelBDataManager& receiver)
+{
+    ui_->AnimationPanel->show();
+    ui_->InfoLabel->setText("Starting");
+    ui_->AnimationPanel->repaint();
+    DatabaseSync::Copy(sender, receiver, [this](int group, int groups, int person, int persons) {
+        ui_->InfoLabel->setText(QString::fromStdString(
+            StringTable::Text(kGroupsText) + " " + std::to_string(group) + "/" + std::to_string(groups) + ", " +
+            StringTable::Text(kPersonsText) + " " + std::to_string(person) + "/" + std::to_string(persons)));
+        ui_->AnimationPanel->repaint();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+}
+
+void TSyncForm::RunDirections(Run run)
+{
+    if (running_)
+        return;
+    running_ = true;
+    SetControlsEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        if (!target_)
+            throw Exception("No target database is open.");
+        if (run != Run::Export)
+            Copy(*target_, current_);
+        if (run != Run::Import)
+            Copy(current_, *target_);
+        target_->SetDatabase(*target_->GetDatabase());
+    } catch (const Exception&) {
+        if (target_)
+            target_->SetDatabase(*target_->GetDatabase());
+        QApplication::restoreOverrideCursor();
+        ui_->AnimationPanel->hide();
+        ShowMessage(run == Run::Import   ? "Error while importing!"
+                    : run == Run::Export ? "Error while exporting!"
+                                         : "Error while synchronizing!");
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ui_->AnimationPanel->hide();
+    QApplication::restoreOverrideCursor();
+    running_ = false;
+    SetControlsEnabled(true);
+    FillTree();
+    accept();
+}
+
+void TSyncForm::reject()
+{
+    // The run uses the target; it cannot be closed under it.
+    if (!running_)
+        QDialog::reject();
+}
+
+void TSyncForm::closeEvent(QCloseEvent* event)
+{
+    if (running_) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
