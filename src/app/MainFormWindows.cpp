@@ -1,8 +1,17 @@
 #include "MainFormWindows.h"
 
+#include <QDir>
+
+#include "CQelBDataManager.h"
 #include "CQelProtocol.h"
+#include "Exception.h"
+#include "TDBConvertForm.h"
+#include "TDataLoggerForm.h"
 #include "TMainBrowserForm.h"
 #include "TMainForm.h"
+#include "TProgramSettingsForm.h"
+#include "TQuickCheckForm.h"
+#include "UserNotification.h"
 #include "TProtocolSelectionForm.h"
 #include "TWingateTestForm.h"
 
@@ -18,7 +27,11 @@ MainFormWindows::Browser MainFormWindows::CreateBrowser(TMainForm& mainForm)
     return {browser, browser};
 }
 
-void MainFormWindows::RunProgramSettings() {}
+void MainFormWindows::RunProgramSettings()
+{
+    TProgramSettingsForm dialog(nullptr);
+    dialog.exec();
+}
 
 bool MainFormWindows::OpenWelcomeScreen()
 {
@@ -29,17 +42,50 @@ void MainFormWindows::RunAboutBox() {}
 
 void MainFormWindows::RunDatabaseInformation() {}
 
-void MainFormWindows::RunQuickCheck() {}
+void MainFormWindows::RunQuickCheck()
+{
+    TQuickCheckForm dialog(nullptr);
+    dialog.exec();
+}
 
 void MainFormWindows::RunPrintSetup() {}
 
-bool MainFormWindows::OfferOldDatabaseImport(TMainForm&)
+bool MainFormWindows::OfferOldDatabaseImport(TMainForm& mainForm)
 {
-    return true;
+    if (!QDir(TDBConvertForm::DefaultFolder()).exists())
+        return true;
+    Question offer;
+    offer.text = "Would you like to import an older database?";
+    offer.defaultAnswer = Answer::Yes;
+    if (Notifier().Ask(offer) != Answer::Yes)
+        return true;
+    return RunOldDatabaseImport(mainForm);
 }
 
-bool MainFormWindows::RunOldDatabaseImport(TMainForm&)
+// The older tables are read by the program itself, so there is no database
+// engine to look for first: the import always runs.
+bool MainFormWindows::RunOldDatabaseImport(TMainForm& mainForm)
 {
+    mainForm.SetChangePollEnabled(false);
+    {
+        TDBConvertForm dialog(&mainForm);
+        if (dialog.exec() == QDialog::Accepted) {
+            if (dialog.RunImport(CQelBDataManager::Instance())) {
+                try {
+                    mainForm.ReloadKeepingSelection();
+                } catch (const Exception& error) {
+                    ShowMessage(error.Message() +
+                                "\n\nMake sure you have file read/write permissions to the database and to "
+                                "the program directories.\n\nApplication will now terminate.");
+                    throw;
+                }
+            } else {
+                ShowMessage("Some of the old database table files are missing!");
+            }
+            dialog.close();
+        }
+    }
+    mainForm.SetChangePollEnabled(true);
     return true;
 }
 
@@ -60,9 +106,17 @@ void MainFormWindows::RunTestWindow(CQelPerson& person, CQelProtocol& protocol, 
 
 QWidget* MainFormWindows::CreateDataLogger()
 {
-    return nullptr;
+    auto* logger = new TDataLoggerForm(nullptr);
+    logger->show();
+    return logger;
 }
 
-void MainFormWindows::AddDataLoggerLine(QWidget&, const std::string&) {}
+void MainFormWindows::AddDataLoggerLine(QWidget& dataLogger, const std::string& line)
+{
+    static_cast<TDataLoggerForm&>(dataLogger).AddLine(line);
+}
 
-void MainFormWindows::ClearDataLogger(QWidget&) {}
+void MainFormWindows::ClearDataLogger(QWidget& dataLogger)
+{
+    static_cast<TDataLoggerForm&>(dataLogger).ClearLog();
+}

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QEvent>
 #include <QObject>
+#include <QTimer>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include "NotificationRecorder.h"
 #include "Settings.h"
 #include "TMainForm.h"
+#include "TProgramSettingsForm.h"
 #include "TempDir.h"
 #include "TempProgramFolder.h"
 
@@ -44,10 +47,17 @@ protected:
 
     // Starts the program: a fresh look at settings.ini, then the main
     // window's start-up.
+    // The first start's Settings dialog is cancelled, as a user may.
     TMainForm& Start()
     {
         form_.reset();
         Settings::Instance().Load();
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (auto* dialog = qobject_cast<TProgramSettingsForm*>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
+        closer.start(10);
         form_ = std::make_unique<TMainForm>();
         return *form_;
     }
