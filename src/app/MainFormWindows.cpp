@@ -10,10 +10,10 @@
 #include "TMainBrowserForm.h"
 #include "TMainForm.h"
 #include "TProgramSettingsForm.h"
-#include "TQuickCheckForm.h"
-#include "UserNotification.h"
 #include "TProtocolSelectionForm.h"
+#include "TQuickCheckForm.h"
 #include "TWingateTestForm.h"
+#include "UserNotification.h"
 
 // Each window joins here when it is built; until then its function is
 // the cancelled or absent case.
