@@ -3,15 +3,16 @@
 #include <QCoreApplication>
 #include <QThread>
 
-#include "QueueHandOff.h"
 
 QtWindowTimer::QtWindowTimer(std::unique_ptr<TimerTask>&& task, std::int32_t intervalMs)
     : Timer(std::move(task), intervalMs)
 {
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(intervalMs > 0 ? intervalMs : 0);
-    if (QCoreApplication* app = QCoreApplication::instance(); app != nullptr && timer_.thread() != app->thread())
+    if (QCoreApplication* app = QCoreApplication::instance(); app != nullptr && timer_.thread() != app->thread()) {
         timer_.moveToThread(app->thread());
+        applier_.moveToThread(app->thread());
+    }
     QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { OnTimeout(); });
 }
 
@@ -41,14 +42,7 @@ void QtWindowTimer::ApplySoon()
         Apply();
         return;
     }
-    MarkQueued(&timer_);
-    QMetaObject::invokeMethod(
-        &timer_,
-        [this] {
-            MarkTaken(&timer_);
-            Apply();
-        },
-        Qt::QueuedConnection);
+    applier_.Post([this] { Apply(); });
 }
 
 void QtWindowTimer::Apply()

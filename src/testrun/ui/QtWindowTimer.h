@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "QueuedCalls.h"
 #include "Timer.h"
 
 // The fallback timer: a QTimer whose ticks run the task on the user-interface
@@ -32,4 +33,6 @@ private:
 
     std::atomic<bool> running_{false};
     QTimer timer_;
+    // Carries Start and Stop from other threads to the QTimer's.
+    QueuedCalls applier_;
 };

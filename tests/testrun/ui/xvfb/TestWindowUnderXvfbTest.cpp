@@ -92,8 +92,9 @@ TEST_F(TestWindowUnderXvfb, TwoBoutsRiddenThroughTheSerialPortAreStored)
     std::vector<ErgometerSimulator::Message> sent;
     std::vector<std::string> boxes;
     for (int bout = 0; bout < 2; ++bout) {
-        if (bout == 1)
+        if (bout == 1) {
             ASSERT_TRUE(WaitForMemo(1004)) << "the second bout was not armed: " << Memo();
+        }
         const std::vector<ErgometerSimulator::Message> ride = Bout(stamp);
         sent.insert(sent.end(), ride.begin(), ride.end());
         auto played = std::async(std::launch::async, [&ergometer, ride] {
