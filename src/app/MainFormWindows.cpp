@@ -12,6 +12,7 @@
 #include "TProgramSettingsForm.h"
 #include "TProtocolSelectionForm.h"
 #include "TQuickCheckForm.h"
+#include "TSyncForm.h"
 #include "TWingateTestForm.h"
 #include "UserNotification.h"
 
@@ -23,6 +24,10 @@ MainFormWindows::Browser MainFormWindows::CreateBrowser(TMainForm& mainForm)
     TMainBrowserForm::Hooks& hooks = TMainBrowserForm::GetHooks();
     hooks.copyDefaultProtocols = [&mainForm] { mainForm.CopyDefaultProtocols(); };
     hooks.importOldDatabase = [&mainForm] { mainForm.RunOldDatabaseImport(); };
+    hooks.synchronize = [] {
+        TSyncForm form(nullptr, CQelBDataManager::Instance());
+        return form.exec() == QDialog::Accepted;
+    };
     auto* browser = new TMainBrowserForm(&mainForm);
     return {browser, browser};
 }
