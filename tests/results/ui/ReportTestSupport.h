@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+class BandReport;
+
+// The program's settings for report tests: read from a folder of this test
+// process, with the user's name and phone of the header line set.
+void UseReportSettings(const std::string& userName, const std::string& userPhone,
+                       bool printGraphs);
+
+// Prints the report to <name>.pdf among the test artifacts, renders its pages
+// as PNG beside it, and answers the PDF's path (empty when printing failed).
+QString PrintToPdf(BandReport& report, const QString& name);
