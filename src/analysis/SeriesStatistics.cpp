@@ -42,6 +42,24 @@ std::vector<SeriesPoint> SeriesStatistics::OneSecondMeans(const std::vector<Seri
         return means;
     const float end = last->Time;
 
+    // Running sums in double precision: the sum of any stretch of points is
+    // the difference of two of them, so every mean costs one step, not a
+    // second's worth of points. A closing point adds nothing.
+    std::vector<double> rateSums(series.size() + 1, 0.0);
+    std::vector<double> powerSums(series.size() + 1, 0.0);
+    std::vector<std::int32_t> counts(series.size() + 1, 0);
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        const bool closing = IsClosingPoint(series, i);
+        rateSums[i + 1] = rateSums[i] + (closing ? 0.0 : double(series[i].Rpm));
+        powerSums[i + 1] = powerSums[i] + (closing ? 0.0 : double(series[i].Power));
+        counts[i + 1] = counts[i] + (closing ? 0 : 1);
+    }
+
+    // The stretch of point q runs from q up to the first point later than
+    // one second after it. Times rise, so the stretch's end only moves on;
+    // should a time ever fall, the end is looked for again from q.
+    std::size_t stop = 0;
+    float previousEnd = 0.0f;
     for (std::size_t q = 0; q < series.size(); ++q) {
         const float t = series[q].Time;
         if (t <= 0.0f)
@@ -49,17 +67,15 @@ std::vector<SeriesPoint> SeriesStatistics::OneSecondMeans(const std::vector<Seri
         const float e = t + 1.0f;
         if (e > end)
             break;
-        float rateSum = 0.0f;
-        float powerSum = 0.0f;
-        std::int32_t count = 0;
-        for (std::size_t i = q; i < series.size() && series[i].Time <= e; ++i) {
-            if (IsClosingPoint(series, i))
-                continue;
-            rateSum += series[i].Rpm;
-            powerSum += series[i].Power;
-            ++count;
-        }
-        means.push_back({(t + e) * 0.5f, Mean(rateSum, count), Mean(powerSum, count)});
+        if (stop < q || e < previousEnd)
+            stop = q;
+        while (stop < series.size() && series[stop].Time <= e)
+            ++stop;
+        previousEnd = e;
+        const std::int32_t count = counts[stop] - counts[q];
+        const double n = count == 0 ? 1.0 : double(count);
+        means.push_back({(t + e) * 0.5f, CheckedToFloat(CheckedFinite((rateSums[stop] - rateSums[q]) / n)),
+                         CheckedToFloat(CheckedFinite((powerSums[stop] - powerSums[q]) / n))});
     }
     return means;
 }

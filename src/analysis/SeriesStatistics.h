@@ -8,7 +8,8 @@
 
 // The statistics an analysis draws from its pulse series: sliding one-second
 // means, the window results over them, and the per-second and per-five-second
-// tables. All sums and results are single precision.
+// tables. Results are single precision; the one-second means sum in double
+// precision.
 class SeriesStatistics {
 public:
     struct WindowResults {

@@ -21,11 +21,14 @@ public:
 
 StderrNotification defaultNotifier;
 std::atomic<UserNotification*> installed{nullptr};
+thread_local UserNotification* threadNotifier = nullptr;
 
 } // namespace
 
 UserNotification& Notifier()
 {
+    if (threadNotifier)
+        return *threadNotifier;
     UserNotification* current = installed.load();
     return current ? *current : defaultNotifier;
 }
@@ -55,4 +58,14 @@ ScopedNotifier::ScopedNotifier(UserNotification& notifier) : previous_(installed
 ScopedNotifier::~ScopedNotifier()
 {
     InstallNotifier(previous_);
+}
+
+ScopedThreadNotifier::ScopedThreadNotifier(UserNotification& notifier) : previous_(threadNotifier)
+{
+    threadNotifier = &notifier;
+}
+
+ScopedThreadNotifier::~ScopedThreadNotifier()
+{
+    threadNotifier = previous_;
 }

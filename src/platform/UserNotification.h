@@ -40,6 +40,20 @@ UserNotification& Notifier();
 // Installs an implementation (not owned); nullptr restores the default.
 void InstallNotifier(UserNotification* notifier);
 
+// Sends this thread's notices and questions to `notifier` (not owned) while
+// the guard lives, instead of to the implementation in force: a worker that
+// must not reach the user directly collects its messages for its caller.
+class ScopedThreadNotifier {
+public:
+    explicit ScopedThreadNotifier(UserNotification& notifier);
+    ~ScopedThreadNotifier();
+    ScopedThreadNotifier(const ScopedThreadNotifier&) = delete;
+    ScopedThreadNotifier& operator=(const ScopedThreadNotifier&) = delete;
+
+private:
+    UserNotification* previous_;
+};
+
 // Shorthands for the common case of a plain box with the application title.
 void ShowMessage(const std::string& text);
 Answer AskQuestion(const std::string& text, Answer defaultAnswer = Answer::No);

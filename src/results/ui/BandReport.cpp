@@ -317,17 +317,10 @@ bool BandReport::Paint(QPainter& painter, double unitsToDevice, const std::vecto
                 case ReportItem::Kind::Frame:
                     painter.fillRect(item.rect, src.color);
                     break;
-                case ReportItem::Kind::Picture: {
-                    if (src.pictureSize.isEmpty())
-                        break;
-                    painter.save();
-                    painter.translate(item.rect.topLeft());
-                    painter.scale(item.rect.width() / src.pictureSize.width(),
-                                  item.rect.height() / src.pictureSize.height());
-                    painter.drawPicture(0, 0, src.picture);
-                    painter.restore();
+                case ReportItem::Kind::Picture:
+                    if (!src.image.isNull())
+                        painter.drawImage(item.rect, src.image);
                     break;
-                }
                 case ReportItem::Kind::Label: {
                     painter.setFont(src.font);
                     painter.setPen(src.color);

@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QMarginsF>
-#include <QPicture>
+#include <QImage>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -34,9 +34,8 @@ struct ReportItem {
     bool enabled = true;
     // The label's print event: may change the text just before it is printed.
     std::function<void(QString& text)> onPrint;
-    // What a picture shows, in its own size, and a line for the model dump.
-    QPicture picture;
-    QSizeF pictureSize;
+    // What a picture shows, and a line for the model dump.
+    QImage image;
     QString description;
 };
 
