@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "BandReport.h"
+#include "FloatText.h"
+#include "BoutComparison.h"
+#include "FlywheelInertia.h"
+#include "GeneratedTests.h"
+#include "GoldenFile.h"
+#include "NotificationRecorder.h"
+#include "PdfTools.h"
+#include "ReportTestSupport.h"
+#include "TBoutComparisonQuickReport.h"
+
+namespace {
+
+class TBoutComparisonQuickReportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetFlywheelInertia(0.91f);
+        UseReportSettings("Lab of Sport", "+358 40 123", false);
+    }
+    void TearDown() override { SetFlywheelInertia(kDefaultFlywheelInertia); }
+
+    void Compare(int bouts)
+    {
+        set = GenerateTests({.tests = 3, .bouts = bouts, .boutSeconds = bouts == 1 ? 30 : 10});
+        engine.SetTests(set.Pointers());
+        ASSERT_EQ(engine.Calculate(), 3);
+    }
+
+    std::string Dump(TBoutComparisonQuickReport& report)
+    {
+        report.SetPrintTime(41459.5);
+        return BandReport::Dump(report.Layout()).toStdString();
+    }
+
+    NotificationRecorder notes;
+    GeneratedTestSet set;
+    BoutComparison engine;
+};
+
+} // namespace
+
+TEST_F(TBoutComparisonQuickReportTest, SingleBoutLayout)
+{
+    Compare(1);
+    TBoutComparisonQuickReport report(true, engine, true);
+    EXPECT_TRUE(MatchesGoldenFile(Dump(report), KORVEL_GOLDEN_DIR "/comparison_report_single.txt"));
+    const QString text = PdfText(PrintToPdf(report, "comparison-report-single"));
+    EXPECT_TRUE(text.contains("BW = Brake Weight [kg], TD = Test Duration, tPP = Time to Peak Power"));
+    EXPECT_TRUE(text.contains("PP = PeakPower, AP = Avg. Power, MP = Min. Power, PD = Power Drop"));
+    EXPECT_TRUE(text.contains("[W/kg]"));
+    EXPECT_TRUE(text.contains("2.7.2013 14:05"));
+    EXPECT_TRUE(text.contains("First3 Last3"));
+}
+
+TEST_F(TBoutComparisonQuickReportTest, RepeatedSprintLayout)
+{
+    Compare(3);
+    TBoutComparisonQuickReport report(true, engine, false);
+    const std::string dump = Dump(report);
+    EXPECT_TRUE(MatchesGoldenFile(dump, KORVEL_GOLDEN_DIR "/comparison_report_repeated.txt"));
+    EXPECT_EQ(dump.find("TPPQRLabel"), std::string::npos);
+    EXPECT_EQ(dump.find("UnitsQRLabel"), std::string::npos);
+    const QString text = PdfText(PrintToPdf(report, "comparison-report-repeated"));
+    EXPECT_TRUE(text.contains("Wdec = Work Decr., PPdec = Peak Power Decr."));
+    EXPECT_TRUE(text.contains("Peak Power Fatigue Index"));
+    EXPECT_TRUE(text.contains("PPdec"));
+}
+
+TEST_F(TBoutComparisonQuickReportTest, ImperialValuesAreInPoundsUnderPoundLegends)
+{
+    Compare(1);
+    TBoutComparisonQuickReport report(false, engine, true);
+    const std::string dump = Dump(report);
+    EXPECT_NE(dump.find("BrkWeightQRLabel 302,0 \"15.4\""), std::string::npos); // 7 kg
+    EXPECT_NE(dump.find("\"[W/lb]\""), std::string::npos);
+    const double pp = engine.GetRecords()[0].PP / 2.2026431718061673;
+    EXPECT_NE(dump.find("PPQRLabel 400,0 \"" + FloatToText(pp, ffNumber, 6, 2) + "\""), std::string::npos);
+    const QString text = PdfText(PrintToPdf(report, "comparison-report-imperial"));
+    EXPECT_TRUE(text.contains("BW = Brake Weight [lb], TD = Test Duration, tPP = Time to Peak Power"));
+
+    TBoutComparisonQuickReport repeated(false, engine, false);
+    EXPECT_NE(Dump(repeated).find("\"BW = Brake Weight [lb], TD = Test Duration\""), std::string::npos);
+}
