@@ -5,6 +5,7 @@
 #include "CQelBDataManager.h"
 #include "CQelProtocol.h"
 #include "Exception.h"
+#include "ReportPrinter.h"
 #include "TDBConvertForm.h"
 #include "TDataLoggerForm.h"
 #include "TMainBrowserForm.h"
@@ -53,7 +54,10 @@ void MainFormWindows::RunQuickCheck()
     dialog.exec();
 }
 
-void MainFormWindows::RunPrintSetup() {}
+void MainFormWindows::RunPrintSetup()
+{
+    ReportPrinter::Setup(nullptr);
+}
 
 bool MainFormWindows::OfferOldDatabaseImport(TMainForm& mainForm)
 {

@@ -284,9 +284,10 @@ QString BandReport::Dump(const std::vector<ReportPage>& pages)
     for (std::size_t p = 0; p < pages.size(); ++p) {
         out += QString("page %1\n").arg(p + 1);
         for (const PlacedBand& band : pages[p]) {
-            out += QString("  %1 %2 y=%3 h=%4\n")
+            out += QString("  %1 %2 y=%3 h=%4%5\n")
                        .arg(KindName(band.source->kind), band.source->name, Number(band.rect.y()),
-                            Number(band.rect.height()));
+                            Number(band.rect.height()),
+                            band.color.alpha() > 0 ? " colour=" + band.color.name() : QString());
             for (const PlacedItem& item : band.items) {
                 const QString what = item.source->kind == ReportItem::Kind::Label
                                          ? "\"" + item.text + "\""

@@ -19,6 +19,7 @@ void ResultChart::ResetRanges()
     xAxis->setRange(homeX_);
     yAxis->setRange(homeY_);
     replot();
+    emit RangesReset();
 }
 
 void ResultChart::ZoomOrReset(const QRect& rect)
@@ -32,6 +33,7 @@ void ResultChart::ZoomOrReset(const QRect& rect)
         return;
     axisRect()->zoom(QRectF(rect.normalized()));
     replot();
+    emit Zoomed();
 }
 
 void ResultChart::mousePressEvent(QMouseEvent* event)

@@ -5,7 +5,8 @@
 // A chart of the result windows. Dragging a rectangle from left to right
 // with the left button zooms into it, dragging from right to left or a
 // double click goes back to the ranges last stored with SetHomeRanges, and
-// holding the right button moves the visible part with the mouse.
+// holding the right button moves the visible part with the mouse. Zooming
+// and going back are announced, for windows that place things on the chart.
 class ResultChart : public QCustomPlot {
     Q_OBJECT
 
@@ -15,6 +16,11 @@ public:
     // The ranges a reset returns to: the axes' present ranges.
     void SetHomeRanges();
     void ResetRanges();
+
+signals:
+    // After a drag zoomed into a rectangle, and after the ranges went back.
+    void Zoomed();
+    void RangesReset();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BoutComparison.h"
+#include "ResultWindow.h"
+
+class Clipboard;
+class ExportDialogs;
+class QShowEvent;
+class TextGridModel;
+
+namespace Ui {
+class TBoutComparisonForm;
+}
+
+// The comparison of the tests a Compare command chose: one record per test
+// in a grid, in six charts and as value ranges. Repeated-sprint protocols
+// compare the indices across bouts, single bouts the brake weight, power per
+// kilogram and time to peak. Prints the comparison report and exports the
+// comparison text.
+class TBoutComparisonForm : public ResultWindow {
+    Q_OBJECT
+
+public:
+    // Keeps the tests that match the chosen entry (and, with the date
+    // filter on, lie within begin to end), as copies of its own; the
+    // protocol and the tests need to live only during the constructor.
+    TBoutComparisonForm(bool metric, const CQelProtocol* protocol,
+                        const std::vector<const CQelTest*>& tests, double begin, double end,
+                        const std::string& entryText, bool filterByDate = true);
+    ~TBoutComparisonForm() override;
+
+    // What the Compare commands run: the comparison options over the tests
+    // (in the order shown), then the comparison window `drop` pixels below
+    // the opener. Null when the user closes the options or nothing is left
+    // to compare (the window has said so and is closed again).
+    static TBoutComparisonForm* RunComparison(QWidget* opener, const std::vector<const CQelTest*>& tests,
+                                              bool metric, int drop = kDropBelowOpener);
+
+    void Print() override;
+    void Export() override;
+    void SetExportTargets(Clipboard& clipboard, ExportDialogs& dialogs);
+
+    bool IsRepeatedSprintLayout() const { return repeatedSprint_; }
+    // The records made when the window was shown; none means nothing to compare.
+    const std::vector<BoutComparisonData>& GetRecords() const { return records_; }
+    const BoutComparison& GetEngine() const { return engine_; }
+
+    static constexpr const char* kNothingToCompareText = "There are no tests to compare";
+    // From this many tests on, a progress dialog shows how far the comparison is.
+    static constexpr std::size_t kProgressFrom = 50;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void SetLayout();
+    void Compare();
+    void FillRanges();
+    void FillAll();
+    void FillGridHeader();
+    void FillGridRows();
+    void FillCharts();
+    void AllTabSheetShow();
+    QString Number(double value, int precision, int digits) const;
+
+    std::unique_ptr<Ui::TBoutComparisonForm> ui_;
+    bool metric_;
+    bool hasProtocol_ = false;
+    std::string protocolName_;
+    std::size_t protocolBouts_ = 0;
+    bool repeatedSprint_ = false;
+    std::vector<const CQelTest*> tests_; // the window's own copies
+    std::vector<BoutComparisonData> records_;
+    BoutComparison engine_;
+    std::array<QString, 5> ranges_;
+    TextGridModel* gridModel_ = nullptr;
+    bool shown_ = false;
+
+    std::unique_ptr<Clipboard> ownClipboard_;
+    std::unique_ptr<ExportDialogs> ownDialogs_;
+    Clipboard* clipboard_ = nullptr;
+    ExportDialogs* dialogs_ = nullptr;
+};
