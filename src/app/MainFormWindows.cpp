@@ -6,6 +6,8 @@
 #include "CQelProtocol.h"
 #include "Exception.h"
 #include "ReportPrinter.h"
+#include "Settings.h"
+#include "TBoutComparisonForm.h"
 #include "TDBConvertForm.h"
 #include "TDataLoggerForm.h"
 #include "TMainBrowserForm.h"
@@ -14,6 +16,7 @@
 #include "TProtocolSelectionForm.h"
 #include "TQuickCheckForm.h"
 #include "TSyncForm.h"
+#include "TWingateAnalysisForm.h"
 #include "TWingateTestForm.h"
 #include "UserNotification.h"
 
@@ -25,6 +28,15 @@ MainFormWindows::Browser MainFormWindows::CreateBrowser(TMainForm& mainForm)
     TMainBrowserForm::Hooks& hooks = TMainBrowserForm::GetHooks();
     hooks.copyDefaultProtocols = [&mainForm] { mainForm.CopyDefaultProtocols(); };
     hooks.importOldDatabase = [&mainForm] { mainForm.RunOldDatabaseImport(); };
+    hooks.openSingleTestAnalysis = [&mainForm](CQelTest& test, bool metric) {
+        auto* window = new TWingateAnalysisForm(test, metric);
+        window->ShowBelow(&mainForm);
+    };
+    hooks.compare = [&mainForm](BrowserView view, const std::vector<CQelTest*>& tests) {
+        const std::vector<const CQelTest*> compared(tests.begin(), tests.end());
+        const int drop = view == BrowserView::Person ? 160 : ResultWindow::kDropBelowOpener;
+        TBoutComparisonForm::RunComparison(&mainForm, compared, SIPreferred, drop);
+    };
     hooks.synchronize = [] {
         TSyncForm form(nullptr, CQelBDataManager::Instance());
         return form.exec() == QDialog::Accepted;
