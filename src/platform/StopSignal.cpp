@@ -33,11 +33,6 @@ void StopSignal::Clear()
     [[maybe_unused]] const ssize_t read = ::read(fd_, &count, sizeof count);
 }
 
-bool StopSignal::IsRaised() const
-{
-    return WaitFor(std::chrono::milliseconds(0));
-}
-
 bool StopSignal::WaitFor(std::chrono::milliseconds limit) const
 {
     pollfd entry{fd_, POLLIN, 0};

@@ -14,7 +14,6 @@ public:
 
     void Raise();
     void Clear();
-    bool IsRaised() const;
 
     // Waits until the signal is raised or the time has passed; true when raised.
     bool WaitFor(std::chrono::milliseconds limit) const;
