@@ -7,15 +7,18 @@
 #include "Exception.h"
 #include "ReportPrinter.h"
 #include "Settings.h"
+#include "TAboutBoxForm.h"
 #include "TBoutComparisonForm.h"
 #include "TDBConvertForm.h"
 #include "TDataLoggerForm.h"
+#include "TDatabaseInformationForm.h"
 #include "TMainBrowserForm.h"
 #include "TMainForm.h"
 #include "TProgramSettingsForm.h"
 #include "TProtocolSelectionForm.h"
 #include "TQuickCheckForm.h"
 #include "TSyncForm.h"
+#include "TWelcomeScreenForm.h"
 #include "TWingateAnalysisForm.h"
 #include "TWingateTestForm.h"
 #include "UserNotification.h"
@@ -51,14 +54,27 @@ void MainFormWindows::RunProgramSettings()
     dialog.exec();
 }
 
-bool MainFormWindows::OpenWelcomeScreen()
+bool MainFormWindows::OpenWelcomeScreen(TMainForm& mainForm)
 {
-    return false;
+    // A window of its own that goes with the main window; closing ends it.
+    auto* screen = new TWelcomeScreenForm(&mainForm, Settings::Instance());
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    screen->show();
+    screen->activateWindow();
+    return true;
 }
 
-void MainFormWindows::RunAboutBox() {}
+void MainFormWindows::RunAboutBox()
+{
+    TAboutBoxForm box(nullptr);
+    box.exec();
+}
 
-void MainFormWindows::RunDatabaseInformation() {}
+void MainFormWindows::RunDatabaseInformation()
+{
+    TDatabaseInformationForm window(nullptr, CQelBDataManager::Instance().GetDatabase());
+    window.exec();
+}
 
 void MainFormWindows::RunQuickCheck()
 {

@@ -28,8 +28,9 @@ public:
 
     // The Settings dialog, modal (also run at the first start).
     static void RunProgramSettings();
-    // The welcome screen, modeless; false when none was opened.
-    static bool OpenWelcomeScreen();
+    // The welcome screen, modeless, in front of the main window and closed
+    // with it; false when none was opened.
+    static bool OpenWelcomeScreen(TMainForm& mainForm);
     static void RunAboutBox();
     static void RunDatabaseInformation();
     static void RunQuickCheck();

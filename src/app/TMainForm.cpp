@@ -1,12 +1,10 @@
 #include "TMainForm.h"
 
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QStyle>
 #include <QThread>
 #include <QTimer>
-#include <QUrl>
 
 #include <filesystem>
 
@@ -20,10 +18,10 @@
 #include "Exception.h"
 #include "FlywheelInertia.h"
 #include "ImageList.h"
+#include "LinkLabel.h"
 #include "InertiaSetting.h"
 #include "MainBrowser.h"
 #include "MainFormWindows.h"
-#include "ProgramFolder.h"
 #include "Settings.h"
 #include "SqliteTransaction.h"
 #include "StatusPanel.h"
@@ -417,12 +415,7 @@ void TMainForm::WingateTestMenuItmeClick()
 
 void TMainForm::HelpToolButtonClick()
 {
-    const std::filesystem::path manual = ProgramFolder::Path() / "QVXManual.pdf";
-    if (!std::filesystem::exists(manual)) {
-        ShowMessage("QVXManual.pdf not found!");
-        return;
-    }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(manual.string())));
+    OpenProgramManual();
 }
 
 void TMainForm::paintEvent(QPaintEvent* event)
@@ -431,7 +424,7 @@ void TMainForm::paintEvent(QPaintEvent* event)
     if (!welcomeShown_ && settings_.WelcomingScreen) {
         welcomeShown_ = true;
         // Opened once the paint is over; a window must not open inside it.
-        QTimer::singleShot(0, this, [] { MainFormWindows::OpenWelcomeScreen(); });
+        QTimer::singleShot(0, this, [this] { MainFormWindows::OpenWelcomeScreen(*this); });
     }
 }
 

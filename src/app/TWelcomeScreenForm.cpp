@@ -1,0 +1,36 @@
+#include "TWelcomeScreenForm.h"
+
+#include <QUrl>
+
+#include "LinkLabel.h"
+#include "Settings.h"
+#include "TAboutBoxForm.h"
+#include "ui_TWelcomeScreenForm.h"
+
+TWelcomeScreenForm::TWelcomeScreenForm(QWidget* owner, Settings& settings)
+    : QWidget(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
+      ui_(std::make_unique<Ui::TWelcomeScreenForm>()),
+      settings_(settings)
+{
+    ui_->setupUi(this);
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    ui_->LogoImage->setPixmap(QPixmap(":/KORVELICON.png").scaled(96, 96, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    ui_->KorvelWwwLabel->setText(TAboutBoxForm::kKorvelWww);
+    LinkLabel::Make(*ui_->ManualLabel, [] { OpenProgramManual(); });
+    LinkLabel::Make(*ui_->KorvelWwwLabel, [] { OpenWithDesktop(QUrl(TAboutBoxForm::kKorvelWww)); });
+    connect(ui_->StartSpeedButton, &QPushButton::clicked, this, &TWelcomeScreenForm::StartSpeedButtonClick);
+}
+
+TWelcomeScreenForm::~TWelcomeScreenForm() = default;
+
+void TWelcomeScreenForm::StartSpeedButtonClick()
+{
+    if (ui_->ShowCheckBox->isChecked()) {
+        settings_.WelcomingScreen = false;
+        settings_.Save();
+    }
+    close();
+}
