@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSize>
+#include <QThread>
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ArtifactGallery.h"
+#include "BikeDataReader.h"
+#include "ErgometerSimulator.h"
+#include "ProgramUnderX.h"
+#include "TempDir.h"
+
+// The program walked from a fresh program folder as a person would walk it:
+// the real executable on a virtual X server, every key and click through the
+// X server, the ergometer simulator behind dosdevices/com1. The positions of
+// controls are those of the program's forms at their design sizes on a
+// screen without a window manager.
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr double kPulsesPerSecond = 36.0; // about 100 rpm at the pedals with six magnets
+
+// Rows of a query, columns joined by '|', rows by '\n'; read by a connection
+// of its own that waits for the program's locks.
+std::string Query(const std::filesystem::path& file, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    std::string rows;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return "cannot open " + file.string();
+    }
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+        rows = std::string("error: ") + sqlite3_errmsg(db);
+    } else {
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            if (!rows.empty())
+                rows += '\n';
+            for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+                if (column > 0)
+                    rows += '|';
+                const unsigned char* text = sqlite3_column_text(statement, column);
+                rows += text ? reinterpret_cast<const char*>(text) : "";
+            }
+        }
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return rows;
+}
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > limit.count())
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+class Walk : public ::testing::Test {
+protected:
+    // A picture of the window (or of the whole screen) for the gallery.
+    void Shot(const QString& window, const QString& name, const QString& caption)
+    {
+        QThread::msleep(300); // the last paint reaches the server
+        EXPECT_TRUE(X::Picture(window, gallery_.Next(name, caption))) << name.toStdString();
+    }
+
+    // Waits for a window of the copy; a missing window ends the walk with a
+    // picture of the screen as it was.
+    QString Await(ProgramUnderX& copy, const QString& title, std::chrono::milliseconds limit = 20s)
+    {
+        const QString window = copy.WaitForWindow(title, limit);
+        if (window.isEmpty())
+            X::Picture("root", gallery_.Next("missing", "Waited in vain for the window \"" + title + "\""));
+        return window;
+    }
+
+    // One bout ridden from the current time stamp on: `lead` seconds of
+    // pedalling, the basket dropped by hand, then `after` seconds more.
+    bool RideBout(double lead, double after)
+    {
+        std::vector<ErgometerSimulator::Message> ride = Pedal(lead);
+        ride.push_back({kStartEventCode, stamp_});
+        const std::vector<ErgometerSimulator::Message> bout = Pedal(after);
+        ride.insert(ride.end(), bout.begin(), bout.end());
+        return ergometer_.Play(ride, ErgometerSimulator::Pace::RealTime);
+    }
+
+    std::vector<ErgometerSimulator::Message> Pedal(double seconds)
+    {
+        const int pulses = static_cast<int>(seconds * kPulsesPerSecond);
+        std::vector<ErgometerSimulator::Message> ride = ErgometerSimulator::Ride(stamp_, pulses, kPulsesPerSecond);
+        stamp_ += static_cast<std::uint32_t>(pulses * 57600 / kPulsesPerSecond);
+        return ride;
+    }
+
+    std::string Count(const std::string& table) { return Query(database_, "SELECT COUNT(*) FROM " + table); }
+
+    ~Walk() override { gallery_.Write(); }
+
+    TempDir first_;
+    ErgometerSimulator ergometer_{first_.Path(), 1};
+    ArtifactGallery gallery_{"walk"};
+    std::filesystem::path database_ = first_.Path() / "data" / "QelDB30" / "qel.s3db";
+    std::uint32_t stamp_ = 100000;
+};
+
+TEST_F(Walk, FirstStartGroupPersonTwoBoutTestAndItsAnalysis)
+{
+    ProgramUnderX program(KORVEL_PROGRAM, first_.Path());
+    ASSERT_TRUE(program.Start());
+
+    // First start: the database's folder is offered, then the settings.
+    const QString folderQuestion = Await(program, "Korvel QVX");
+    ASSERT_FALSE(folderQuestion.isEmpty());
+    Shot(folderQuestion, "database-folder", "First start: the database's folder is made on request");
+    X::Keys(folderQuestion, {"alt+y"});
+    const QString settings = Await(program, "Settings");
+    ASSERT_FALSE(settings.isEmpty());
+    X::Type(settings, "Walk Lab");
+    Shot(settings, "settings", "First start: the Settings dialog, the user's name typed");
+    X::Keys(settings, {"Return"});
+
+    // The welcome screen over the main window; ticked not to come again.
+    const QString welcome = Await(program, "Welcome Screen");
+    ASSERT_FALSE(welcome.isEmpty());
+    const QString main = Await(program, "Korvel Anaerobic Test Software");
+    ASSERT_FALSE(main.isEmpty());
+    Shot("root", "welcome", "First start: the welcome screen over the main window");
+    const QSize welcomeSize = X::Size(welcome);
+    X::Click(welcome, 28, welcomeSize.height() - 33); // "Don't show welcome screen again"
+    X::Click(welcome, welcomeSize.width() - 62, welcomeSize.height() - 33); // Close
+    ASSERT_TRUE(program.WaitUntilGone(welcome));
+
+    // A group and a person through the tool bar and the tree.
+    X::Click(main, 43, 45); // Add Group
+    const QString group = Await(program, "Group Information");
+    ASSERT_FALSE(group.isEmpty());
+    X::Type(group, "Sprinters");
+    Shot(group, "group", "Add Group: the group editor");
+    X::Keys(group, {"Return"});
+    ASSERT_TRUE(program.WaitUntilGone(group));
+    X::Click(main, 209, 45); // Add Person, the new group being selected
+    const QString person = Await(program, "Person Information");
+    ASSERT_FALSE(person.isEmpty());
+    X::Type(person, "Anna");
+    X::Keys(person, {"Tab"});
+    X::Type(person, "Berg");
+    Shot(person, "person", "Add Person: the person editor");
+    X::Keys(person, {"Return"});
+    ASSERT_TRUE(program.WaitUntilGone(person));
+    Shot(main, "tree", "The new group and person in the tree");
+
+    // Run Test (F5): a two-bout protocol made in the protocol editor.
+    X::Keys(main, {"F5"});
+    const QString start = Await(program, "Select Test Protocol and Settings");
+    ASSERT_FALSE(start.isEmpty());
+    X::Click(start, 62, 293); // Create
+    const QString editor = Await(program, "Protocol Editor");
+    ASSERT_FALSE(editor.isEmpty());
+    X::Type(editor, "Walk two bouts");
+    X::Keys(editor, {"Tab"});
+    X::Type(editor, "Walk");
+    X::Click(editor, 30, 201); // 2 - Manually drop weightbasket / Autostart timer
+    X::Click(editor, 129, 418); // bout duration
+    X::Keys(editor, {"ctrl+a", "2"});
+    X::Click(editor, 129, 488); // rest
+    X::Keys(editor, {"ctrl+a", "1"});
+    X::Click(editor, 442, 514); // Add
+    QThread::msleep(200);
+    X::Click(editor, 442, 514);
+    Shot(editor, "protocol-editor", "The protocol editor: two bouts of 2 s with 1 s rest");
+    X::Click(editor, 540, 554); // Save
+    ASSERT_TRUE(program.WaitUntilGone(editor));
+    X::Click(start, 72, 124); // the new protocol, second in the list
+    Shot(start, "test-start", "The test start dialog with the new protocol chosen");
+    X::Click(start, 562, 477); // Continue
+    const QString test = Await(program, "Korvel Anaerobic Test - Anna Berg");
+    ASSERT_FALSE(test.isEmpty());
+    Shot(test, "test-ready", "The test window, ready");
+
+    // Start arms the first bout; the rider drops the basket by hand, and
+    // the window arms the second bout after the rest.
+    X::Click(test, 336, 617); // Start
+    ASSERT_TRUE(RideBout(1.0, 2.6));
+    ASSERT_TRUE(RideBout(2.0, 2.6));
+    const QString info = Await(program, "Additional Info", 10s);
+    ASSERT_FALSE(info.isEmpty());
+    X::Type(info, "Dr Walk");
+    Shot(info, "test-info", "After the last bout: the supervisor's name");
+    const QSize infoSize = X::Size(info);
+    X::Click(info, infoSize.width() - 52, infoSize.height() - 23); // OK
+    ASSERT_TRUE(program.WaitUntilGone(info));
+    ASSERT_TRUE(WaitUntil([&] { return Count("KorvelQVXBouts") == "2"; }, 10s)) << Count("KorvelQVXBouts");
+    Shot(test, "test-done", "The test window after both bouts, the test stored");
+
+    // The bout analysis.
+    X::Click(test, 762, 617); // Analysis
+    const QString analysis = Await(program, "Korvel Anaerobic Test Analysis - .*");
+    ASSERT_FALSE(analysis.isEmpty());
+    Shot(analysis, "bout-analysis", "The bout analysis of the new test");
+    X::Close(analysis);
+    ASSERT_TRUE(program.WaitUntilGone(analysis));
+    X::Keys(test, {"Escape"});
+    ASSERT_TRUE(program.WaitUntilGone(test));
+    Shot(main, "person-tests", "The person's view lists the new test");
+
+    // Closing through File > Exit.
+    X::Keys(main, {"alt+f"});
+    X::Keys(main, {"x"});
+    EXPECT_TRUE(program.WaitForCleanExit(20s));
+
+    // The stored file: whole, and holding what was done.
+    EXPECT_EQ(Query(database_, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(Query(database_, "SELECT Name FROM Groups"), "Sprinters");
+    EXPECT_EQ(Query(database_, "SELECT FirstName, LastName FROM Persons"), "Anna|Berg");
+    EXPECT_EQ(Query(database_, "SELECT Name, Bouts, WorkTime, RestTime, StartType FROM KorvelQVXProtocol ORDER BY ID"),
+              "Wingate Original|1|30|0|1\nWalk two bouts|2|2|1|1");
+    EXPECT_EQ(Query(database_, "SELECT Supervisor FROM KorvelQVXTests"), "Dr Walk");
+    EXPECT_EQ(Count("KorvelQVXBouts"), "2");
+}
+
+} // namespace
