@@ -10,12 +10,16 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "ArtifactGallery.h"
 #include "BikeDataReader.h"
 #include "ErgometerSimulator.h"
+#include "PdfTools.h"
 #include "ProgramUnderX.h"
 #include "TempDir.h"
 
@@ -112,15 +116,33 @@ protected:
         return ride;
     }
 
+    // The first page of a printed PDF file into the gallery.
+    void PdfPage(const std::filesystem::path& pdf, const QString& name, const QString& caption)
+    {
+        QString picture = gallery_.Next(name, caption);
+        picture.chop(4); // pdftoppm adds the extension
+        EXPECT_TRUE(X::Tool("pdftoppm", {"-png", "-r", "60", "-singlefile", Text(pdf), picture}));
+    }
+
+    static QString Text(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
     std::string Count(const std::string& table) { return Query(database_, "SELECT COUNT(*) FROM " + table); }
 
-    ~Walk() override { gallery_.Write(); }
+    void TearDown() override
+    {
+        if (HasFailure())
+            X::Picture("root", gallery_.Next("failure", "The screen when the walk failed"));
+        gallery_.Write();
+    }
 
     TempDir first_;
     ErgometerSimulator ergometer_{first_.Path(), 1};
     ArtifactGallery gallery_{"walk"};
     std::filesystem::path database_ = first_.Path() / "data" / "QelDB30" / "qel.s3db";
     std::uint32_t stamp_ = 100000;
+    TempDir output_;
+    std::filesystem::path report_ = output_.Path() / "bout-report.pdf";
+    std::filesystem::path export_ = output_.Path() / "walk-export.xls";
 };
 
 TEST_F(Walk, FirstStartGroupPersonTwoBoutTestAndItsAnalysis)
@@ -212,16 +234,95 @@ TEST_F(Walk, FirstStartGroupPersonTwoBoutTestAndItsAnalysis)
     ASSERT_TRUE(WaitUntil([&] { return Count("KorvelQVXBouts") == "2"; }, 10s)) << Count("KorvelQVXBouts");
     Shot(test, "test-done", "The test window after both bouts, the test stored");
 
-    // The bout analysis.
+    // The bout analysis, opened from the test window; it stays when the
+    // test window goes, and lends the main window its Print and Export.
     X::Click(test, 762, 617); // Analysis
     const QString analysis = Await(program, "Korvel Anaerobic Test Analysis - .*");
     ASSERT_FALSE(analysis.isEmpty());
     Shot(analysis, "bout-analysis", "The bout analysis of the new test");
-    X::Close(analysis);
-    ASSERT_TRUE(program.WaitUntilGone(analysis));
     X::Keys(test, {"Escape"});
     ASSERT_TRUE(program.WaitUntilGone(test));
+    X::Click(analysis, 700, 10); // the window is activated
+
+    // Printed to a PDF file: Print Setup's file printer, then File > Print.
+    X::Keys(main, {"alt+f", "p"});
+    const QString printSetup = Await(program, "Print Setup");
+    ASSERT_FALSE(printSetup.isEmpty());
+    X::Keys(printSetup, {"alt+f", "ctrl+a"});
+    X::Type(printSetup, QString::fromStdString(report_.string()));
+    Shot(printSetup, "print-setup", "Print Setup: the PDF file printer");
+    X::Keys(printSetup, {"Return"});
+    ASSERT_TRUE(program.WaitUntilGone(printSetup));
+    X::Keys(main, {"alt+f", "r"});
+    ASSERT_TRUE(WaitUntil([&] { return PdfPageCount(Text(report_)) > 0; }, 20s));
+    EXPECT_TRUE(PdfText(Text(report_)).contains("Berg")) << PdfText(Text(report_)).toStdString();
+    PdfPage(report_, "bout-report", "The bout report as printed (first page)");
+
+    // Exported to a compact file through the destination dialog.
+    X::Keys(main, {"alt+f", "e"});
+    const QString destination = Await(program, "Select Destination");
+    ASSERT_FALSE(destination.isEmpty());
+    X::Keys(destination, {"Down"});
+    Shot(destination, "export-destination", "Export: a compact file chosen");
+    X::Keys(destination, {"Return"});
+    const QString saveAs = Await(program, "Save As");
+    ASSERT_FALSE(saveAs.isEmpty());
+    X::Keys(saveAs, {"ctrl+a"});
+    X::Type(saveAs, QString::fromStdString(export_.string()));
+    Shot(saveAs, "export-file", "Export: the file's name");
+    X::Keys(saveAs, {"Return"});
+    const QString exported = Await(program, "Korvel QVX");
+    ASSERT_FALSE(exported.isEmpty());
+    Shot("root", "exported", "Export: done");
+    X::Keys(exported, {"Return"});
+    ASSERT_TRUE(program.WaitUntilGone(exported));
+    X::Close(analysis);
+    ASSERT_TRUE(program.WaitUntilGone(analysis));
     Shot(main, "person-tests", "The person's view lists the new test");
+
+    // A single sprint of 3 s on a one-bout protocol of its own.
+    X::Keys(main, {"F5"});
+    const QString start2 = Await(program, "Select Test Protocol and Settings");
+    ASSERT_FALSE(start2.isEmpty());
+    X::Click(start2, 62, 293); // Create
+    const QString editor2 = Await(program, "Protocol Editor");
+    ASSERT_FALSE(editor2.isEmpty());
+    X::Type(editor2, "Walk sprint");
+    X::Keys(editor2, {"Tab"});
+    X::Type(editor2, "Walk");
+    X::Click(editor2, 30, 201);
+    X::Click(editor2, 129, 418);
+    X::Keys(editor2, {"ctrl+a", "3"});
+    X::Click(editor2, 442, 514); // Add
+    X::Click(editor2, 540, 554); // Save
+    ASSERT_TRUE(program.WaitUntilGone(editor2));
+    X::Click(start2, 72, 138); // third in the list
+    X::Click(start2, 562, 477); // Continue
+    const QString single = Await(program, "Korvel Anaerobic Test - Anna Berg");
+    ASSERT_FALSE(single.isEmpty());
+    X::Click(single, 336, 617); // Start
+    ASSERT_TRUE(RideBout(1.0, 3.6));
+    const QString info2 = Await(program, "Additional Info", 10s);
+    ASSERT_FALSE(info2.isEmpty());
+    X::Type(info2, "Dr Walk");
+    X::Click(info2, infoSize.width() - 52, infoSize.height() - 23); // OK
+    ASSERT_TRUE(program.WaitUntilGone(info2));
+    ASSERT_TRUE(WaitUntil([&] { return Count("KorvelQVXBouts") == "3"; }, 10s)) << Count("KorvelQVXBouts");
+    Shot(single, "single-done", "A single sprint of 3 s, stored");
+    X::Keys(single, {"Escape"});
+    ASSERT_TRUE(program.WaitUntilGone(single));
+
+    // The person's tests compared.
+    X::Click(main, 646, 45); // Compare
+    const QString options = Await(program, "Comparison Options");
+    ASSERT_FALSE(options.isEmpty());
+    Shot(options, "comparison-options", "Compare: the person's two tests");
+    X::Keys(options, {"Return"});
+    const QString comparison = Await(program, "Comparison");
+    ASSERT_FALSE(comparison.isEmpty());
+    Shot(comparison, "comparison", "The comparison of the person's tests");
+    X::Close(comparison);
+    ASSERT_TRUE(program.WaitUntilGone(comparison));
 
     // Closing through File > Exit.
     X::Keys(main, {"alt+f"});
@@ -233,9 +334,12 @@ TEST_F(Walk, FirstStartGroupPersonTwoBoutTestAndItsAnalysis)
     EXPECT_EQ(Query(database_, "SELECT Name FROM Groups"), "Sprinters");
     EXPECT_EQ(Query(database_, "SELECT FirstName, LastName FROM Persons"), "Anna|Berg");
     EXPECT_EQ(Query(database_, "SELECT Name, Bouts, WorkTime, RestTime, StartType FROM KorvelQVXProtocol ORDER BY ID"),
-              "Wingate Original|1|30|0|1\nWalk two bouts|2|2|1|1");
-    EXPECT_EQ(Query(database_, "SELECT Supervisor FROM KorvelQVXTests"), "Dr Walk");
-    EXPECT_EQ(Count("KorvelQVXBouts"), "2");
+              "Wingate Original|1|30|0|1\nWalk two bouts|2|2|1|1\nWalk sprint|1|3|0|1");
+    std::ifstream exportFile(export_, std::ios::binary);
+    const std::string exportText((std::istreambuf_iterator<char>(exportFile)), std::istreambuf_iterator<char>());
+    EXPECT_NE(exportText.find("Berg"), std::string::npos) << exportText;
+    EXPECT_EQ(Query(database_, "SELECT Supervisor FROM KorvelQVXTests"), "Dr Walk\nDr Walk");
+    EXPECT_EQ(Count("KorvelQVXBouts"), "3");
 }
 
 } // namespace
