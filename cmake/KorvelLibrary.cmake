@@ -37,3 +37,12 @@ function(korvel_test_folder name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                        PROPERTIES ENVIRONMENT "${KORVEL_TEST_ENV}")
 endfunction()
+
+# A helper of tests/support that benchmarks and tools use as well (the
+# pulse-log generator, the ergometer simulator, the Paradox writer): added
+# once, by whichever asks first, also when the tests are not built.
+function(korvel_support_library target folder)
+  if(NOT TARGET ${target})
+    add_subdirectory(${PROJECT_SOURCE_DIR}/tests/support/${folder} ${CMAKE_BINARY_DIR}/support/${target})
+  endif()
+endfunction()

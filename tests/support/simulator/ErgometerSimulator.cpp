@@ -10,12 +10,13 @@
 #include <cerrno>
 #include <stdexcept>
 
+#include "PulseLog.h"
+
 namespace {
 constexpr std::uint8_t kStartByte = 13;
 constexpr std::uint8_t kBasketDrop = 0xC0;
 constexpr std::uint8_t kPulse = 0x80;
-constexpr std::uint32_t kCounterPeriod = 0x10000000;
-constexpr double kCountsPerSecond = 57600.0;
+constexpr std::uint32_t kCounterPeriod = std::uint32_t{kCounterMax} + 1;
 
 int MillisecondsUntil(std::chrono::steady_clock::time_point deadline)
 {
@@ -59,10 +60,23 @@ std::array<std::uint8_t, 8> ErgometerSimulator::Bytes(const Message& message)
 std::vector<ErgometerSimulator::Message> ErgometerSimulator::FromLog(const std::vector<std::int32_t>& log)
 {
     std::vector<Message> messages;
+    bool dropNext = false;
     for (const std::int32_t value : log) {
-        if (value >= 0)
-            messages.push_back({kPulse, static_cast<std::uint32_t>(value) % kCounterPeriod});
+        if (value == kStartMarker) {
+            dropNext = true;
+        } else if (value >= 0) {
+            messages.push_back({dropNext ? kBasketDrop : kPulse, static_cast<std::uint32_t>(value) % kCounterPeriod});
+            dropNext = false;
+        }
     }
+    return messages;
+}
+
+std::vector<ErgometerSimulator::Message> ErgometerSimulator::Shifted(std::vector<Message> messages,
+                                                                     std::uint32_t counts)
+{
+    for (Message& message : messages)
+        message.value = (message.value + counts) % kCounterPeriod;
     return messages;
 }
 
@@ -109,7 +123,20 @@ bool ErgometerSimulator::Send(const std::vector<std::uint8_t>& bytes)
 bool ErgometerSimulator::SendMessage(const Message& message)
 {
     const auto bytes = Bytes(message);
-    return WriteAll(bytes.data(), bytes.size());
+    if (!WriteAll(bytes.data(), bytes.size()))
+        return false;
+    std::lock_guard lock(mutex_);
+    lastStamp_ = message.value;
+    lastSent_ = std::chrono::steady_clock::now();
+    return true;
+}
+
+std::uint32_t ErgometerSimulator::CounterNow() const
+{
+    std::lock_guard lock(mutex_);
+    const std::chrono::duration<double> since = std::chrono::steady_clock::now() - lastSent_;
+    return static_cast<std::uint32_t>((lastStamp_ + static_cast<std::uint64_t>(since.count() * kCountsPerSecond)) %
+                                      kCounterPeriod);
 }
 
 bool ErgometerSimulator::Play(const std::vector<Message>& messages, Pace pace)
@@ -129,7 +156,8 @@ bool ErgometerSimulator::Play(const std::vector<Message>& messages, Pace pace)
             seconds = static_cast<double>(i) / 120.0;
         } else if (i > 0) {
             const std::uint32_t counts = (messages[i].value - messages[i - 1].value) % kCounterPeriod;
-            seconds += counts / kCountsPerSecond;
+            if (counts < kCounterPeriod / 2)
+                seconds += counts / double{kCountsPerSecond};
         }
         std::this_thread::sleep_until(start + std::chrono::duration<double>(seconds));
         if (!SendMessage(messages[i]))
@@ -144,6 +172,14 @@ void ErgometerSimulator::AnswerStartCommand(std::chrono::milliseconds delay, std
     answering_ = true;
     answerDelay_ = delay;
     answerStamp_ = stamp;
+}
+
+void ErgometerSimulator::AnswerStartCommand(std::chrono::milliseconds delay)
+{
+    std::lock_guard lock(mutex_);
+    answering_ = true;
+    answerDelay_ = delay;
+    answerStamp_.reset();
 }
 
 std::vector<std::uint8_t> ErgometerSimulator::Received() const
@@ -205,7 +241,7 @@ void ErgometerSimulator::Serve()
         std::uint8_t buffer[64];
         const ssize_t got = (entries[1].revents & POLLIN) ? ::read(master_, buffer, sizeof buffer) : 0;
         int answers = 0;
-        std::uint32_t stamp = 0;
+        std::optional<std::uint32_t> stamp;
         {
             std::lock_guard lock(mutex_);
             for (ssize_t i = 0; i < got; ++i) {
@@ -227,7 +263,7 @@ void ErgometerSimulator::Serve()
             stamp = answerStamp_;
         }
         for (int i = 0; i < answers; ++i)
-            SendMessage(Message{kBasketDrop, stamp});
+            SendMessage(Message{kBasketDrop, stamp ? *stamp : CounterNow()});
     }
 }
 

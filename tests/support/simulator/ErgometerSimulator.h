@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -18,7 +19,8 @@
 // "COM<port>". It sends 8-byte messages from a script, a stored log or a
 // generated ride, records what the program sends, answers the start byte 13
 // with a basket-drop message, and can break the line in the ways a real one
-// breaks. Every wait is bounded.
+// breaks. Every wait is bounded. The korvel-ergometer-sim program is this
+// class with a generated rider behind it.
 class ErgometerSimulator {
 public:
     struct Message {
@@ -41,8 +43,13 @@ public:
     ErgometerSimulator& operator=(const ErgometerSimulator&) = delete;
 
     static std::array<std::uint8_t, 8> Bytes(const Message& message);
-    // Pulse messages for a flywheel log; markers (negative values) are skipped.
+    // The messages of a raw flywheel log as the ergometer sent them: a pulse
+    // for every time stamp, a basket drop for the start marker and the drop
+    // stamp after it; the manual start marker sent nothing and is skipped.
     static std::vector<Message> FromLog(const std::vector<std::int32_t>& log);
+    // The same messages with every stamp moved on by `counts`, wrapping past
+    // the counter's end.
+    static std::vector<Message> Shifted(std::vector<Message> messages, std::uint32_t counts);
     // `pulses` flywheel pulses at a steady `pulsesPerSecond` from `firstStamp`,
     // wrapping past the counter's end as the ergometer does.
     static std::vector<Message> Ride(std::uint32_t firstStamp, int pulses, double pulsesPerSecond);
@@ -57,11 +64,19 @@ public:
     // kWriteLimit (nobody reads) or the line was hung up.
     bool Send(const std::vector<std::uint8_t>& bytes);
     bool SendMessage(const Message& message);
+    // False as soon as a message could not be sent. In real time a stamp
+    // behind the one before (a count of jitter) is sent at once.
     bool Play(const std::vector<Message>& messages, Pace pace);
 
     // From now on, every start byte 13 is answered after `delay` with a
     // basket-drop message stamped `stamp`.
     void AnswerStartCommand(std::chrono::milliseconds delay, std::uint32_t stamp);
+    // The same, stamped with the counter when the basket drops, as the
+    // ergometer does.
+    void AnswerStartCommand(std::chrono::milliseconds delay);
+    // The ergometer's counter now: it runs on from the stamp of the last
+    // message sent one by one (0 when the simulator was made).
+    std::uint32_t CounterNow() const;
 
     // The bytes the program sent, in order.
     std::vector<std::uint8_t> Received() const;
@@ -86,7 +101,9 @@ private:
     std::vector<std::uint8_t> received_;
     bool answering_ = false;
     std::chrono::milliseconds answerDelay_{0};
-    std::uint32_t answerStamp_ = 0;
+    std::optional<std::uint32_t> answerStamp_; // none: the counter at the drop
+    std::uint32_t lastStamp_ = 0;
+    std::chrono::steady_clock::time_point lastSent_ = std::chrono::steady_clock::now();
     std::vector<std::chrono::steady_clock::time_point> answersDue_;
     std::mutex writeMutex_;
     std::thread thread_;
