@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QPrinter>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CQelBDataManager.h"
+#include "CQelBout.h"
+#include "ModalDriver.h"
+#include "PulseLogGenerator.h"
+#include "QELDBTreeView.h"
+#include "QtWait.h"
+#include "ReportPrinter.h"
+#include "StartUpFixture.h"
+#include "TDataLoggerForm.h"
+#include "TMainBrowserForm.h"
+#include "TempDir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kPlainStart = "[General]\r\nWelcoming Screen=0\r\n[Settings]\r\nParadoxImported=1\r\n";
+
+std::vector<QWidget*> VisibleWindows(const char* className)
+{
+    std::vector<QWidget*> windows;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->inherits(className) && top->isVisible())
+            windows.push_back(top);
+    }
+    return windows;
+}
+
+// Closes every modal window that comes up while it lives and notes its class.
+class ModalCloser {
+public:
+    ModalCloser()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || !modal->isVisible())
+                return;
+            seen.push_back(modal->metaObject()->className());
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        });
+        timer_.start(10);
+    }
+
+    std::vector<std::string> seen;
+
+private:
+    QTimer timer_;
+};
+
+class MainWindowConnectionsTest : public StartUpFixture {
+protected:
+    MainWindowConnectionsTest() { std::filesystem::create_directories(WorkingPath().parent_path()); }
+    ~MainWindowConnectionsTest() override { TMainBrowserForm::GetHooks() = {}; }
+
+    // One start of the program on the given settings.ini (none: a first
+    // start), with the modal windows the start-up opened.
+    std::vector<std::string> StartOn(const char* settings)
+    {
+        if (settings != nullptr)
+            program_.Write("settings.ini", settings);
+        form_.reset();
+        TMainBrowserForm::GetHooks() = {};
+        Settings::Instance().Load();
+        ModalCloser closer;
+        form_ = std::make_unique<TMainForm>();
+        EXPECT_TRUE(form_->StartUpCompleted());
+        return closer.seen;
+    }
+
+    // A group with a person who rode a two-bout test, listed in the tree.
+    void AddPersonWithTest()
+    {
+        CQelBDataManager& manager = CQelBDataManager::Instance();
+        CQelGroup group;
+        group.SetName("Sprinters");
+        CQelGroup* sprinters = manager.AddGroup(group);
+        ASSERT_NE(sprinters, nullptr);
+        CQelPerson person(sprinters);
+        person.SetLastName("Berg");
+        person.SetFirstName("Anna");
+        CQelPerson* anna = manager.AddPerson(person);
+        ASSERT_NE(anna, nullptr);
+        CQelTest test(anna);
+        test.SetCreated(45002.0);
+        test.SetTestDuration(30);
+        test.SetPersonWeight(75000);
+        test.SetSamplingMagnets(2692);
+        const std::vector<GeneratedBout> generated = PulseLogGenerator::Test(SprintSetup{7}, {BoutPlan{}, BoutPlan{}});
+        for (int i = 0; i < 2; ++i) {
+            CQelBout bout;
+            bout.SetExecuteNumber(i);
+            bout.SetBrakeWeight(7.5);
+            bout.SetDuration(30);
+            bout.SetCreated(45002.0);
+            bout.SetFlyWheelLog(generated[static_cast<std::size_t>(i)].StoredLog);
+            test.AddBout(bout);
+        }
+        ASSERT_NE(manager.AddTest(test), nullptr);
+        form_->ReloadKeepingSelection();
+    }
+
+    TMainBrowserForm& Browser() { return *form_->findChild<TMainBrowserForm*>(); }
+
+    // Selects a tree node by its path ("" the database, "Group", "Group/Person")
+    // and, in a person's view, the first test.
+    void Select(const QString& path)
+    {
+        QELDBTreeView& tree = *Browser().Tree();
+        QModelIndex node = tree.DatabaseRoot();
+        for (const QString& part : path.split('/', Qt::SkipEmptyParts)) {
+            QModelIndex found;
+            for (int row = 0; row < tree.Nodes().rowCount(node); ++row) {
+                if (tree.Nodes().index(row, 0, node).data().toString() == part)
+                    found = tree.Nodes().index(row, 0, node);
+            }
+            ASSERT_TRUE(found.isValid()) << path.toStdString();
+            node = found;
+        }
+        tree.selectionModel()->setCurrentIndex(node, QItemSelectionModel::ClearAndSelect);
+        QTreeView& list = *Browser().List();
+        const QModelIndex top = list.model()->index(0, 0);
+        if (path.contains('/') && list.model()->rowCount(top) > 0)
+            list.selectionModel()->select(list.model()->index(0, 0, top),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+
+    // Clicks a tool button or triggers a menu item, as enabled as a user finds it.
+    void Run(const char* name)
+    {
+        if (auto* button = form_->findChild<QToolButton*>(name)) {
+            ASSERT_TRUE(button->isEnabled()) << name;
+            button->click();
+        } else {
+            auto* item = form_->findChild<QAction*>(name);
+            ASSERT_NE(item, nullptr) << name;
+            ASSERT_TRUE(item->isEnabled()) << name;
+            item->trigger();
+        }
+    }
+
+    // The modal window that the command opened, closed again.
+    std::string ModalOf(const char* name)
+    {
+        std::string opened;
+        WhenModal([&opened](QWidget& modal) {
+            opened = modal.metaObject()->className();
+            if (auto* dialog = qobject_cast<QDialog*>(&modal))
+                dialog->reject();
+            else
+                modal.close();
+            return true;
+        });
+        Run(name);
+        return opened;
+    }
+};
+
+TEST_F(MainWindowConnectionsTest, StartUpOpensTheSettingsTheImportAndTheLoggerWhenItShould)
+{
+    // A first start: no settings.ini.
+    EXPECT_EQ(StartOn(nullptr), std::vector<std::string>{"TProgramSettingsForm"});
+    EXPECT_TRUE(VisibleWindows("TDataLoggerForm").empty());
+
+    // An older database beside ours, not imported yet: the offer, then the import dialog.
+    std::filesystem::create_directories(dataHome_.Path() / "QelDB20");
+    notifications_.ScriptAnswers({Answer::Yes});
+    EXPECT_EQ(StartOn("[General]\r\nWelcoming Screen=0\r\n[Settings]\r\nParadoxImported=0\r\n"),
+              std::vector<std::string>{"TDBConvertForm"});
+    ASSERT_EQ(notifications_.Questions().size(), 1u);
+    EXPECT_EQ(notifications_.Questions()[0].text, "Would you like to import an older database?");
+    EXPECT_EQ(notifications_.Questions()[0].defaultAnswer, Answer::Yes);
+
+    // Data logging on: the logger comes up beside the main window and gets the lines.
+    notifications_.Clear();
+    EXPECT_TRUE(StartOn("[General]\r\nWelcoming Screen=0\r\n[Settings]\r\nParadoxImported=1\r\nDataLogging=1\r\n")
+                    .empty());
+    EXPECT_TRUE(notifications_.Questions().empty());
+    const std::vector<QWidget*> loggers = VisibleWindows("TDataLoggerForm");
+    ASSERT_EQ(loggers.size(), 1u);
+    EXPECT_EQ(loggers[0]->parent(), nullptr);
+    auto& logger = static_cast<TDataLoggerForm&>(*loggers[0]);
+    form_->AddDataLogLine("128\t1");
+    EXPECT_EQ(logger.LogText(), "128\t1\r\n");
+    form_->ClearDataLog();
+    EXPECT_EQ(logger.LogText(), "");
+    form_.reset();
+    EXPECT_TRUE(VisibleWindows("TDataLoggerForm").empty()) << "the logger goes with the program";
+}
+
+// Every menu item and tool button, on the selection that enables it, opens
+// its own window.
+TEST_F(MainWindowConnectionsTest, EveryCommandOpensItsWindow)
+{
+    StartOn(kPlainStart);
+    AddPersonWithTest();
+    const struct {
+        const char* control;
+        const char* selection;
+        const char* opens;
+    } modal[] = {
+        {"AddGroupToolButton", "", "TEditGroupForm"},
+        {"EditGroupToolButton", "Sprinters", "TEditGroupForm"},
+        {"AddPersonToolButton", "Sprinters", "TEditPersonForm"},
+        {"EditPersonToolButton", "Sprinters/Berg Anna", "TEditPersonForm"},
+        {"CompareToolButton", "Sprinters/Berg Anna", "TSelectCompareForm"},
+        {"TestToolButton", "Sprinters/Berg Anna", "TProtocolSelectionForm"},
+        {"WingateTestMenuItme", "Sprinters/Berg Anna", "TProtocolSelectionForm"},
+        {"ChangeDatabase1", "", "QFileDialog"},
+        {"Synchronize1", "", "TSyncForm"},
+        {"ImportOldParadoxDatabase1", "", "TDBConvertForm"},
+        {"PrintSetupMenuItme", "", "QPrintDialog"},
+        {"SettingsMenuItem", "", "TProgramSettingsForm"},
+        {"QuickCheck1", "", "TQuickCheckForm"},
+        {"DatabaseInformationMenuItem", "", "TDatabaseInformationForm"},
+        {"AboutMenuItem", "", "TAboutBoxForm"},
+    };
+    for (const auto& command : modal) {
+        SCOPED_TRACE(command.control);
+        Select(command.selection);
+        EXPECT_EQ(ModalOf(command.control), command.opens);
+    }
+
+    const struct {
+        const char* control;
+        const char* selection;
+        std::string message;
+    } told[] = {
+        {"RemoveToolButton", "Sprinters/Berg Anna", "Remove test?"},
+        {"ContentsMenuItem", "", "QVXManual.pdf not found!"},
+    };
+    for (const auto& command : told) {
+        SCOPED_TRACE(command.control);
+        Select(command.selection);
+        notifications_.Clear();
+        Run(command.control);
+        ASSERT_FALSE(notifications_.Texts().empty());
+        EXPECT_EQ(notifications_.Texts().back(), command.message);
+    }
+    CQelBDataManager& manager = CQelBDataManager::Instance();
+    ASSERT_EQ(manager.GetGroups().size(), 1u);
+    ASSERT_EQ(manager.GetGroups().front().GetPersons().size(), 1u);
+    EXPECT_EQ(manager.GetTests(manager.GetGroups().front().GetPersons().front()).size(), 1u)
+        << "Remove defaults to No";
+
+    form_->show();
+    Run("ExitMenuItem");
+    EXPECT_FALSE(form_->isVisible());
+}
+
+// Analyse opens the bout analysis window, which lends the main window its
+// Print and Export while it is active and takes them back when it closes.
+TEST_F(MainWindowConnectionsTest, AnalyseOpensTheResultWindowThatPrintAndExportReach)
+{
+    StartOn(kPlainStart);
+    AddPersonWithTest();
+    form_->show();
+    Select("Sprinters/Berg Anna");
+    Run("AnalyseToolButton");
+    const std::vector<QWidget*> windows = VisibleWindows("TBoutAnalysisForm");
+    ASSERT_EQ(windows.size(), 1u);
+    QWidget& window = *windows[0];
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return form_->findChild<QAction*>("PrintItem")->isEnabled(); }));
+
+    TempDir printed;
+    QPrinter& printer = ReportPrinter::Current();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString((printed / "report.pdf").string()));
+    Run("PrintToolButton");
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    EXPECT_GT(std::filesystem::file_size(printed / "report.pdf"), 0u);
+    EXPECT_EQ(ModalOf("ExportItem"), "TExportForm");
+
+    window.close();
+    ProcessEventsFor(10ms);
+    for (const char* name : {"PrintItem", "ExportItem"})
+        EXPECT_FALSE(form_->findChild<QAction*>(name)->isEnabled()) << name;
+}
+
+} // namespace
