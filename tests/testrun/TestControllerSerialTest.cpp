@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
 #include "BikeDataReader.h"
 #include "ControllerFixture.h"
+#include "PulseLogGenerator.h"
 #include "WaitFor.h"
 
 // Whole tests through the serial port and the ergometer simulator on a
@@ -77,4 +79,29 @@ TEST_F(ControllerSerialTest, FullyAutomaticStartSendsOneStartBytePerBout)
         expected.insert(expected.end(), {-1, drop, drop - 5000 + 11600, drop - 5000 + 2 * 11600});
         EXPECT_EQ(StoredFlywheelLog(static_cast<std::int32_t>(bout)), expected);
     }
+}
+
+// A generated bout sent as the ergometer sends it (the basket dropped by
+// hand half way through the log) is stored as the generator says a finished
+// bout keeps it.
+TEST_F(ControllerSerialTest, AGeneratedBoutReplayedFromItsRawLogIsStoredAsGenerated)
+{
+    MakeProtocol(0, {7.5}, 1);
+    MakeController();
+    BoutPlan plan;
+    plan.Duration = 3;
+    const GeneratedBout bout = PulseLogGenerator(SprintSetup{5}).NextBout(plan);
+    const std::vector<ErgometerSimulator::Message> messages = ErgometerSimulator::FromLog(bout.RawLog);
+    ASSERT_EQ(std::count_if(messages.begin(), messages.end(),
+                            [](const ErgometerSimulator::Message& m) { return m.code == kStartEventCode; }),
+              1);
+
+    ASSERT_TRUE(controller->Arm());
+    const int pulses = static_cast<int>(messages.size()) - 1;
+    ASSERT_TRUE(ergometer->Play(messages, ErgometerSimulator::Pace::AsFastAsPossible));
+    ASSERT_TRUE(WaitFor([&] { return Count("state 3") == 1 && Count("sample") >= pulses; }));
+    Tick();
+
+    EXPECT_EQ(Rows("KorvelQVXTests"), 1);
+    EXPECT_EQ(StoredFlywheelLog(0), bout.StoredLog);
 }
