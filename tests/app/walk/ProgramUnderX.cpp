@@ -26,9 +26,11 @@ ProgramUnderX::ProgramUnderX(const std::filesystem::path& executable, const std:
 {
     const std::filesystem::path target = folder / executable.filename();
     std::error_code error;
-    std::filesystem::create_hard_link(executable, target, error);
-    if (error)
-        std::filesystem::copy_file(executable, target, std::filesystem::copy_options::overwrite_existing);
+    if (!std::filesystem::exists(target)) {
+        std::filesystem::create_hard_link(executable, target, error);
+        if (error)
+            std::filesystem::copy_file(executable, target);
+    }
     process_.setProgram(FolderText(target));
     process_.setWorkingDirectory(FolderText(folder));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

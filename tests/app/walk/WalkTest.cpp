@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QSize>
 #include <QThread>
 
@@ -80,9 +81,16 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 
 class Walk : public ::testing::Test {
 protected:
+    // Quick Check finds the simulator alone, whatever ports the machine has.
+    Walk() { ErgometerSimulator::PinAbsentPorts(first_.Path(), 64); }
+
     // A picture of the window (or of the whole screen) for the gallery.
     void Shot(const QString& window, const QString& name, const QString& caption)
     {
+        // Without a window manager nothing keeps what lies under another
+        // window: raised, it paints itself whole.
+        if (window != "root")
+            X::Tool("xdotool", {"windowraise", window});
         QThread::msleep(300); // the last paint reaches the server
         EXPECT_TRUE(X::Picture(window, gallery_.Next(name, caption))) << name.toStdString();
     }
@@ -124,7 +132,27 @@ protected:
         EXPECT_TRUE(X::Tool("pdftoppm", {"-png", "-r", "60", "-singlefile", Text(pdf), picture}));
     }
 
+    // The tree and the panel beside it in a picture of the main window.
+    static QImage TreePane(const QString& picture) { return QImage(picture).copy(0, 85, 365, 690); }
+
     static QString Text(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+    // Every table of the file with its number of rows.
+    static std::string Tables(const std::filesystem::path& file)
+    {
+        std::string counts;
+        const std::string names = Query(file, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+        std::size_t from = 0;
+        while (from < names.size()) {
+            std::size_t end = names.find('\n', from);
+            if (end == std::string::npos)
+                end = names.size();
+            const std::string name = names.substr(from, end - from);
+            counts += name + " " + Query(file, "SELECT COUNT(*) FROM \"" + name + "\"") + "; ";
+            from = end + 1;
+        }
+        return counts;
+    }
 
     std::string Count(const std::string& table) { return Query(database_, "SELECT COUNT(*) FROM " + table); }
 
@@ -137,15 +165,17 @@ protected:
 
     TempDir first_;
     ErgometerSimulator ergometer_{first_.Path(), 1};
+
     ArtifactGallery gallery_{"walk"};
     std::filesystem::path database_ = first_.Path() / "data" / "QelDB30" / "qel.s3db";
     std::uint32_t stamp_ = 100000;
     TempDir output_;
     std::filesystem::path report_ = output_.Path() / "bout-report.pdf";
     std::filesystem::path export_ = output_.Path() / "walk-export.xls";
+    std::filesystem::path second_ = output_.Path() / "second.s3db";
 };
 
-TEST_F(Walk, FirstStartGroupPersonTwoBoutTestAndItsAnalysis)
+TEST_F(Walk, TheWholeProgramByHand)
 {
     ProgramUnderX program(KORVEL_PROGRAM, first_.Path());
     ASSERT_TRUE(program.Start());
@@ -324,17 +354,103 @@ TEST_F(Walk, FirstStartGroupPersonTwoBoutTestAndItsAnalysis)
     X::Close(comparison);
     ASSERT_TRUE(program.WaitUntilGone(comparison));
 
-    // Closing through File > Exit.
-    X::Keys(main, {"alt+f"});
-    X::Keys(main, {"x"});
+    // A second copy of the program on the same file adds a person; the
+    // first copy's change poll notices and reloads: its tree changes while
+    // nobody touches it.
+    const QString treeBefore = gallery_.Next("before-second-copy", "The first copy before the second copy's change");
+    X::Picture(main, treeBefore);
+    {
+        TempDir secondFolder;
+        secondFolder.Write("settings.ini", "[General]\r\nWelcoming Screen=0\r\n[Settings]\r\nParadoxImported=1\r\n"
+                                           "[Database]\r\nOptional Path=" + database_.string() + "\r\n");
+        ProgramUnderX second(KORVEL_PROGRAM, secondFolder.Path());
+        ASSERT_TRUE(second.Start());
+        const QString secondMain = Await(second, "Korvel Anaerobic Test Software");
+        ASSERT_FALSE(secondMain.isEmpty());
+        X::Click(secondMain, 93, 132); // the group in the tree
+        X::Click(secondMain, 209, 45); // Add Person
+        const QString secondPerson = Await(second, "Person Information");
+        ASSERT_FALSE(secondPerson.isEmpty());
+        X::Type(secondPerson, "Carl");
+        X::Keys(secondPerson, {"Tab"});
+        X::Type(secondPerson, "Dahl");
+        X::Keys(secondPerson, {"Return"});
+        ASSERT_TRUE(second.WaitUntilGone(secondPerson));
+        Shot(secondMain, "second-copy", "A second copy on the same file adds a person");
+        X::Keys(secondMain, {"alt+f", "x"});
+        EXPECT_TRUE(second.WaitForCleanExit(20s));
+    }
+    const QString now = Text(output_.Path() / "now.png");
+    ASSERT_TRUE(WaitUntil([&] { return X::Picture(main, now) && TreePane(now) != TreePane(treeBefore); }, 15s));
+    Shot(main, "reloaded", "The first copy reloaded: the second copy's person in its tree");
+
+    // Closed, the settings file set for the data logger (it has no control
+    // of its own), and started again: no welcome screen, the logger shows.
+    X::Keys(main, {"alt+f", "x"});
     EXPECT_TRUE(program.WaitForCleanExit(20s));
+    std::string ini = first_.Read("settings.ini");
+    const std::size_t logging = ini.find("DataLogging=0");
+    ASSERT_NE(logging, std::string::npos) << ini;
+    ini.replace(logging, 13, "DataLogging=1");
+    first_.Write("settings.ini", ini);
+    ProgramUnderX again(KORVEL_PROGRAM, first_.Path());
+    ASSERT_TRUE(again.Start());
+    const QString logger = Await(again, "DataLoggerForm");
+    ASSERT_FALSE(logger.isEmpty());
+    const QString main2 = Await(again, "Korvel Anaerobic Test Software");
+    ASSERT_FALSE(main2.isEmpty());
+    EXPECT_FALSE(again.Shows("Welcome Screen"));
+
+    // Quick Check on COM1 while the rider pedals; the logger echoes it.
+    X::Keys(main2, {"alt+e", "q"});
+    const QString quick = Await(again, "Quick Check");
+    ASSERT_FALSE(quick.isEmpty());
+    QThread::msleep(500); // the port opened
+    ASSERT_TRUE(ergometer_.Play(Pedal(1.5), ErgometerSimulator::Pace::RealTime));
+    Shot(quick, "quick-check", "Quick Check: the live pedal rate from COM1");
+    Shot(logger, "data-logger", "The data logger window: one line for each message");
+    X::Keys(quick, {"Escape"});
+    ASSERT_TRUE(again.WaitUntilGone(quick));
+
+    // Synchronised with a second file, new and empty.
+    X::Keys(main2, {"alt+f", "Right", "Down", "Return"});
+    const QString sync = Await(again, "Synchronize Databases");
+    ASSERT_FALSE(sync.isEmpty());
+    X::Click(sync, 522, 72); // "..."
+    const QString load = Await(again, "Load database");
+    ASSERT_FALSE(load.isEmpty());
+    X::Keys(load, {"ctrl+a"});
+    X::Type(load, Text(second_));
+    X::Keys(load, {"Return"});
+    ASSERT_TRUE(again.WaitUntilGone(load));
+    Shot(sync, "sync", "Synchronize: the second file chosen as the target");
+    X::Click(sync, 125, 50); // Synchronize
+    ASSERT_TRUE(again.WaitUntilGone(sync));
+    Shot(main2, "synchronized", "After the synchronisation");
+
+    // Closing through File > Exit.
+    X::Keys(main2, {"alt+f", "x"});
+    EXPECT_TRUE(again.WaitForCleanExit(20s));
 
     // The stored file: whole, and holding what was done.
     EXPECT_EQ(Query(database_, "PRAGMA integrity_check"), "ok");
     EXPECT_EQ(Query(database_, "SELECT Name FROM Groups"), "Sprinters");
-    EXPECT_EQ(Query(database_, "SELECT FirstName, LastName FROM Persons"), "Anna|Berg");
+    EXPECT_EQ(Query(database_, "SELECT FirstName, LastName FROM Persons ORDER BY ID"), "Anna|Berg\nCarl|Dahl");
     EXPECT_EQ(Query(database_, "SELECT Name, Bouts, WorkTime, RestTime, StartType FROM KorvelQVXProtocol ORDER BY ID"),
               "Wingate Original|1|30|0|1\nWalk two bouts|2|2|1|1\nWalk sprint|1|3|0|1");
+    EXPECT_EQ(Query(database_, "SELECT p.Name, t.Supervisor, (SELECT COUNT(*) FROM KorvelQVXBouts b WHERE b.TestID = t.ID) "
+                               "FROM KorvelQVXTests t JOIN KorvelQVXProtocol p ON p.ID = t.ProtocolID ORDER BY t.ID"),
+              "Walk two bouts|Dr Walk|2\nWalk sprint|Dr Walk|1");
+    EXPECT_EQ(Tables(database_),
+              "Groups 1; KorvelQVXBouts 3; KorvelQVXProtocol 3; KorvelQVXTestSettings 1; KorvelQVXTestSetup 0; "
+              "KorvelQVXTests 2; Persons 2; SoftwareVersion 1; TestReferences 1; counter_table 1; ");
+    // The second file got the same people and tests, and a test-settings
+    // row for each person it received.
+    EXPECT_EQ(Query(second_, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(Query(second_, "SELECT FirstName, LastName FROM Persons ORDER BY ID"), "Anna|Berg\nCarl|Dahl");
+    EXPECT_EQ(Tables(second_),
+              "Groups 1; KorvelQVXBouts 3; KorvelQVXProtocol 3; KorvelQVXTestSettings 2; KorvelQVXTestSetup 0; "
+              "KorvelQVXTests 2; Persons 2; SoftwareVersion 1; TestReferences 1; counter_table 1; ");
     std::ifstream exportFile(export_, std::ios::binary);
     const std::string exportText((std::istreambuf_iterator<char>(exportFile)), std::istreambuf_iterator<char>());
     EXPECT_NE(exportText.find("Berg"), std::string::npos) << exportText;
