@@ -54,8 +54,7 @@ TEST(TDBConvertFormTest, ProgressGrowsItsMaximumBeforeThePosition)
     EXPECT_EQ(Control<QLabel>(form, "ProgressLabel").text(), "Persons");
 }
 
-// Disabled: it can wait for ever on the file dialog when the modal driver misses it; to be fixed in the driver.
-TEST(TDBConvertFormTest, DISABLED_TheFolderIsTakenWithOrWithoutItsSeparatorOrFromAChosenFile)
+TEST(TDBConvertFormTest, TheFolderIsTakenWithOrWithoutItsSeparatorOrFromAChosenFile)
 {
     TempDir old;
     TDBConvertForm form(nullptr);
@@ -69,8 +68,7 @@ TEST(TDBConvertFormTest, DISABLED_TheFolderIsTakenWithOrWithoutItsSeparatorOrFro
     old.Write("GROUPS.DB", "");
     WhenModalIs<QFileDialog>([&](QFileDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), "Select old database");
-        dialog.selectFile(folder + "/GROUPS.DB");
-        static_cast<QDialog&>(dialog).accept();
+        AnswerFileDialog(dialog, folder + "/GROUPS.DB");
     });
     edit.clear();
     Control<QToolButton>(form, "DirButton").click();

@@ -83,8 +83,7 @@ protected:
 
 } // namespace
 
-// Disabled: it can wait for ever on the file dialog when the modal driver misses it; to be fixed in the driver.
-TEST_F(TSyncFormTest, DISABLED_BrowsingSixFilesKeepsTheLastFiveAndClosingStoresThem)
+TEST_F(TSyncFormTest, BrowsingSixFilesKeepsTheLastFiveAndClosingStoresThem)
 {
     {
         TSyncForm form(nullptr, *current);

@@ -27,20 +27,9 @@ void ChooseItem(int index)
     });
 }
 
-// Types a name into a save dialog and saves; an empty name cancels.
-void TypeAndSave(QFileDialog& dialog, const QString& name)
-{
-    if (name.isEmpty()) {
-        dialog.reject();
-        return;
-    }
-    dialog.selectFile(name);
-    static_cast<QDialog&>(dialog).accept();
-}
-
 void AnswerSaveDialog(const QString& name)
 {
-    WhenModalIs<QFileDialog>([name](QFileDialog& dialog) { TypeAndSave(dialog, name); });
+    WhenModalIs<QFileDialog>([name](QFileDialog& dialog) { AnswerFileDialog(dialog, name); });
 }
 
 } // namespace
@@ -143,7 +132,7 @@ TEST(TExportFormTest, SaveTextToFileRunsTheSaveDialog)
     QString proposed;
     WhenModalIs<QFileDialog>([&](QFileDialog& dialog) {
         proposed = dialog.selectedFiles().value(0).section('/', -1);
-        TypeAndSave(dialog, QString::fromStdString((dir / "all").string()));
+        AnswerFileDialog(dialog, QString::fromStdString((dir / "all").string()));
     });
 
     DataExporter::SaveTextToFile(dialogs, "Anaerobic - Group", "text\n");

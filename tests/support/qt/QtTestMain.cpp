@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <unistd.h>
 
@@ -19,6 +20,13 @@ int main(int argc, char** argv)
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
     }
+    // Qt keeps what its own dialogs remember (the file dialog's last folder)
+    // below the configuration folder; a folder of the process's own keeps
+    // tests from starting where another test or the developer left off, such
+    // as in a folder whose files block when read.
+    QTemporaryDir config;
+    if (config.isValid())
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -31,14 +31,7 @@ protected:
     // name cancels it.
     void ExportAs(const QString& name)
     {
-        WhenModalIs<QFileDialog>([name](QFileDialog& dialog) {
-            if (name.isEmpty()) {
-                dialog.reject();
-                return;
-            }
-            dialog.selectFile(name);
-            static_cast<QDialog&>(dialog).accept();
-        });
+        WhenModalIs<QFileDialog>([name](QFileDialog& dialog) { AnswerFileDialog(dialog, name); });
         Click("ExportButton");
     }
 
