@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "ErgometerSimulator.h"
 #include "PdfTools.h"
 #include "ProgramUnderX.h"
+#include "PulseLogGenerator.h"
 #include "TempDir.h"
 
 // The program walked from a fresh program folder as a person would walk it:
@@ -34,7 +36,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr double kPulsesPerSecond = 36.0; // about 100 rpm at the pedals with six magnets
+constexpr double kPulsesPerSecond = 36.0; // Quick Check's rider: about 100 rpm at the pedals, six magnets
 
 // Rows of a query, columns joined by '|', rows by '\n'; read by a connection
 // of its own that waits for the program's locks.
@@ -105,23 +107,27 @@ protected:
         return window;
     }
 
-    // One bout ridden from the current time stamp on: `lead` seconds of
-    // pedalling, the basket dropped by hand, then `after` seconds more.
-    bool RideBout(double lead, double after)
+    // One bout of `duration` seconds as the generated rider rides it: the
+    // last `lead` seconds of the flying start, the basket dropped by hand,
+    // and the bout until a little past its end.
+    bool RideBout(int duration, double lead)
     {
-        std::vector<ErgometerSimulator::Message> ride = Pedal(lead);
-        ride.push_back({kStartEventCode, stamp_});
-        const std::vector<ErgometerSimulator::Message> bout = Pedal(after);
-        ride.insert(ride.end(), bout.begin(), bout.end());
+        BoutPlan plan;
+        plan.Duration = duration;
+        plan.StartType = 1;
+        plan.EndOffset = 0.6;
+        std::vector<ErgometerSimulator::Message> ride = ErgometerSimulator::FromLog(rider_.NextBout(plan).RawLog);
+        const auto drop = std::find_if(ride.begin(), ride.end(), [](const ErgometerSimulator::Message& message) {
+            return message.code == kStartEventCode;
+        });
+        if (drop == ride.end())
+            return false;
+        const auto leadCounts = static_cast<std::uint32_t>(lead * 57600);
+        const std::uint32_t dropStamp = drop->value;
+        ride.erase(ride.begin(), std::find_if(ride.begin(), drop, [&](const ErgometerSimulator::Message& message) {
+                       return static_cast<std::uint32_t>(dropStamp - message.value) <= leadCounts;
+                   }));
         return ergometer_.Play(ride, ErgometerSimulator::Pace::RealTime);
-    }
-
-    std::vector<ErgometerSimulator::Message> Pedal(double seconds)
-    {
-        const int pulses = static_cast<int>(seconds * kPulsesPerSecond);
-        std::vector<ErgometerSimulator::Message> ride = ErgometerSimulator::Ride(stamp_, pulses, kPulsesPerSecond);
-        stamp_ += static_cast<std::uint32_t>(pulses * 57600 / kPulsesPerSecond);
-        return ride;
     }
 
     // The first page of a printed PDF file into the gallery.
@@ -168,7 +174,7 @@ protected:
 
     ArtifactGallery gallery_{"walk"};
     std::filesystem::path database_ = first_.Path() / "data" / "QelDB30" / "qel.s3db";
-    std::uint32_t stamp_ = 100000;
+    PulseLogGenerator rider_{SprintSetup{.Seed = 30, .Magnets = 6}};
     TempDir output_;
     std::filesystem::path report_ = output_.Path() / "bout-report.pdf";
     std::filesystem::path export_ = output_.Path() / "walk-export.xls";
@@ -252,8 +258,8 @@ TEST_F(Walk, TheWholeProgramByHand)
     // Start arms the first bout; the rider drops the basket by hand, and
     // the window arms the second bout after the rest.
     X::Click(test, 336, 617); // Start
-    ASSERT_TRUE(RideBout(1.0, 2.6));
-    ASSERT_TRUE(RideBout(2.0, 2.6));
+    ASSERT_TRUE(RideBout(2, 1.0));
+    ASSERT_TRUE(RideBout(2, 2.0));
     const QString info = Await(program, "Additional Info", 10s);
     ASSERT_FALSE(info.isEmpty());
     X::Type(info, "Dr Walk");
@@ -331,7 +337,7 @@ TEST_F(Walk, TheWholeProgramByHand)
     const QString single = Await(program, "Korvel Anaerobic Test - Anna Berg");
     ASSERT_FALSE(single.isEmpty());
     X::Click(single, 336, 617); // Start
-    ASSERT_TRUE(RideBout(1.0, 3.6));
+    ASSERT_TRUE(RideBout(3, 1.0));
     const QString info2 = Await(program, "Additional Info", 10s);
     ASSERT_FALSE(info2.isEmpty());
     X::Type(info2, "Dr Walk");
@@ -346,7 +352,7 @@ TEST_F(Walk, TheWholeProgramByHand)
     X::Click(main, 646, 45); // Compare
     const QString options = Await(program, "Comparison Options");
     ASSERT_FALSE(options.isEmpty());
-    Shot(options, "comparison-options", "Compare: the person's two tests");
+    Shot(options, "comparison-options", "Compare: the person's tests of repeated-sprint protocols");
     X::Keys(options, {"Return"});
     const QString comparison = Await(program, "Comparison");
     ASSERT_FALSE(comparison.isEmpty());
@@ -406,7 +412,8 @@ TEST_F(Walk, TheWholeProgramByHand)
     const QString quick = Await(again, "Quick Check");
     ASSERT_FALSE(quick.isEmpty());
     QThread::msleep(500); // the port opened
-    ASSERT_TRUE(ergometer_.Play(Pedal(1.5), ErgometerSimulator::Pace::RealTime));
+    ASSERT_TRUE(ergometer_.Play(ErgometerSimulator::Ride(100000, static_cast<int>(1.5 * kPulsesPerSecond), kPulsesPerSecond),
+                                ErgometerSimulator::Pace::RealTime));
     Shot(quick, "quick-check", "Quick Check: the live pedal rate from COM1");
     Shot(logger, "data-logger", "The data logger window: one line for each message");
     X::Keys(quick, {"Escape"});
