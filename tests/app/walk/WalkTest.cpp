@@ -380,6 +380,7 @@ TEST_F(Walk, TheWholeProgramByHand)
         X::Type(secondPerson, "Carl");
         X::Keys(secondPerson, {"Tab"});
         X::Type(secondPerson, "Dahl");
+        Shot(secondPerson, "second-copy-person", "The second copy's person editor");
         X::Keys(secondPerson, {"Return"});
         ASSERT_TRUE(second.WaitUntilGone(secondPerson));
         Shot(secondMain, "second-copy", "A second copy on the same file adds a person");
@@ -395,6 +396,7 @@ TEST_F(Walk, TheWholeProgramByHand)
     X::Keys(main, {"alt+f", "x"});
     EXPECT_TRUE(program.WaitForCleanExit(20s));
     std::string ini = first_.Read("settings.ini");
+    EXPECT_NE(ini.find("Welcoming Screen=0"), std::string::npos) << ini;
     const std::size_t logging = ini.find("DataLogging=0");
     ASSERT_NE(logging, std::string::npos) << ini;
     ini.replace(logging, 13, "DataLogging=1");
@@ -405,7 +407,7 @@ TEST_F(Walk, TheWholeProgramByHand)
     ASSERT_FALSE(logger.isEmpty());
     const QString main2 = Await(again, "Korvel Anaerobic Test Software");
     ASSERT_FALSE(main2.isEmpty());
-    EXPECT_FALSE(again.Shows("Welcome Screen"));
+    Shot("root", "restart", "Started again: the data logger under the main window, no welcome screen");
 
     // Quick Check on COM1 while the rider pedals; the logger echoes it.
     X::Keys(main2, {"alt+e", "q"});
@@ -416,6 +418,7 @@ TEST_F(Walk, TheWholeProgramByHand)
                                 ErgometerSimulator::Pace::RealTime));
     Shot(quick, "quick-check", "Quick Check: the live pedal rate from COM1");
     Shot(logger, "data-logger", "The data logger window: one line for each message");
+    EXPECT_FALSE(again.Shows("Welcome Screen")); // long past the main window's first paint
     X::Keys(quick, {"Escape"});
     ASSERT_TRUE(again.WaitUntilGone(quick));
 
@@ -428,6 +431,7 @@ TEST_F(Walk, TheWholeProgramByHand)
     ASSERT_FALSE(load.isEmpty());
     X::Keys(load, {"ctrl+a"});
     X::Type(load, Text(second_));
+    Shot(load, "sync-browse", "Synchronize: a new file as the target");
     X::Keys(load, {"Return"});
     ASSERT_TRUE(again.WaitUntilGone(load));
     Shot(sync, "sync", "Synchronize: the second file chosen as the target");
