@@ -85,23 +85,17 @@ TQuickCheckForm::~TQuickCheckForm()
 
 bool TQuickCheckForm::event(QEvent* event)
 {
-    switch (static_cast<int>(event->type())) {
-    case WM_TEST_SAMPLE:
-        // A sample still queued from a chain that has gone counts no more.
-        if (activeReader_) {
-            lastRpm_ = static_cast<std::int32_t>(static_cast<TestWindowEvent*>(event)->WParam());
-            ui_->RpmLabel->setText(QString::number(lastRpm_));
-        }
-        return true;
-    case WM_TEST_STATE:
-    case WM_TEST_TIME:
-    case WM_TEST_INFO_REQUEST:
-    case WM_TEST_INFO_TEXT:
-    case WM_TEST_MESSAGE:
-        return true;
-    default:
+    // Taken before anything of it is read: the reader thread made it.
+    TestWindowEvent* message = TestWindowEvent::Take(event);
+    if (message == nullptr)
         return QDialog::event(event);
+    // A sample still queued from a chain that has gone counts no more; the
+    // other messages of the test run mean nothing here.
+    if (message->Message() == WM_TEST_SAMPLE && activeReader_) {
+        lastRpm_ = static_cast<std::int32_t>(message->WParam());
+        ui_->RpmLabel->setText(QString::number(lastRpm_));
     }
+    return true;
 }
 
 void TQuickCheckForm::Button1Click()
