@@ -258,8 +258,8 @@ TEST_F(Walk, TheWholeProgramByHand)
     // Start arms the first bout; the rider drops the basket by hand, and
     // the window arms the second bout after the rest.
     X::Click(test, 336, 617); // Start
-    ASSERT_TRUE(RideBout(2, 1.0));
-    ASSERT_TRUE(RideBout(2, 2.0));
+    ASSERT_TRUE(RideBout(2, 1.5));
+    ASSERT_TRUE(RideBout(2, 3.0)); // dropped well after the rest
     const QString info = Await(program, "Additional Info", 10s);
     ASSERT_FALSE(info.isEmpty());
     X::Type(info, "Dr Walk");
@@ -337,7 +337,7 @@ TEST_F(Walk, TheWholeProgramByHand)
     const QString single = Await(program, "Korvel Anaerobic Test - Anna Berg");
     ASSERT_FALSE(single.isEmpty());
     X::Click(single, 336, 617); // Start
-    ASSERT_TRUE(RideBout(3, 1.0));
+    ASSERT_TRUE(RideBout(3, 1.5));
     const QString info2 = Await(program, "Additional Info", 10s);
     ASSERT_FALSE(info2.isEmpty());
     X::Type(info2, "Dr Walk");
