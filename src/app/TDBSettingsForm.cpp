@@ -1,12 +1,12 @@
 #include "TDBSettingsForm.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 
 #include <algorithm>
 
 #include "DBLMapper.h"
 #include "DBTools.h"
+#include "EnterMovesOn.h"
 #include "Settings.h"
 #include "ui_TDBSettingsForm.h"
 
@@ -58,19 +58,7 @@ QComboBox& TDBSettingsForm::CountryBox()
 
 void TDBSettingsForm::PassEnterOn(QWidget& control)
 {
-    control.installEventFilter(this);
-}
-
-bool TDBSettingsForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+    EnterMovesOn::Install(control, [this] { focusNextChild(); });
 }
 
 void TDBSettingsForm::BitBtn1Click()

@@ -29,7 +29,6 @@ protected:
 
     // Enter in the control moves the focus on instead of closing the dialog.
     void PassEnterOn(QWidget& control);
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 protected slots:
     // Stores the country and the metric flag; the Settings dialog stores the

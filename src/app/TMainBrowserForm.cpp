@@ -12,7 +12,6 @@
 #include <exception>
 #include <tuple>
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QProgressDialog>
 
@@ -24,6 +23,7 @@
 #include "BrowserIcons.h"
 #include "CQelBDataManager.h"
 #include "CQelDatabase_SQLite.h"
+#include "DatabaseFileDialog.h"
 #include "DateTime.h"
 #include "MainWindowHost.h"
 #include "QELDBTreeView.h"
@@ -703,44 +703,44 @@ void TMainBrowserForm::RemoveSelectedTests()
     ShowTestViewAgain();
 }
 
-void TMainBrowserForm::AddGroupItemClick()
+void TMainBrowserForm::OnTree(const std::function<void(QELDBTreeView&)>& command)
 {
     if (tree_ != nullptr)
-        tree_->EditGroup(true);
+        command(*tree_);
+}
+
+void TMainBrowserForm::AddGroupItemClick()
+{
+    OnTree([](QELDBTreeView& tree) { tree.EditGroup(true); });
 }
 
 void TMainBrowserForm::RemoveGroupItemClick()
 {
     SelectStep();
-    if (tree_ != nullptr)
-        tree_->RemoveSelectedGroup();
+    OnTree([](QELDBTreeView& tree) { tree.RemoveSelectedGroup(); });
 }
 
 void TMainBrowserForm::EditGroupItemClick()
 {
-    if (tree_ != nullptr)
-        tree_->EditGroup(false);
+    OnTree([](QELDBTreeView& tree) { tree.EditGroup(false); });
 }
 
 void TMainBrowserForm::AddPersonItemClick()
 {
     SelectStep();
     // A new person of the group: the clicked person only shows which group.
-    if (tree_ != nullptr)
-        tree_->EditPerson(true);
+    OnTree([](QELDBTreeView& tree) { tree.EditPerson(true); });
 }
 
 void TMainBrowserForm::RemovePersonItemClick()
 {
     SelectStep();
-    if (tree_ != nullptr)
-        tree_->RemoveSelectedPerson();
+    OnTree([](QELDBTreeView& tree) { tree.RemoveSelectedPerson(); });
 }
 
 void TMainBrowserForm::EditPersonItemClick()
 {
-    if (tree_ != nullptr)
-        tree_->EditPerson(false);
+    OnTree([](QELDBTreeView& tree) { tree.EditPerson(false); });
 }
 
 void TMainBrowserForm::AddGroupsTeststoContainer1Click()
@@ -1042,13 +1042,7 @@ void TMainBrowserForm::ChangeDatabase()
     if (hooks.chooseDatabaseFile) {
         chosen = hooks.chooseDatabaseFile(folder);
     } else {
-        QFileDialog dialog(this, QStringLiteral("Load database"), folder,
-                           QStringLiteral("SQLite-database files (*.s3db)"));
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setDefaultSuffix(QStringLiteral("s3db"));
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            chosen = dialog.selectedFiles().front();
+        chosen = ChooseDatabaseFile(this, folder);
     }
     if (chosen.isEmpty())
         return;

@@ -126,6 +126,8 @@ private:
     void ContentsDrawTreeGetPopupMenu(const QPoint& position);
     QMenu* MakeMenu(const char* name, std::initializer_list<std::pair<const char*, void (TMainBrowserForm::*)()>> items);
     void SelectStep();
+    // Runs a command of the tree; a browser without its tree does nothing.
+    void OnTree(const std::function<void(QELDBTreeView&)>& command);
     void AnalyseRow(const BrowserRowData& row);
     void OpenBoutAnalysis(CQelTest& test, bool metric);
     void RemoveSelectedTests();

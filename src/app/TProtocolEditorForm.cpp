@@ -7,10 +7,10 @@
 #include "BoutListModel.h"
 #include "BrakeWeightEntry.h"
 #include "CQelBDataManager.h"
+#include "CodePageGuard.h"
 #include "RadioGroup.h"
 #include "TEditBoutForm.h"
 #include "UserNotification.h"
-#include "Windows1252.h"
 #include "ui_TProtocolEditorForm.h"
 
 namespace {
@@ -158,7 +158,7 @@ bool TProtocolEditorForm::TextsCanBeStored()
         {"information", ui_->InfoMemo->toPlainText()},
     };
     for (const auto& [field, text] : fields) {
-        if (!Windows1252::CanHold(text.toStdString())) {
+        if (!CodePageGuard::FirstUnstorable(text).isEmpty()) {
             ShowMessage(std::string("The ") + field +
                         " holds a character that the database cannot store. Please remove it.");
             return false;

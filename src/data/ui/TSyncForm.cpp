@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QStandardItemModel>
 
@@ -12,6 +11,7 @@
 #include "CQelBDataManager.h"
 #include "CQelDatabase_SQLite.h"
 #include "DatabaseSync.h"
+#include "DatabaseFileDialog.h"
 #include "DateTime.h"
 #include "Exception.h"
 #include "Settings.h"
@@ -140,14 +140,9 @@ void TSyncForm::FillTree()
 void TSyncForm::BrowseButtonClick()
 {
     const QString folder = QFileInfo(QString::fromStdString(Settings::Instance().GetDatabasePath())).absolutePath();
-    QFileDialog dialog(this, "Load database", folder);
-    dialog.setObjectName("OpenDialog");
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter("SQLite-database files (*.s3db)");
-    dialog.setDefaultSuffix("s3db");
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    AddTarget(dialog.selectedFiles().first());
+    const QString chosen = ChooseDatabaseFile(this, folder);
+    if (!chosen.isEmpty())
+        AddTarget(chosen);
 }
 
 void TSyncForm::AddTarget(const QString& path)

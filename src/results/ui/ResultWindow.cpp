@@ -4,6 +4,8 @@
 #include <QPointer>
 
 #include "Exception.h"
+#include "QtClipboard.h"
+#include "QtExportDialogs.h"
 #include "MainWindowHost.h"
 #include "UserNotification.h"
 
@@ -13,6 +15,34 @@ ResultWindow::ResultWindow() : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTo
 }
 
 ResultWindow::~ResultWindow() = default;
+
+void ResultWindow::SetExportTargets(Clipboard& clipboard, ExportDialogs& dialogs)
+{
+    clipboard_ = &clipboard;
+    dialogs_ = &dialogs;
+}
+
+Clipboard& ResultWindow::ExportClipboard()
+{
+    UseSystemExportTargetsUnlessSet();
+    return *clipboard_;
+}
+
+ExportDialogs& ResultWindow::ExportDialogsToUse()
+{
+    UseSystemExportTargetsUnlessSet();
+    return *dialogs_;
+}
+
+void ResultWindow::UseSystemExportTargetsUnlessSet()
+{
+    if (clipboard_ != nullptr)
+        return;
+    ownClipboard_ = std::make_unique<QtClipboard>();
+    ownDialogs_ = std::make_unique<QtExportDialogs>();
+    clipboard_ = ownClipboard_.get();
+    dialogs_ = ownDialogs_.get();
+}
 
 void ResultWindow::ShowBelow(const QWidget* opener, int drop)
 {

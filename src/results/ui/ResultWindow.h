@@ -8,6 +8,9 @@
 
 #include "TestCopy.h"
 
+class Clipboard;
+class ExportDialogs;
+
 // Base of the result windows (single-test, bout analysis, comparison).
 //
 // A result window is a top-level window without parent that stays on top of
@@ -51,8 +54,16 @@ public:
     // own text (through the installed UserNotification) instead of escaping.
     static void RunCommand(const std::function<void()>& command);
 
+    // Where Export sends its text (the system clipboard and the export
+    // dialogs unless a test sets others); not owned.
+    void SetExportTargets(Clipboard& clipboard, ExportDialogs& dialogs);
+
 protected:
     ResultWindow();
+
+    // The targets Export uses: those set, else the system's, made on first use.
+    Clipboard& ExportClipboard();
+    ExportDialogs& ExportDialogsToUse();
 
     // Keeps a copy of the test (bouts loaded), its person, group and
     // protocol for the window's lifetime and returns it; the copy's address
@@ -64,6 +75,11 @@ protected:
 
 private:
     void LendPrintExport();
+    void UseSystemExportTargetsUnlessSet();
 
     std::vector<std::unique_ptr<TestCopy>> copies_;
+    std::unique_ptr<Clipboard> ownClipboard_;
+    std::unique_ptr<ExportDialogs> ownDialogs_;
+    Clipboard* clipboard_ = nullptr;
+    ExportDialogs* dialogs_ = nullptr;
 };

@@ -13,11 +13,11 @@
 #include "CQelProtocol.h"
 #include "CQelTest.h"
 #include "ChartCursors.h"
+#include "Clipboard.h"
 #include "DataExporter.h"
 #include "DateTime.h"
 #include "FloatText.h"
-#include "QtClipboard.h"
-#include "QtExportDialogs.h"
+#include "NumberText.h"
 #include "ReportPrinter.h"
 #include "ResultChart.h"
 #include "TBoutComparisonQuickReport.h"
@@ -146,11 +146,6 @@ TBoutComparisonForm* TBoutComparisonForm::RunComparison(QWidget* opener,
     return window;
 }
 
-QString TBoutComparisonForm::Number(double value, int precision, int digits) const
-{
-    return QString::fromStdString(FloatToText(value, ffNumber, precision, digits));
-}
-
 void TBoutComparisonForm::SetLayout()
 {
     QTabWidget& pages = *ui_->GraphsPageControl;
@@ -222,7 +217,7 @@ void TBoutComparisonForm::FillRanges()
 {
     const BoutComparison& e = engine_;
     auto range = [this](double first, double second, int precision = 6, int digits = 2) {
-        return Number(first, precision, digits) + " - " + Number(second, precision, digits);
+        return NumberText(first, precision, digits) + " - " + NumberText(second, precision, digits);
     };
     using B = BoutComparison;
     if (repeatedSprint_) {
@@ -270,11 +265,11 @@ void TBoutComparisonForm::FillGridRows()
                         QString::fromStdString(FormatDateTime("d.m.yyyy h:mm", r.Date)),
                         QString::number(r.TD)};
         if (repeatedSprint_)
-            row << Number(r.Wdec, 6, 2) << Number(r.PPdec, 6, 2) << Number(r.FIw, 6, 2)
-                << Number(r.FIpp, 6, 2) << "" << "";
+            row << NumberText(r.Wdec, 6, 2) << NumberText(r.PPdec, 6, 2) << NumberText(r.FIw, 6, 2)
+                << NumberText(r.FIpp, 6, 2) << "" << "";
         else
-            row << Number(r.BW, 4, 1) << Number(r.PP, 6, 2) << Number(r.AP, 6, 2) << Number(r.MP, 6, 2)
-                << Number(r.PD, 6, 2) << Number(double(r.tPP) * 1000, 5, 0);
+            row << NumberText(r.BW, 4, 1) << NumberText(r.PP, 6, 2) << NumberText(r.AP, 6, 2) << NumberText(r.MP, 6, 2)
+                << NumberText(r.PD, 6, 2) << NumberText(double(r.tPP) * 1000, 5, 0);
         rows.push_back(row);
     }
     gridModel_->SetRows(std::move(rows));
@@ -366,12 +361,6 @@ void TBoutComparisonForm::AllTabSheetShow()
     ChartCursors::Instance().HookChart(ui_->AllChart);
 }
 
-void TBoutComparisonForm::SetExportTargets(Clipboard& clipboard, ExportDialogs& dialogs)
-{
-    clipboard_ = &clipboard;
-    dialogs_ = &dialogs;
-}
-
 void TBoutComparisonForm::Print()
 {
     TBoutComparisonQuickReport report(metric_, engine_, !repeatedSprint_);
@@ -380,14 +369,8 @@ void TBoutComparisonForm::Print()
 
 void TBoutComparisonForm::Export()
 {
-    if (!clipboard_) {
-        ownClipboard_ = std::make_unique<QtClipboard>();
-        ownDialogs_ = std::make_unique<QtExportDialogs>();
-        clipboard_ = ownClipboard_.get();
-        dialogs_ = ownDialogs_.get();
-    }
-    clipboard_->Clear();
+    ExportClipboard().Clear();
     const std::string title = "Comparison - " + (hasProtocol_ ? protocolName_ : std::string("Anaerobic"));
     BoutCompDataExporter exporter(engine_, metric_, !repeatedSprint_);
-    DataExporter::Export(exporter, *clipboard_, *dialogs_, title, false, false);
+    DataExporter::Export(exporter, ExportClipboard(), ExportDialogsToUse(), title, false, false);
 }

@@ -10,8 +10,6 @@
 #include "BoutComparison.h"
 #include "ResultWindow.h"
 
-class Clipboard;
-class ExportDialogs;
 class QShowEvent;
 class TextGridModel;
 
@@ -45,7 +43,6 @@ public:
 
     void Print() override;
     void Export() override;
-    void SetExportTargets(Clipboard& clipboard, ExportDialogs& dialogs);
 
     bool IsRepeatedSprintLayout() const { return repeatedSprint_; }
     // The records made when the window was shown; none means nothing to compare.
@@ -68,7 +65,6 @@ private:
     void FillGridRows();
     void FillCharts();
     void AllTabSheetShow();
-    QString Number(double value, int precision, int digits) const;
 
     std::unique_ptr<Ui::TBoutComparisonForm> ui_;
     bool metric_;
@@ -82,9 +78,4 @@ private:
     std::array<QString, 5> ranges_;
     TextGridModel* gridModel_ = nullptr;
     bool shown_ = false;
-
-    std::unique_ptr<Clipboard> ownClipboard_;
-    std::unique_ptr<ExportDialogs> ownDialogs_;
-    Clipboard* clipboard_ = nullptr;
-    ExportDialogs* dialogs_ = nullptr;
 };

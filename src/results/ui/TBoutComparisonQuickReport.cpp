@@ -2,6 +2,7 @@
 
 #include "DateTime.h"
 #include "FloatText.h"
+#include "NumberText.h"
 #include "StringTable.h"
 #include "UnitConversions.h"
 
@@ -91,7 +92,7 @@ TBoutComparisonQuickReport::TBoutComparisonQuickReport(bool metric, const BoutCo
     detail.Item("DateQRLabel").onPrint = [this](QString& t) {
         t = QString::fromStdString(FormatDateTime("d.m.yyyy h:mm", Current().Date));
     };
-    detail.Item("BrkWeightQRLabel").onPrint = [this](QString& t) { t = Number(Current().BW, 4, 1); };
+    detail.Item("BrkWeightQRLabel").onPrint = [this](QString& t) { t = NumberText(Current().BW, 4, 1); };
     detail.Item("TestDurQRLabel").onPrint = [this](QString& t) { t = QString::number(Current().TD); };
     const char* valueNames[] = {"PPQRLabel", "APQRLabel", "MPQRLabel", "PDQRLabel"};
     for (int i = 0; i < 4; ++i)
@@ -99,17 +100,12 @@ TBoutComparisonQuickReport::TBoutComparisonQuickReport(bool metric, const BoutCo
             const BoutComparisonData& r = Current();
             const double single[] = {r.PP, r.AP, r.MP, r.PD};
             const double repeated[] = {r.Wdec, r.PPdec, r.FIw, r.FIpp};
-            t = Number(singleBout_ ? single[i] : repeated[i], 6, 2);
+            t = NumberText(singleBout_ ? single[i] : repeated[i], 6, 2);
         };
     detail.Item("TPPQRLabel").onPrint = [this](QString& t) {
-        t = Number(double(Current().tPP) * 1000.0, 5, 0);
+        t = NumberText(double(Current().tPP) * 1000.0, 5, 0);
     };
     detail.afterPrint = [this] { ++row_; };
-}
-
-QString TBoutComparisonQuickReport::Number(double value, int precision, int digits) const
-{
-    return QString::fromStdString(FloatToText(value, ffNumber, precision, digits));
 }
 
 void TBoutComparisonQuickReport::BeforePrint()

@@ -20,7 +20,6 @@ protected:
 
 private:
     const BoutComparisonData& Current() const { return records_[std::size_t(row_ - 1)]; }
-    QString Number(double value, int precision, int digits) const;
 
     std::vector<BoutComparisonData> records_;
     bool metric_;

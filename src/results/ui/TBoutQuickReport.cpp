@@ -14,6 +14,7 @@
 #include "CQelTest.h"
 #include "DateTime.h"
 #include "FloatText.h"
+#include "NumberText.h"
 #include "ReportChart.h"
 #include "ReportPrinter.h"
 #include "Settings.h"
@@ -75,11 +76,6 @@ TBoutQuickReport::TBoutQuickReport(bool metric, TBoutAnalysisForm& window)
     const auto* summary = window_.findChild<QWidget*>("SummaryTabSheet");
     if (pages && summary && !pages->isTabVisible(pages->indexOf(const_cast<QWidget*>(summary))))
         Band("GraphsQRBand").enabled = false;
-}
-
-QString TBoutQuickReport::Number(double value, int precision, int digits) const
-{
-    return QString::fromStdString(FloatToText(value, ffNumber, precision, digits));
 }
 
 void TBoutQuickReport::BuildBands()
@@ -199,9 +195,9 @@ void TBoutQuickReport::FillPersonInfo()
     Item("LastNameQRLabel").text = QString::fromStdString(p.GetLastName());
     Item("DOFQRLabel").text = QString::fromStdString(FormatDateTime("dd.mm.yyyy", p.GetDateOfBirth()));
     Item("SexQRLabel").text = Text(p.GetSex() == "M" ? 7000 : 7001);
-    Item("WeightQRLabel").text = Number(personWeight_, 5, 0);
+    Item("WeightQRLabel").text = NumberText(personWeight_, 5, 0);
     if (metric_) {
-        Item("HeightQRLabel").text = Number(p.GetHeight(), 5, 0);
+        Item("HeightQRLabel").text = NumberText(p.GetHeight(), 5, 0);
     } else {
         std::int32_t feet = 0, inches = 0;
         CmToFeetAndInches(float(p.GetHeight()), feet, inches);
@@ -215,7 +211,7 @@ void TBoutQuickReport::FillTestInfo()
     Item("TestDurationQRLabel").text =
         test_.GetBouts().empty() ? QString() : QString::number(test_.GetBouts().front().GetDuration());
     Item("SupervisorQRLabel").text = QString::fromStdString(test_.GetSupervisor());
-    Item("WeightInTestQRLabel").text = Number(inTestWeight_, 4, 1);
+    Item("WeightInTestQRLabel").text = NumberText(inTestWeight_, 4, 1);
 }
 
 void TBoutQuickReport::FillSummary()

@@ -31,7 +31,6 @@ private:
     void FillSummary();
     void FillGraphs();
     void CopyChart(const QString& reportChart, const QString& windowChart);
-    QString Number(double value, int precision, int digits) const;
 
     TBoutAnalysisForm& window_;
     const Analysis& analysis_;

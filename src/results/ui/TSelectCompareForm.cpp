@@ -3,27 +3,11 @@
 #include <QDate>
 
 #include <algorithm>
-#include <cmath>
 
 #include "CQelProtocol.h"
 #include "CQelTest.h"
+#include "DayCountDate.h"
 #include "ui_TSelectCompareForm.h"
-
-namespace {
-
-const QDate kDayZero(1899, 12, 30);
-
-QDate DateOf(double dayCount)
-{
-    return kDayZero.addDays(static_cast<qint64>(std::floor(dayCount)));
-}
-
-double DayCountOf(const QDate& date)
-{
-    return static_cast<double>(kDayZero.daysTo(date));
-}
-
-} // namespace
 
 TSelectCompareForm::TSelectCompareForm(QWidget* owner, std::vector<const CQelTest*> tests)
     : QDialog(owner), ui_(std::make_unique<Ui::TSelectCompareForm>()), tests_(std::move(tests))
@@ -78,8 +62,8 @@ void TSelectCompareForm::PresetDates()
     const auto [first, last] = std::minmax_element(
         tests_.begin(), tests_.end(),
         [](const CQelTest* a, const CQelTest* b) { return a->GetCreated() < b->GetCreated(); });
-    ui_->BeginDateTimePicker->setDate(DateOf((*first)->GetCreated()));
-    ui_->EndDateTimePicker->setDate(DateOf((*last)->GetCreated()));
+    ui_->BeginDateTimePicker->setDate(DayCountToDate((*first)->GetCreated()));
+    ui_->EndDateTimePicker->setDate(DayCountToDate((*last)->GetCreated()));
 }
 
 const CQelProtocol* TSelectCompareForm::GetSelectedProtocol() const
@@ -95,12 +79,12 @@ std::string TSelectCompareForm::GetSelectedText() const
 
 double TSelectCompareForm::GetBeginDate() const
 {
-    return DayCountOf(ui_->BeginDateTimePicker->date());
+    return DateToDayCount(ui_->BeginDateTimePicker->date());
 }
 
 double TSelectCompareForm::GetEndDate() const
 {
-    return DayCountOf(ui_->EndDateTimePicker->date()) + kEndOfDay;
+    return DateToDayCount(ui_->EndDateTimePicker->date()) + kEndOfDay;
 }
 
 bool TSelectCompareForm::IsDateFilterOn() const

@@ -9,14 +9,15 @@
 
 #include "Analysis.h"
 #include "ChartCursors.h"
+#include "Clipboard.h"
 #include "DataExporter.h"
 #include "DateTime.h"
 #include "Exception.h"
 #include "FloatText.h"
-#include "QtClipboard.h"
-#include "QtExportDialogs.h"
+#include "NumberText.h"
 #include "ResultChart.h"
 #include "ReportPrinter.h"
+#include "ShownWeights.h"
 #include "StringTable.h"
 #include "TWingateQuickReport.h"
 #include "TestDataExporter.h"
@@ -115,26 +116,14 @@ TWingateAnalysisForm::TWingateAnalysisForm(const CQelTest& test, bool metric)
 
 TWingateAnalysisForm::~TWingateAnalysisForm() = default;
 
-QString TWingateAnalysisForm::Number(double value, int precision, int digits) const
-{
-    return QString::fromStdString(FloatToText(value, ffNumber, precision, digits));
-}
-
 void TWingateAnalysisForm::FillAll()
 {
     ui_->FullPowerChart->graph(0)->setVisible(false);
     windowStart_ = windowEnd_ = 0.0;
 
-    personWeight_ = float(person_->GetWeight() / 1000);
-    weightInTest_ = float(test_->GetPersonWeight() * 0.001);
-    if (personWeight_ == 0.0f)
-        personWeight_ = 1.0f;
-    if (weightInTest_ == 0.0f)
-        weightInTest_ = 1.0f;
-    if (!metric_) {
-        personWeight_ = float(KgToLb(personWeight_));
-        weightInTest_ = float(KgToLb(weightInTest_));
-    }
+    const ShownWeights weights = ShownWeights::Of(*person_, *test_, metric_);
+    personWeight_ = weights.person;
+    weightInTest_ = weights.inTest;
 
     FillCaptions();
     FillPersonInfo();
@@ -176,9 +165,9 @@ void TWingateAnalysisForm::FillPersonInfo()
     ui_->MonthEdit->setText(QString::fromStdString(FormatDateTime("m", born)));
     ui_->YearEdit->setText(QString::fromStdString(FormatDateTime("yyyy", born)));
     (p.GetSex() == "M" ? ui_->MaleRadioButton : ui_->FemaleRadioButton)->setChecked(true);
-    ui_->WeightEdit->setText(Number(personWeight_, 4, 0));
+    ui_->WeightEdit->setText(NumberText(personWeight_, 4, 0));
     if (metric_) {
-        ui_->HeightEdit->setText(Number(p.GetHeight(), 4, 0));
+        ui_->HeightEdit->setText(NumberText(p.GetHeight(), 4, 0));
     } else {
         std::int32_t feet = 0, inches = 0;
         CmToFeetAndInches(float(p.GetHeight()), feet, inches);
@@ -195,8 +184,8 @@ void TWingateAnalysisForm::FillTestInfo()
     float brake = float(test_->GetBrakeWeight() * 0.001);
     if (!metric_)
         brake = float(KgToLb(brake));
-    ui_->BrakeWeightEdit->setText(Number(brake, 4, 1));
-    ui_->WeightInTestEdit->setText(Number(weightInTest_, 6, 0));
+    ui_->BrakeWeightEdit->setText(NumberText(brake, 4, 1));
+    ui_->WeightInTestEdit->setText(NumberText(weightInTest_, 6, 0));
     ui_->SupervisorEdit->setText(QString::fromStdString(test_->GetSupervisor()));
     ui_->AdditionalInfoMemo->setPlainText(QString::fromStdString(test_->GetAdditionalInfo()));
 }
@@ -216,14 +205,14 @@ void TWingateAnalysisForm::FillResults()
         {ui_->PDWEdit, ui_->PDWKgEdit, a.GetPowerDrop()},
     };
     for (const auto& r : rows) {
-        r.value->setText(Number(r.v, 6, 2));
-        r.perWeight->setText(Number(r.v / w, 6, 2));
+        r.value->setText(NumberText(r.v, 6, 2));
+        r.perWeight->setText(NumberText(r.v / w, 6, 2));
     }
-    ui_->PDWSEdit->setText(Number(a.GetPowerDropRate(), 6, 2));
-    ui_->PDWSKgEdit->setText(Number(a.GetPowerDropRate() / w, 6, 3));
-    ui_->PDPercEdit->setText(Number(a.GetPowerDropPercent(), 4, 2));
-    ui_->TimeAtPPEdit->setText(Number(double(a.GetTimeAtPeakPower()) * 1000.0, 7, 0));
-    ui_->declineEdit->setText(Number(a.GetPowerDecline(), 7, 2));
+    ui_->PDWSEdit->setText(NumberText(a.GetPowerDropRate(), 6, 2));
+    ui_->PDWSKgEdit->setText(NumberText(a.GetPowerDropRate() / w, 6, 3));
+    ui_->PDPercEdit->setText(NumberText(a.GetPowerDropPercent(), 4, 2));
+    ui_->TimeAtPPEdit->setText(NumberText(double(a.GetTimeAtPeakPower()) * 1000.0, 7, 0));
+    ui_->declineEdit->setText(NumberText(a.GetPowerDecline(), 7, 2));
 }
 
 void TWingateAnalysisForm::FillFiveSecondGrid()
@@ -235,9 +224,9 @@ void TWingateAnalysisForm::FillFiveSecondGrid()
     for (const auto& [key, means] : table) {
         const auto& [rate, power] = means;
         const QString cells[] = {QString("%1...%2").arg(key - 5).arg(key),
-                                 power > 0 ? Number(power, 6, 2) : "-",
-                                 power > 0 ? Number(power / weightInTest_, 6, 2) : "-",
-                                 Number(rate, 4, 0)};
+                                 power > 0 ? NumberText(power, 6, 2) : "-",
+                                 power > 0 ? NumberText(power / weightInTest_, 6, 2) : "-",
+                                 NumberText(rate, 4, 0)};
         for (int c = 0; c < 4; ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             item->setTextAlignment(Qt::AlignCenter);
@@ -271,9 +260,9 @@ void TWingateAnalysisForm::DrawGraphs()
     powerChart.graph(0)->setData(t, power, true);
     rpmChart.graph(0)->setData(t, rpm, true);
 
-    ui_->maxSpeedEdit->setText(Number(analysis_->GetMaxSpeed(), 7, 2));
-    ui_->timeAtMaxSpeedEdit->setText(Number(double(analysis_->GetTimeAtMaxSpeed()) * 1000.0, 7, 0));
-    ui_->powerAtMaxSpeedEdit->setText(Number(analysis_->GetPowerAtMaxSpeed(), 7, 2));
+    ui_->maxSpeedEdit->setText(NumberText(analysis_->GetMaxSpeed(), 7, 2));
+    ui_->timeAtMaxSpeedEdit->setText(NumberText(double(analysis_->GetTimeAtMaxSpeed()) * 1000.0, 7, 0));
+    ui_->powerAtMaxSpeedEdit->setText(NumberText(analysis_->GetPowerAtMaxSpeed(), 7, 2));
 
     QVector<double> avgT, avg;
     for (const SeriesPoint& p : analysis_->GetSecondAverageSeries()) {
@@ -449,12 +438,6 @@ void TWingateAnalysisForm::UndoZoom()
     ui_->DefaultBitBtn->setEnabled(true);
 }
 
-void TWingateAnalysisForm::SetExportTargets(Clipboard& clipboard, ExportDialogs& dialogs)
-{
-    clipboard_ = &clipboard;
-    dialogs_ = &dialogs;
-}
-
 void TWingateAnalysisForm::Print()
 {
     if (!analysis_->IsDone())
@@ -467,17 +450,11 @@ void TWingateAnalysisForm::Export()
 {
     if (!analysis_->IsDone())
         throw AnalysisCalculator::EAnalysisNotDone();
-    if (!clipboard_) {
-        ownClipboard_ = std::make_unique<QtClipboard>();
-        ownDialogs_ = std::make_unique<QtExportDialogs>();
-        clipboard_ = ownClipboard_.get();
-        dialogs_ = ownDialogs_.get();
-    }
-    clipboard_->Clear();
+    ExportClipboard().Clear();
     const std::string title = "Anaerobic - " + ui_->FirstNameEdit->text().toStdString() + " " +
                               ui_->LastNameEdit->text().toStdString() + " - " +
                               DateText(test_->GetCreated());
     TestDataExporter exporter(*analysis_, metric_);
     // This window has no extended text to offer.
-    DataExporter::Export(exporter, *clipboard_, *dialogs_, title, false, true);
+    DataExporter::Export(exporter, ExportClipboard(), ExportDialogsToUse(), title, false, true);
 }

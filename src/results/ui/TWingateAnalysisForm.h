@@ -7,8 +7,6 @@
 #include "ResultWindow.h"
 
 class Analysis;
-class Clipboard;
-class ExportDialogs;
 class QCPItemStraightLine;
 class QCustomPlot;
 class QMouseEvent;
@@ -32,10 +30,6 @@ public:
 
     void Print() override;
     void Export() override;
-
-    // Where Export sends its text (the system clipboard and the export
-    // dialogs unless a test sets others); not owned.
-    void SetExportTargets(Clipboard& clipboard, ExportDialogs& dialogs);
 
     // The analysis window the lines show, seconds.
     double WindowStart() const { return windowStart_; }
@@ -65,7 +59,6 @@ private:
     void ChartZoomed();
     void UndoZoom();
 
-    QString Number(double value, int precision, int digits) const;
     double PixelOf(double time) const;
     double TimeAt(double pixel) const;
     void MoveLine(QCPItemStraightLine* line, double pixel);
@@ -88,9 +81,4 @@ private:
     QCPItemStraightLine* startLine_ = nullptr;
     QCPItemStraightLine* endLine_ = nullptr;
     Line dragging_ = Line::None;
-
-    std::unique_ptr<Clipboard> ownClipboard_;
-    std::unique_ptr<ExportDialogs> ownDialogs_;
-    Clipboard* clipboard_ = nullptr;
-    ExportDialogs* dialogs_ = nullptr;
 };

@@ -9,8 +9,10 @@
 #include "CQelTest.h"
 #include "DateTime.h"
 #include "FloatText.h"
+#include "NumberText.h"
 #include "ReportChart.h"
 #include "Settings.h"
+#include "ShownWeights.h"
 #include "StringTable.h"
 #include "UnitConversions.h"
 
@@ -46,16 +48,9 @@ TWingateQuickReport::TWingateQuickReport(bool metric, const Analysis& analysis)
     : TKorvelQuickReport("Korvel Anaerobic Test"), analysis_(analysis), test_(analysis.GetTest()),
       person_(&analysis.GetTest()->RequirePerson()), metric_(metric)
 {
-    personWeight_ = float(person_->GetWeight() / 1000);
-    weightInTest_ = float(test_->GetPersonWeight() * 0.001);
-    if (personWeight_ == 0.0f)
-        personWeight_ = 1.0f;
-    if (weightInTest_ == 0.0f)
-        weightInTest_ = 1.0f;
-    if (!metric_) {
-        personWeight_ = float(KgToLb(personWeight_));
-        weightInTest_ = float(KgToLb(weightInTest_));
-    }
+    const ShownWeights weights = ShownWeights::Of(*person_, *test_, metric_);
+    personWeight_ = weights.person;
+    weightInTest_ = weights.inTest;
 
     BuildBands();
     if (!metric_)
@@ -69,11 +64,6 @@ TWingateQuickReport::TWingateQuickReport(bool metric, const Analysis& analysis)
 }
 
 TWingateQuickReport::~TWingateQuickReport() = default;
-
-QString TWingateQuickReport::Number(double value, int precision, int digits) const
-{
-    return QString::fromStdString(FloatToText(value, ffNumber, precision, digits));
-}
 
 void TWingateQuickReport::BuildBands()
 {
@@ -150,13 +140,13 @@ void TWingateQuickReport::BuildBands()
         text = QString("%1...%2").arg(current_->first - 5).arg(current_->first);
     };
     results.Item("GridWQRLabel").onPrint = [this, entry](QString& text) {
-        text = entry().second > 0 ? Number(entry().second, 6, 2) : "   -";
+        text = entry().second > 0 ? NumberText(entry().second, 6, 2) : "   -";
     };
     results.Item("GridWKgQRLabel").onPrint = [this, entry](QString& text) {
-        text = entry().second > 0 ? Number(entry().second / weightInTest_, 6, 2) : "   -";
+        text = entry().second > 0 ? NumberText(entry().second / weightInTest_, 6, 2) : "   -";
     };
     results.Item("GridRpmQRLabel").onPrint = [this, entry](QString& text) {
-        text = Number(entry().first, 6, 0);
+        text = NumberText(entry().first, 6, 0);
     };
     results.afterPrint = [this] {
         ++row_;
@@ -190,9 +180,9 @@ void TWingateQuickReport::FillPersonAndTest()
     Item("LastNameQRLabel").text = QString::fromStdString(p.GetLastName());
     Item("DOFQRLabel").text = QString::fromStdString(FormatDateTime("dd.mm.yyyy", p.GetDateOfBirth()));
     Item("SexQRLabel").text = Text(p.GetSex() == "M" ? 7000 : 7001);
-    Item("WeightQRLabel").text = Number(personWeight_, 4, 0);
+    Item("WeightQRLabel").text = NumberText(personWeight_, 4, 0);
     if (metric_) {
-        Item("HeightQRLabel").text = Number(p.GetHeight(), 4, 0);
+        Item("HeightQRLabel").text = NumberText(p.GetHeight(), 4, 0);
     } else {
         std::int32_t feet = 0, inches = 0;
         CmToFeetAndInches(float(p.GetHeight()), feet, inches);
@@ -205,9 +195,9 @@ void TWingateQuickReport::FillPersonAndTest()
     double brake = t.GetBrakeWeight() * 0.001;
     if (!metric_)
         brake = double(KgToLb(float(brake)));
-    Item("BrakeWeightQRLabel").text = Number(brake, 4, 1);
+    Item("BrakeWeightQRLabel").text = NumberText(brake, 4, 1);
     Item("SupervisorQRLabel").text = QString::fromStdString(t.GetSupervisor());
-    Item("WeightInTestQRLabel").text = Number(weightInTest_, 6, 0);
+    Item("WeightInTestQRLabel").text = NumberText(weightInTest_, 6, 0);
 }
 
 void TWingateQuickReport::FillResults()
@@ -224,13 +214,13 @@ void TWingateQuickReport::FillResults()
         {"PDWQRLabel", "PDWKgQRLabel", analysis_.GetPowerDrop()},
     };
     for (const auto& r : rows) {
-        Item(r.name).text = Number(r.value, 6, 2);
-        Item(r.perWeight).text = Number(r.value / w, 6, 2);
+        Item(r.name).text = NumberText(r.value, 6, 2);
+        Item(r.perWeight).text = NumberText(r.value / w, 6, 2);
     }
     const double rate = analysis_.GetPowerDropRate();
-    Item("PDWSQRLabel").text = Number(rate, 6, 2);
-    Item("PDWSKgQRLabel").text = Number(rate / w, 6, 3);
-    Item("PDPercQRLabel").text = Number(analysis_.GetPowerDropPercent(), 4, 2);
+    Item("PDWSQRLabel").text = NumberText(rate, 6, 2);
+    Item("PDWSKgQRLabel").text = NumberText(rate / w, 6, 3);
+    Item("PDPercQRLabel").text = NumberText(analysis_.GetPowerDropPercent(), 4, 2);
 }
 
 void TWingateQuickReport::FillGraphs()

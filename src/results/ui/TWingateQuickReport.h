@@ -30,7 +30,6 @@ private:
     void FillPersonAndTest();
     void FillResults();
     void FillGraphs();
-    QString Number(double value, int precision, int digits) const;
 
     const Analysis& analysis_;
     const CQelTest* test_;

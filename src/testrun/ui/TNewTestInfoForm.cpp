@@ -1,7 +1,6 @@
 #include "TNewTestInfoForm.h"
 
-#include <QKeyEvent>
-
+#include "EnterMovesOn.h"
 #include "ui_TNewTestInfoForm.h"
 
 TNewTestInfoForm::TNewTestInfoForm(QWidget* owner)
@@ -9,8 +8,9 @@ TNewTestInfoForm::TNewTestInfoForm(QWidget* owner)
 {
     ui->setupUi(this);
     ui->SupervisorEdit->setMaxLength(kSupervisorLimit);
-    ui->SupervisorEdit->installEventFilter(this);
-    ui->AdditionalInfoMemo->installEventFilter(this);
+    // Enter in either field moves on, so the information takes no line breaks.
+    EnterMovesOn::Install(*ui->SupervisorEdit, [this] { focusNextChild(); });
+    EnterMovesOn::Install(*ui->AdditionalInfoMemo, [this] { focusNextChild(); });
     connect(ui->AdditionalInfoMemo, &QPlainTextEdit::textChanged, this, &TNewTestInfoForm::AdditionalInfoChanged);
     connect(ui->OkBitBtn, &QPushButton::clicked, this, &QDialog::accept);
 }
@@ -37,20 +37,6 @@ void TNewTestInfoForm::FormShow()
 {
     ui->SupervisorEdit->clear();
     ui->AdditionalInfoMemo->clear();
-}
-
-// Enter in either field moves on instead of ending the dialog or breaking
-// the line.
-bool TNewTestInfoForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 // The memo has no length limit of its own; a longer paste is cut.
