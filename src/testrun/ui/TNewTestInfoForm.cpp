@@ -1,5 +1,6 @@
 #include "TNewTestInfoForm.h"
 
+#include "CodePageGuard.h"
 #include "EnterMovesOn.h"
 #include "ui_TNewTestInfoForm.h"
 
@@ -12,6 +13,9 @@ TNewTestInfoForm::TNewTestInfoForm(QWidget* owner)
     EnterMovesOn::Install(*ui->SupervisorEdit, [this] { focusNextChild(); });
     EnterMovesOn::Install(*ui->AdditionalInfoMemo, [this] { focusNextChild(); });
     connect(ui->AdditionalInfoMemo, &QPlainTextEdit::textChanged, this, &TNewTestInfoForm::AdditionalInfoChanged);
+    // After the length cut, so the guard keeps the text as cut.
+    CodePageGuard::Install(*ui->SupervisorEdit);
+    CodePageGuard::Install(*ui->AdditionalInfoMemo);
     connect(ui->OkBitBtn, &QPushButton::clicked, this, &QDialog::accept);
 }
 

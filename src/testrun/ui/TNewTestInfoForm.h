@@ -12,6 +12,7 @@ class TNewTestInfoForm;
 // Asks for the supervisor and the additional information of a test that is
 // about to be stored. Both fields start empty every time it is shown; Enter
 // moves on to the next control, so the information takes no line breaks.
+// A character the database's code page lacks is refused as it is typed.
 class TNewTestInfoForm : public QDialog {
     Q_OBJECT
 public:
