@@ -24,7 +24,8 @@ void BM_CompareThousandSixBoutTests(benchmark::State& state)
     const GeneratedTestSet& set = ThousandTests();
     for (auto _ : state) {
         BoutComparison engine;
-        engine.SetWorkerCount(static_cast<unsigned>(state.range(0)));
+        if (state.range(0) != 0) // 0 keeps the engine's own choice
+            engine.SetWorkerCount(static_cast<unsigned>(state.range(0)));
         engine.SetTests(set.Pointers());
         if (engine.Calculate() != 1000) {
             state.SkipWithError("not every test made a record");

@@ -1,46 +1,23 @@
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
-#include <QApplication>
+#include <QCoreApplication>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
+#include "BenchProgramFolder.h"
 #include "CQelBDataManager.h"
 #include "GeneratedDatabase.h"
-#include "ProgramFolder.h"
 #include "Settings.h"
 #include "TMainForm.h"
 
 namespace {
 
 using namespace GeneratedDatabase;
-
-// A program folder whose settings name the generated file, so that every
-// start is a later start (no dialog, no copy of the default protocols).
-class BenchProgramFolder {
-public:
-    BenchProgramFolder()
-    {
-        folder_ = MakeTemporaryFolder("korvel-startup");
-        std::ofstream(folder_ / "settings.ini") << "[Database]\r\nOptional Path=" << Path().string()
-                                                << "\r\n[Settings]\r\nParadoxImported=1\r\n"
-                                                << "[General]\r\nWelcoming Screen=0\r\n";
-        ProgramFolder::PointAt(folder_);
-    }
-    ~BenchProgramFolder()
-    {
-        ProgramFolder::PointAt({});
-        std::filesystem::remove_all(folder_);
-    }
-
-private:
-    std::filesystem::path folder_;
-};
 
 // What another running copy does to the file when it changes a person.
 void ForeignChange()
@@ -55,7 +32,7 @@ void ForeignChange()
 // paint; "x_bare_scan" is that time over one bare scan of the file.
 void BM_StartUpToShownMainWindow(benchmark::State& state)
 {
-    BenchProgramFolder folder;
+    BenchProgramFolder folder(Path());
     double bare = 0;
     {
         const std::unique_ptr<CaQelDatabase> database = Connect(Path());
@@ -83,7 +60,7 @@ BENCHMARK(BM_StartUpToShownMainWindow)->Unit(benchmark::kMillisecond);
 // One tick of the change poll after another copy's change: the whole reload.
 void BM_PollReload(benchmark::State& state)
 {
-    BenchProgramFolder folder;
+    BenchProgramFolder folder(Path());
     Settings::Instance().Load();
     TMainForm form;
     const double bare = BareScanSeconds(CQelBDataManager::Instance().GetDatabase()->GetHandle());
@@ -113,15 +90,3 @@ void BM_BareScanOfTheSameFile(benchmark::State& state)
 BENCHMARK(BM_BareScanOfTheSameFile)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    // Windows without a display: the offscreen platform.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -992,17 +992,13 @@ void TMainBrowserForm::CompareView(BrowserView view)
             const BrowserRowData* person = model_.RowAt(model_.index(row, 0));
             if (person == nullptr || person->person == nullptr)
                 continue;
-            for (CQelTest& test : manager.GetTests(*person->person)) {
-                manager.LoadBouts(test);
+            for (CQelTest& test : manager.GetTests(*person->person))
                 tests.push_back(&test);
-            }
         }
     } else {
-        for (CQelTest* test : TestsUnderHeader()) {
-            manager.LoadBouts(*test);
-            tests.push_back(test);
-        }
+        tests = TestsUnderHeader();
     }
+    manager.LoadBouts(tests);
     if (tests.empty()) {
         ShowMessage("Nothing to compare!");
         return;

@@ -151,6 +151,13 @@ int CQelBDataManager::LoadBouts(CQelTest& test)
     return Require(boutCtrl_).LoadTestBouts(test);
 }
 
+int CQelBDataManager::LoadBouts(const std::vector<CQelTest*>& tests)
+{
+    for (CQelTest* test : tests)
+        test->SetBouts({});
+    return Require(boutCtrl_).LoadTestsBouts(tests);
+}
+
 CQelTest* CQelBDataManager::AddTest(CQelTest& test)
 {
     CQelPerson& person = test.RequirePerson();
@@ -307,6 +314,11 @@ bool CQelBDataManager::TestSettingsExist(const CQelTestSettings& settings)
 std::optional<bool> CQelBDataManager::FindTest(const CQelTest& test)
 {
     return Require(testCtrl_).FindTest(test, test.RequirePerson().GetID());
+}
+
+std::optional<StoredTestKeys> CQelBDataManager::ReadTestKeys()
+{
+    return Require(testCtrl_).ReadTestKeys();
 }
 
 std::optional<bool> CQelBDataManager::FindProtocol(const CQelProtocol& protocol)

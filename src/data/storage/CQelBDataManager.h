@@ -5,6 +5,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "CBaseQelDataManager.h"
 #include "CQelBoutDataCtrl.h"
@@ -54,6 +55,8 @@ public:
     std::list<CQelTest>& GetTests(CQelPerson& person);
     // Replaces the test's bouts by the stored ones.
     int LoadBouts(CQelTest& test);
+    // The same for many tests, reading the bouts table once.
+    int LoadBouts(const std::vector<CQelTest*>& tests);
     // Stores the test with its bouts, all or nothing, and caches a copy in
     // its person's list; null, with nothing stored or cached, on failure.
     CQelTest* AddTest(CQelTest& test);
@@ -89,6 +92,8 @@ public:
     // The probes above as a run that must not guess needs them: nothing
     // when the query failed.
     std::optional<bool> FindTest(const CQelTest& test);
+    // What FindTest compares, of every stored test at once.
+    std::optional<StoredTestKeys> ReadTestKeys();
     std::optional<bool> FindProtocol(const CQelProtocol& protocol);
     std::optional<bool> FindTestSetup(const CQelTestSetup& setup);
     std::optional<bool> FindTestSettings(const CQelTestSettings& settings);

@@ -1,5 +1,8 @@
 #include "CQelBoutDataCtrl.h"
 
+#include <unordered_map>
+#include <unordered_set>
+
 #include "CQelProtocol.h"
 #include "QelSchema.h"
 #include "QelTableAccess.h"
@@ -65,32 +68,63 @@ int CQelBoutDataCtrl::LoadTestBouts(CQelTest& test)
     const bool ran = ReadRows(
         database_, "Select * FROM KorvelQVXBouts WHERE TestID = ? ORDER BY rowid",
         [&](SqliteStatement& statement) { statement.BindInt(test.GetID()); },
-        [&](const SqliteStatement& row) {
-            CQelBout bout(&test);
-            bout.SetExecuteNumber(row.ColumnInt(0));
-            bout.SetBrakeWeight(row.ColumnDouble(1));
-            bout.SetDuration(row.ColumnInt(2));
-            bout.SetFlyWheelLog(ColumnLog(row, 3));
-            bout.SetHeartRateLog(ColumnLog(row, 4));
-            if (bout.GetBrakeWeight() == 0 && test.GetProtocol())
-                bout.SetBrakeWeight(BrakeWeightFromProtocol(test, bout.GetExecuteNumber()));
-            const double created = row.ColumnDouble(6);
-            bout.SetCreated(created != 0 ? created : test.GetCreated());
-            test.AddBout(bout);
-        });
+        [&](const SqliteStatement& row) { AppendBout(test, row); });
     if (!ran)
         return 0;
-    if (test.GetBouts().empty() && !test.GetFlyWheelLog().empty()) {
-        CQelBout bout(&test);
-        bout.SetExecuteNumber(0);
-        bout.SetBrakeWeight(test.GetBrakeWeight() * 0.001);
-        bout.SetDuration(test.GetTestDuration());
-        bout.SetFlyWheelLog(test.GetFlyWheelLog());
-        bout.SetHeartRateLog(test.GetHeartRateLog());
-        bout.SetCreated(test.GetCreated());
-        test.AddBout(bout);
-    }
+    AddOwnLogBout(test);
     return 1;
+}
+
+int CQelBoutDataCtrl::LoadTestsBouts(const std::vector<CQelTest*>& tests)
+{
+    std::unordered_multimap<std::int32_t, CQelTest*> byID;
+    std::unordered_set<const CQelTest*> listed;
+    for (CQelTest* test : tests)
+        if (listed.insert(test).second)
+            byID.emplace(test->GetID(), test);
+    // Only rows that "TestID = ?" can find for an ID of 32 bits.
+    const bool ran = ReadRows(database_,
+                              "Select * FROM KorvelQVXBouts WHERE typeof(TestID) = 'integer' AND "
+                              "TestID BETWEEN -2147483648 AND 2147483647 ORDER BY rowid",
+                              BindNothing, [&](const SqliteStatement& row) {
+                                  const auto [first, last] = byID.equal_range(row.ColumnInt(5));
+                                  for (auto it = first; it != last; ++it)
+                                      AppendBout(*it->second, row);
+                              });
+    if (!ran)
+        return 0;
+    for (CQelTest* test : tests)
+        AddOwnLogBout(*test);
+    return 1;
+}
+
+void CQelBoutDataCtrl::AppendBout(CQelTest& test, const SqliteStatement& row)
+{
+    CQelBout bout(&test);
+    bout.SetExecuteNumber(row.ColumnInt(0));
+    bout.SetBrakeWeight(row.ColumnDouble(1));
+    bout.SetDuration(row.ColumnInt(2));
+    bout.SetFlyWheelLog(ColumnLog(row, 3));
+    bout.SetHeartRateLog(ColumnLog(row, 4));
+    if (bout.GetBrakeWeight() == 0 && test.GetProtocol())
+        bout.SetBrakeWeight(BrakeWeightFromProtocol(test, bout.GetExecuteNumber()));
+    const double created = row.ColumnDouble(6);
+    bout.SetCreated(created != 0 ? created : test.GetCreated());
+    test.AddBout(bout);
+}
+
+void CQelBoutDataCtrl::AddOwnLogBout(CQelTest& test)
+{
+    if (!test.GetBouts().empty() || test.GetFlyWheelLog().empty())
+        return;
+    CQelBout bout(&test);
+    bout.SetExecuteNumber(0);
+    bout.SetBrakeWeight(test.GetBrakeWeight() * 0.001);
+    bout.SetDuration(test.GetTestDuration());
+    bout.SetFlyWheelLog(test.GetFlyWheelLog());
+    bout.SetHeartRateLog(test.GetHeartRateLog());
+    bout.SetCreated(test.GetCreated());
+    test.AddBout(bout);
 }
 
 int CQelBoutDataCtrl::AddColumnIfMissing(const std::string& column, const std::string& type)

@@ -2,10 +2,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "CQelBout.h"
 #include "CQelTest.h"
 #include "CaQelDataCtrl.h"
+
+class SqliteStatement;
 
 // The KorvelQVXBouts table; the bouts of a test are found by its ID.
 class CQelBoutDataCtrl final : public CaQelDataCtrl<CQelBout> {
@@ -27,6 +30,13 @@ public:
     // generation (no bouts, its own log) is presented as one bout; nothing
     // is written. 1, or 0 on failure.
     int LoadTestBouts(CQelTest& test);
+    // The same for many tests in one pass over the table: it has no index on
+    // TestID, so a pass per test would read every bout of the file each time.
+    int LoadTestsBouts(const std::vector<CQelTest*>& tests);
     int AddColumnIfMissing(const std::string& column, const std::string& type);
     bool CreateTable();
+
+private:
+    static void AppendBout(CQelTest& test, const SqliteStatement& row);
+    static void AddOwnLogBout(CQelTest& test);
 };

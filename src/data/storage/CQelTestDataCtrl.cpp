@@ -5,6 +5,7 @@
 #include "DateTime.h"
 #include "QelSchema.h"
 #include "QelTableAccess.h"
+#include "Windows1252.h"
 
 namespace {
 // Sampling variable × 10 000 of the ergometers that stored 1 (one magnet).
@@ -190,6 +191,29 @@ std::optional<bool> CQelTestDataCtrl::FindTest(const CQelTest& test, std::int32_
                           .BindText(test.GetSupervisor())
                           .BindText(test.GetAdditionalInfo());
                   });
+}
+
+std::optional<StoredTestKeys> CQelTestDataCtrl::ReadTestKeys()
+{
+    StoredTestKeys keys;
+    const bool read = ReadRows(database_,
+                               "SELECT PersonID, Created, Supervisor, AdditionalInfo FROM KorvelQVXTests "
+                               "WHERE typeof(PersonID) = 'integer' AND PersonID BETWEEN -2147483648 AND 2147483647 "
+                               "AND typeof(Created) IN ('integer', 'real') "
+                               "AND typeof(Supervisor) = 'text' AND typeof(AdditionalInfo) = 'text'",
+                               BindNothing, [&](const SqliteStatement& row) {
+                                   keys.emplace(row.ColumnInt(0), row.ColumnDouble(1), row.ColumnUtf8(2),
+                                                row.ColumnUtf8(3));
+                               });
+    if (!read)
+        return std::nullopt;
+    return keys;
+}
+
+StoredTestKey CQelTestDataCtrl::KeyOf(const CQelTest& test, std::int32_t personID)
+{
+    return {personID, test.GetCreated(), Windows1252::FromUtf8(test.GetSupervisor()),
+            Windows1252::FromUtf8(test.GetAdditionalInfo())};
 }
 
 int CQelTestDataCtrl::AddColumnIfMissing(const std::string& column, const std::string& type, const std::string& value)

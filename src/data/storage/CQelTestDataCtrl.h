@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 
 #include "CQelPerson.h"
@@ -15,6 +17,11 @@
 // The tests of each person, as the data manager caches them; the key is the
 // identity of a cached person object.
 using PersonTests = std::map<const CQelPerson*, std::list<CQelTest>>;
+
+// What FindTest compares: the person's ID, Created, and Supervisor and
+// AdditionalInfo as the file stores their bytes.
+using StoredTestKey = std::tuple<std::int32_t, double, std::string, std::string>;
+using StoredTestKeys = std::set<StoredTestKey>;
 
 // The KorvelQVXTests table. Bouts live in their own table (CQelBoutDataCtrl).
 class CQelTestDataCtrl final : public CaQelDataCtrl<CQelTest> {
@@ -51,6 +58,12 @@ public:
     bool TestExists(const CQelTest& test, std::int32_t personID);
     // Nothing when the query failed.
     std::optional<bool> FindTest(const CQelTest& test, std::int32_t personID);
+    // The key of every row FindTest can find, in one pass over the table
+    // (rows with a NULL or a value of another type in one of the compared
+    // columns match no test, so they are left out); nothing when the table
+    // cannot be read. A test is found when the set holds KeyOf(test, personID).
+    std::optional<StoredTestKeys> ReadTestKeys();
+    static StoredTestKey KeyOf(const CQelTest& test, std::int32_t personID);
     int AddColumnIfMissing(const std::string& column, const std::string& type, const std::string& value);
     bool CreateTable();
 };

@@ -3,6 +3,8 @@
 #include <list>
 #include <map>
 #include <optional>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "CQelBDataManager.h"
@@ -13,11 +15,12 @@ namespace {
 
 // A probe that could not run stops the run: answering "not there" would
 // store a second copy of a row.
-bool Present(const std::optional<bool>& found)
+template <typename T>
+T Present(std::optional<T> found)
 {
     if (!found)
         throw Exception("A duplicate check could not be run on the receiving database.");
-    return *found;
+    return std::move(*found);
 }
 
 template <typename T>
@@ -80,22 +83,61 @@ ProtocolMap CopyProtocols(CQelBDataManager& sender, CQelBDataManager& receiver)
     return map;
 }
 
-void CopyTests(CQelBDataManager& sender, CQelPerson& from, CQelBDataManager& receiver, CQelPerson& to,
-               const ProtocolMap& protocols)
+// Copies of the sender's tests with their bouts, read for a block of
+// persons at a time: the bouts table has no index on TestID, so every read
+// is a pass over the whole table. The sender's cached tests stay as they were.
+class SenderTests {
+public:
+    SenderTests(CQelBDataManager& sender, const std::vector<CQelPerson*>& persons)
+        : sender_(sender), persons_(persons)
+    {
+    }
+
+    // The test of persons[person] with its bouts.
+    CQelTest WithBouts(std::size_t person, const CQelTest& test)
+    {
+        auto found = loaded_.find(&test);
+        if (found == loaded_.end()) {
+            LoadFrom(person);
+            found = loaded_.find(&test);
+        }
+        return found->second;
+    }
+
+private:
+    static constexpr std::size_t kBlockTests = 500;
+
+    void LoadFrom(std::size_t person)
+    {
+        loaded_.clear();
+        std::vector<CQelTest*> block;
+        for (; person < persons_.size() && block.size() < kBlockTests; ++person) {
+            for (const CQelTest& test : sender_.GetTests(*persons_[person]))
+                block.push_back(&loaded_.try_emplace(&test, test).first->second);
+        }
+        sender_.LoadBouts(block);
+    }
+
+    CQelBDataManager& sender_;
+    const std::vector<CQelPerson*>& persons_;
+    std::unordered_map<const CQelTest*, CQelTest> loaded_;
+};
+
+// A test is there already when the receiver has a row of the person with
+// its Created, Supervisor and AdditionalInfo; stored holds those of every
+// receiving row, read once, and gains each test copied.
+void CopyTests(CQelBDataManager& sender, SenderTests& tests, std::size_t person, CQelPerson& from,
+               CQelBDataManager& receiver, CQelPerson& to, const ProtocolMap& protocols, StoredTestKeys& stored)
 {
-    for (const CQelTest& test : std::list<CQelTest>(sender.GetTests(from))) {
-        CQelTest copy = test;
-        copy.SetPerson(&to);
-        if (Present(receiver.FindTest(copy)))
+    for (const CQelTest& test : sender.GetTests(from)) {
+        if (stored.contains(CQelTestDataCtrl::KeyOf(test, to.GetID())))
             continue;
-        // The bouts are read into the copy, so the sender's cached test
-        // stays as it was.
-        copy.SetPerson(&from);
-        sender.LoadBouts(copy);
+        CQelTest copy = tests.WithBouts(person, test);
         copy.SetPerson(&to);
         const auto protocol = protocols.find(test.GetProtocol());
         copy.SetProtocol(protocol == protocols.end() ? nullptr : protocol->second);
-        Stored(receiver.AddTest(copy));
+        // Stored as added: a test without Created gets one on the way.
+        stored.insert(CQelTestDataCtrl::KeyOf(Stored(receiver.AddTest(copy)), to.GetID()));
     }
 }
 
@@ -150,6 +192,7 @@ void DatabaseSync::Copy(CQelBDataManager& sender, CQelBDataManager& receiver, co
         throw Exception(transaction.ErrorText());
 
     const ProtocolMap protocols = CopyProtocols(sender, receiver);
+    StoredTestKeys stored = Present(receiver.ReadTestKeys());
 
     std::list<CQelGroup>& groups = sender.GetGroups();
     const int groupCount = static_cast<int>(groups.size());
@@ -162,12 +205,13 @@ void DatabaseSync::Copy(CQelBDataManager& sender, CQelBDataManager& receiver, co
         for (CQelPerson* person = group.GetFirstPerson(); person != nullptr; person = group.GetNextPerson())
             persons.push_back(person);
         const int personCount = static_cast<int>(persons.size());
+        SenderTests tests(sender, persons);
         for (int p = 0; p < personCount; ++p) {
             progress(g, groupCount, p + 1, personCount);
             CQelPerson& from = *persons[static_cast<std::size_t>(p)];
             CQelPerson& to = ReceivingPerson(receiver, target, from);
             AddDefaultSettings(receiver, to);
-            CopyTests(sender, from, receiver, to, protocols);
+            CopyTests(sender, tests, static_cast<std::size_t>(p), from, receiver, to, protocols, stored);
         }
     }
 

@@ -1,6 +1,7 @@
 #include "TBoutComparisonForm.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QProgressDialog>
 #include <QShowEvent>
@@ -53,6 +54,28 @@ std::optional<std::pair<double, double>> ValueSpan(const QCPGraph& graph)
     bool found = false;
     const QCPRange range = graph.getValueRange(found);
     return std::pair{range.lower, range.upper};
+}
+
+// The width the view's own fit to contents gives the column. The view asks
+// the delegate about every cell, tens of milliseconds for a thousand tests;
+// the delegate's width of a line of text grows with the text's, so asking it
+// about the widest text alone gives the same width.
+int FittedWidth(const QTableView& grid, const TextGridModel& model, int column)
+{
+    const QFontMetrics metrics(grid.font());
+    int widestRow = -1;
+    int widest = -1;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const int width = metrics.horizontalAdvance(model.Cell(row, column));
+        if (width > widest) {
+            widest = width;
+            widestRow = row;
+        }
+    }
+    int fit = grid.horizontalHeader()->isHidden() ? 0 : grid.horizontalHeader()->sectionSizeHint(column);
+    if (widestRow >= 0)
+        fit = std::max(fit, grid.sizeHintForIndex(model.index(widestRow, column)).width() + (grid.showGrid() ? 1 : 0));
+    return fit;
 }
 
 } // namespace
@@ -276,9 +299,8 @@ void TBoutComparisonForm::FillGridRows()
     // The designed widths are the least; wider texts of this desktop's font widen their column.
     const int widths[] = {38, 155, 91, 36, 38, 41, 42, 44, 64, 64};
     QTableView& grid = *ui_->CompDataStringGrid;
-    grid.resizeColumnsToContents();
     for (int c = 0; c < 10; ++c)
-        grid.setColumnWidth(c, std::max(widths[c], grid.columnWidth(c) + 6));
+        grid.setColumnWidth(c, std::max(widths[c], FittedWidth(grid, *gridModel_, c) + 6));
     grid.clearSelection();
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,55 @@ TEST_F(TestDataCtrlTest, CountsAndDuplicateProbe)
     EXPECT_EQ(tests.CountTests(), 1);
 }
 
+// The synchronisation reads every key once instead of one probe per test:
+// a key is found exactly where the probe finds a row.
+TEST_F(TestDataCtrlTest, StoredKeysFindWhatTheDuplicateProbeFinds)
+{
+    CQelTest plain(&person);
+    plain.SetCreated(41000.125);
+    plain.SetSupervisor("Sue");
+    plain.SetAdditionalInfo("x");
+    ASSERT_TRUE(tests.Insert(plain));
+    CQelTest accented(&person);
+    accented.SetCreated(41001.0);
+    accented.SetSupervisor("J\u00f6rg \u20ac");
+    ASSERT_TRUE(tests.Insert(accented));
+    // Rows another program may leave: no supervisor, a date as text, an ID past 32 bits.
+    file.Exec("INSERT INTO KorvelQVXTests (ID, PersonID, Created, Supervisor, AdditionalInfo) VALUES "
+              "(10, 7, 41002.0, NULL, ''), (11, 7, 'soon', 'Sue', ''), (12, 4294967303, 41003.0, 'Sue', '')");
+
+    const std::optional<StoredTestKeys> keys = tests.ReadTestKeys();
+    ASSERT_TRUE(keys.has_value());
+    struct Case {
+        const char* what;
+        std::int32_t personID;
+        double created;
+        const char* supervisor;
+        const char* info;
+    };
+    const Case cases[] = {
+        {"stored", 7, 41000.125, "Sue", "x"},
+        {"other person", 8, 41000.125, "Sue", "x"},
+        {"other info", 7, 41000.125, "Sue", "y"},
+        {"other moment", 7, 41000.25, "Sue", "x"},
+        {"stored in the file's code page", 7, 41001.0, "J\u00f6rg \u20ac", ""},
+        {"empty where the row has none", 7, 41002.0, "", ""},
+        {"date stored as text", 7, 0.0, "Sue", ""},
+        {"person ID cut to 32 bits", 7, 41003.0, "Sue", ""},
+        {"person ID clamped to 32 bits", std::numeric_limits<std::int32_t>::max(), 41003.0, "Sue", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CQelTest probe(&person);
+        probe.SetCreated(c.created);
+        probe.SetSupervisor(c.supervisor);
+        probe.SetAdditionalInfo(c.info);
+        const std::optional<bool> found = tests.FindTest(probe, c.personID);
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(keys->contains(CQelTestDataCtrl::KeyOf(probe, c.personID)), *found);
+    }
+}
+
 TEST_F(TestDataCtrlTest, BoutsTakeMissingBrakeWeightsAndStartsFromTheirTest)
 {
     CQelProtocol percent;
@@ -258,6 +308,56 @@ TEST_F(TestDataCtrlTest, AnOlderTestWithItsOwnLogIsShownAsOneBout)
     EXPECT_EQ(bout.GetHeartRateLog(), older.GetHeartRateLog());
     EXPECT_EQ(bout.GetCreated(), 39000.75);
     EXPECT_EQ(file.QueryInt("SELECT COUNT(*) FROM KorvelQVXBouts"), 0);
+}
+
+// What the browser's Compare loads in one pass equals what each test loads alone.
+TEST_F(TestDataCtrlTest, ManyTestsLoadTheirBoutsInOnePassAsEachAlone)
+{
+    CQelProtocol protocol;
+    protocol.SetBrakeWeights({6.0, 7.0});
+    std::vector<CQelTest> stored;
+    for (std::int32_t id : {1, 2, 3, std::numeric_limits<std::int32_t>::max()})
+        stored.emplace_back(&person).SetID(id);
+    stored[0].SetProtocol(&protocol);
+    stored[2].SetFlyWheelLog({100, 200}); // an older test with its own log
+    stored[2].SetBrakeWeight(5000);
+    // Bouts of tests 1 and 2 interleaved, one with a brake weight from the protocol.
+    const std::pair<int, std::int32_t> rows[] = {{0, 1}, {1, 0}, {0, 0}, {1, 1}, {0, 2}};
+    for (const auto& [test, number] : rows) {
+        CQelBout bout(&stored[static_cast<std::size_t>(test)]);
+        bout.SetExecuteNumber(number);
+        bout.SetBrakeWeight(number == 0 ? 0.0 : 2.5);
+        bout.SetFlyWheelLog({-1, test, number});
+        ASSERT_TRUE(bouts.Insert(bout));
+    }
+    // Rows no test of 32-bit ID can find, one of them clamped onto the last test's ID when read.
+    file.Exec("INSERT INTO KorvelQVXBouts (ExecuteNumber, TestID) VALUES (9, 'four'), (8, 4294967300)");
+
+    std::vector<CQelTest> alone = stored;
+    std::vector<CQelTest> together = stored;
+    std::vector<CQelTest*> listed;
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        ASSERT_EQ(bouts.LoadTestBouts(alone[i]), 1);
+        listed.push_back(&together[i]);
+    }
+    listed.push_back(&together[0]); // listed twice, loaded once
+    ASSERT_EQ(bouts.LoadTestsBouts(listed), 1);
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(together[i].GetBouts().size(), alone[i].GetBouts().size());
+        for (std::size_t b = 0; b < alone[i].GetBouts().size(); ++b) {
+            const CQelBout& x = alone[i].GetBouts()[b];
+            const CQelBout& y = together[i].GetBouts()[b];
+            EXPECT_EQ(y.GetExecuteNumber(), x.GetExecuteNumber());
+            EXPECT_EQ(y.GetBrakeWeight(), x.GetBrakeWeight());
+            EXPECT_EQ(y.GetFlyWheelLog(), x.GetFlyWheelLog());
+            EXPECT_EQ(y.GetCreated(), x.GetCreated());
+            EXPECT_EQ(y.GetTest(), &together[i]);
+        }
+    }
+    EXPECT_EQ(together[0].GetBouts().size(), 3u);
+    EXPECT_EQ(together[2].GetBouts().size(), 1u);
+    EXPECT_TRUE(together[3].GetBouts().empty());
 }
 
 TEST_F(TestDataCtrlTest, ProtocolsStoreTheirBrakeWeightsAsABlob)

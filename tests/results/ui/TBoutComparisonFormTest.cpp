@@ -100,6 +100,17 @@ TEST_F(TBoutComparisonFormTest, RepeatedSprintLayoutShowsTheRecordsAndTheirRange
             EXPECT_TRUE(all.yAxis->range().contains(v)) << v;
     SaveScreenshot(form, "comparison-window-repeated");
     EXPECT_TRUE(notes.Texts().empty());
+
+    // Each column is as wide as the view's own fit to its texts makes it
+    // (plus the margin), or its designed width.
+    QTableView& grid = Control<QTableView>(form, "CompDataStringGrid");
+    std::vector<int> shown;
+    for (int c = 0; c < 10; ++c)
+        shown.push_back(grid.columnWidth(c));
+    grid.resizeColumnsToContents();
+    const int designed[] = {38, 155, 91, 36, 38, 41, 42, 44, 64, 64};
+    for (int c = 0; c < 10; ++c)
+        EXPECT_EQ(shown[std::size_t(c)], std::max(designed[c], grid.columnWidth(c) + 6)) << c;
 }
 
 TEST_F(TBoutComparisonFormTest, SingleBoutLayoutAndItsExport)

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <filesystem>
+
+// A program folder whose settings name the given database file, so that
+// every start of the main window is a later start (no dialog, no copy of
+// the default protocols, no welcome screen). Points the program back at
+// its own folder and removes this one when it ends.
+class BenchProgramFolder {
+public:
+    explicit BenchProgramFolder(const std::filesystem::path& database);
+    ~BenchProgramFolder();
+    BenchProgramFolder(const BenchProgramFolder&) = delete;
+    BenchProgramFolder& operator=(const BenchProgramFolder&) = delete;
+
+private:
+    std::filesystem::path folder_;
+};
