@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 #include "PulseLogGenerator.h"
 
@@ -55,6 +57,32 @@ TEST(PulseLogGeneratorTest, EachStartTypeWritesItsStartMarker)
             }
         }
     }
+}
+
+// Subjects whose cranks stood where the stroke could not move a heavy brake
+// once stayed there, logging for ever.
+TEST(PulseLogGeneratorTest, StartsFromRestEndWithALogOfSaneSize)
+{
+    for (const int magnets : {1, 6}) {
+        for (const float brakeKg : {10.0f, 12.0f}) {
+            for (std::uint64_t seed = 15; seed <= 28; ++seed) {
+                SCOPED_TRACE("magnets " + std::to_string(magnets) + ", " + std::to_string(brakeKg) +
+                             " kg, seed " + std::to_string(seed));
+                BoutPlan plan;
+                plan.StartType = 3;
+                plan.BrakeKg = brakeKg;
+                const GeneratedBout bout = PulseLogGenerator({seed, magnets}).NextBout(plan);
+                // At most 20 revolutions a second over the wait, the start and the bout.
+                EXPECT_LT(bout.RawLog.size(), std::size_t(20 * magnets * (plan.Duration + 35)));
+                EXPECT_EQ(std::count(bout.StoredLog.begin(), bout.StoredLog.end(), -1), 1);
+            }
+        }
+    }
+    // A brake no subject can move ends in an error, not in a log without end.
+    BoutPlan beyond;
+    beyond.StartType = 3;
+    beyond.BrakeKg = 40.0f;
+    EXPECT_THROW(PulseLogGenerator({17, 1}).NextBout(beyond), std::invalid_argument);
 }
 
 TEST(PulseLogGeneratorTest, LogsEndAroundTheDuration)

@@ -18,6 +18,8 @@ constexpr double kResidualBrakeKg = 0.1;       // the belt's own drag with the b
 constexpr double kSpinUpEffort = 0.45;         // share of strength used before a flying start
 constexpr double kPairLimit = 0.4;             // s, two pulses that start a basket-down bout
 constexpr double kTruthStep = 0.01;            // s between truth samples
+constexpr double kStallCadence = 5.0;          // rpm below which a sprinter's cranks stand
+constexpr double kLatestStandingStart = 30.0;  // s of sprinting from rest without a starting pair
 
 double RadPerSecondToRpm(double flywheelSpeed)
 {
@@ -91,8 +93,13 @@ void PulseLogGenerator::Step(Effort effort, float brakeKg, std::vector<Pulse>& p
         crankTorque = kSpinUpEffort * PeakTorque * std::max(0.0, 1.0 - cadence / SpinUpCadence);
     else if (effort == Effort::Sprint)
         crankTorque = PeakTorque * std::max(0.0, 1.0 - cadence / FreeCadence);
-    const double driveTorque = Strength * crankTorque * stroke * kCrankPerFlywheel;
+    double driveTorque = Strength * crankTorque * stroke * kCrankPerFlywheel;
     const double brakeTorque = double(brakeKg) * kGravity * kRimRadius;
+    // A sprinter whose cranks stand, or creep, where the stroke is too weak
+    // to move the braked flywheel pushes them on to the strong part of the
+    // stroke instead of staying there for ever.
+    if (effort == Effort::Sprint && cadence < kStallCadence && driveTorque <= brakeTorque)
+        driveTorque = Strength * crankTorque * (1.0 + StrokeVariation) * kCrankPerFlywheel;
 
     double newSpeed = Speed;
     if (Speed > 0.0 || driveTorque > brakeTorque)
@@ -156,7 +163,10 @@ GeneratedBout PulseLogGenerator::NextBout(const BoutPlan& plan)
             step(Effort::None, plan.BrakeKg);
         std::uint32_t pairStart = 0;
         bool started = false;
+        const double latest = Now + kLatestStandingStart;
         while (!started) {
+            if (Now >= latest)
+                throw std::invalid_argument("The subject cannot start a bout from rest against this brake weight");
             step(Effort::Sprint, plan.BrakeKg);
             for (const Pulse& p : pulses) {
                 if (!started && pairStart != 0) {

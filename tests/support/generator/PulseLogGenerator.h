@@ -58,6 +58,8 @@ public:
     explicit PulseLogGenerator(const SprintSetup& setup);
 
     // The next bout of the same subject: time, counter and fatigue go on.
+    // Raises std::invalid_argument when a start from rest (start type 3)
+    // gives no starting pair within 30 s: the brake is beyond the subject.
     GeneratedBout NextBout(const BoutPlan& plan);
 
     // The bouts of one test, in order.
