@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr qint64 kLimitMs = 5000;
+constexpr qint64 kLimitMs = 20000;
 
 // Closes every modal window, the top one first. A window that refuses to
 // close is hidden, which also ends the exec() that runs it.

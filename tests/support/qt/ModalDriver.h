@@ -8,10 +8,11 @@ class QFileDialog;
 
 // Acts on a modal window that code under test is about to run: as soon as
 // the top modal window handles the action (the action returns true), it
-// is not called again. A window that does not come within five seconds
-// fails the test, and so does a handled window that is still open five
-// seconds later. From then on until the test ends, every modal window is
-// closed as soon as it shows, so a missed dialog fails the test quickly
+// is not called again. A window that does not come within twenty seconds
+// fails the test, and so does a handled window that is still open twenty
+// seconds later (generous, for a sanitizer build on two busy cores). From
+// then on until the test ends, every modal window is closed as soon as it
+// shows, so a missed dialog fails the test quickly
 // instead of hanging it. A driver that is still waiting when the test ends
 // fails it too.
 void WhenModal(std::function<bool(QWidget&)> action);
