@@ -17,7 +17,7 @@ struct Column {
     double width;
 };
 constexpr Column kColumns[] = {
-    {"HTestNQRLabel", "Test #", "TestNQRLabel", 0, 40},
+    {"HTestNQRLabel", "Test #", "TestNQRLabel", 0, 44},
     {"HSubjectQRLabel", "Subject", "SubjectQRLabel", 44, 150},
     {"HDateQRLabel", "Date", "DateQRLabel", 198, 100},
     {"HBrkWeightQRLabel", "BW", "BrkWeightQRLabel", 302, 50},

@@ -93,21 +93,23 @@ void TBoutQuickReport::BuildBands()
         const char* caption;
         const char* value;
     };
-    auto column = [&](double x, std::initializer_list<Pair> pairs) {
+    auto column = [&](double x, double valueWidth, std::initializer_list<Pair> pairs) {
         double y = 22;
         for (const Pair& p : pairs) {
             const QString name = *p.captionName ? QString(p.captionName) : QString(p.value) + "Caption";
             person.AddLabel(name, x, y, p.caption, small, kCaptionWidth, kRow);
-            person.AddLabel(p.value, x + kCaptionWidth, y, "", small, kValueWidth, kRow);
+            person.AddLabel(p.value, x + kCaptionWidth, y, "", small, valueWidth, kRow);
             y += kRow;
         }
     };
-    column(0, {{"", "First Name:", "FirstNameQRLabel"},
+    column(0, kValueWidth, {{"", "First Name:", "FirstNameQRLabel"},
                {"", "Last Name:", "LastNameQRLabel"},
                {"", "Sex:", "SexQRLabel"},
                {"", "Height:", "HeightQRLabel"},
                {"HeaderWeightQRLabel", "Weight [kg]:", "WeightQRLabel"}});
-    column(240, {{"", "Date of Birth:", "DOFQRLabel"},
+    // The right column reaches the margin: a date with its time needs more
+    // than the left column's width.
+    column(240, ContentWidth() - 240 - kCaptionWidth, {{"", "Date of Birth:", "DOFQRLabel"},
                  {"", "Bout Duration [s]:", "TestDurationQRLabel"},
                  {"HeaderWeightInTestQRLabel", "Person Weight [kg]:", "WeightInTestQRLabel"},
                  {"", "Date and Time:", "TestDateQRLabel"},

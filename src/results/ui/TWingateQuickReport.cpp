@@ -24,7 +24,7 @@ constexpr double kValueWidth = 100;
 // Left edges of the three column pairs of the person band.
 constexpr double kPersonX = 0;
 constexpr double kTestX = 232;
-constexpr double kAnalysisX = 464;
+constexpr double kAnalysisX = 480;
 constexpr double kTop = 24;
 constexpr double kGridHeaderY = 232;
 constexpr double kGridX[] = {40, 170, 300, 430};
@@ -82,30 +82,31 @@ void TWingateQuickReport::BuildBands()
         const char* caption;
         const char* value;
     };
-    auto column = [&](double x, std::initializer_list<Pair> pairs) {
+    auto column = [&](double x, double valueWidth, std::initializer_list<Pair> pairs) {
         double y = kTop;
         int n = 0;
         for (const Pair& p : pairs) {
             const QString name = *p.captionName ? QString(p.captionName)
                                                 : QString(p.value) + "Caption" + QString::number(n);
             person.AddLabel(name, x, y, p.caption, small, kCaptionWidth, kRow);
-            person.AddLabel(p.value, x + kCaptionWidth, y, "", small, kValueWidth, kRow);
+            person.AddLabel(p.value, x + kCaptionWidth, y, "", small, valueWidth, kRow);
             y += kRow;
             ++n;
         }
     };
-    column(kPersonX, {{"", "Last Name:", "LastNameQRLabel"},
+    column(kPersonX, kValueWidth, {{"", "Last Name:", "LastNameQRLabel"},
                       {"", "First Name:", "FirstNameQRLabel"},
                       {"", "Sex:", "SexQRLabel"},
                       {"", "Date of Birth:", "DOFQRLabel"},
                       {"", "Height:", "HeightQRLabel"},
                       {"HeaderWeightQRLabel", "Weight [kg]:", "WeightQRLabel"}});
-    column(kTestX, {{"", "Date and Time:", "TestDateQRLabel"},
+    // A date with its time needs the whole room up to the next column.
+    column(kTestX, kAnalysisX - kTestX - kCaptionWidth, {{"", "Date and Time:", "TestDateQRLabel"},
                     {"", "Supervisor:", "SupervisorQRLabel"},
                     {"HeaderWeightInTestQRLabel", "Person Weight [kg]:", "WeightInTestQRLabel"},
                     {"", "Test Duration [s]:", "TestDurationQRLabel"},
                     {"HeaderBWQRLabel", "Brake Weight [kg]:", "BrakeWeightQRLabel"}});
-    column(kAnalysisX, {{"", "Peak Power [W]:", "PPWQRLabel"},
+    column(kAnalysisX, ContentWidth() - kAnalysisX - kCaptionWidth, {{"", "Peak Power [W]:", "PPWQRLabel"},
                         {"HeaderPPWKgQRLabel", "Peak Power [W/kg]:", "PPWKgQRLabel"},
                         {"", "Avg. Power [W]:", "APWQRLabel"},
                         {"HeaderAPWKgQRLabel", "Avg. Power [W/kg]:", "APWKgQRLabel"},

@@ -1,5 +1,6 @@
 #include "ReportTestSupport.h"
 
+#include <QFontMetricsF>
 #include <QPrinter>
 
 #include <memory>
@@ -38,4 +39,20 @@ QString PrintToPdf(BandReport& report, const QString& name)
         return {};
     PdfPagesToArtifacts(path, name);
     return path;
+}
+
+std::vector<std::string> LabelsCutShort(const std::vector<ReportPage>& pages)
+{
+    std::vector<std::string> cut;
+    for (const ReportPage& page : pages)
+        for (const PlacedBand& band : page)
+            for (const PlacedItem& item : band.items) {
+                const ReportItem& label = *item.source;
+                // Report fonts are sized in report units, so the metrics are too.
+                if (label.kind == ReportItem::Kind::Label && !label.wordWrap &&
+                    item.rect.width() > 0 &&
+                    QFontMetricsF(label.font).horizontalAdvance(item.text) > item.rect.width())
+                    cut.push_back((label.name + " \"" + item.text + "\"").toStdString());
+            }
+    return cut;
 }

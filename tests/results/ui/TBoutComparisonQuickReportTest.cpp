@@ -32,7 +32,9 @@ protected:
     std::string Dump(TBoutComparisonQuickReport& report)
     {
         report.SetPrintTime(41459.5);
-        return BandReport::Dump(report.Layout()).toStdString();
+        const std::vector<ReportPage> pages = report.Layout();
+        EXPECT_EQ(LabelsCutShort(pages), std::vector<std::string>{});
+        return BandReport::Dump(pages).toStdString();
     }
 
     NotificationRecorder notes;

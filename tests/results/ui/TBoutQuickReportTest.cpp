@@ -77,6 +77,17 @@ TEST_F(TBoutQuickReportTest, OneBoutWithoutGraphsPrintsNoGraphBandsAndImperialWe
     PrintToPdf(report, "bout-report-imperial");
 }
 
+TEST_F(TBoutQuickReportTest, NoTextIsCutShortEvenWithTheLongestDateAndTime)
+{
+    UseReportSettings("Lab", "", true);
+    test.SetCreated(46368.89230324074); // 12.12.2026 21:24:55
+    AddBouts({7.5f, 7.5f}, 10);
+    for (bool metric : {true, false}) {
+        TBoutQuickReport report(metric, Open(metric, true));
+        EXPECT_EQ(LabelsCutShort(report.Layout()), std::vector<std::string>{}) << metric;
+    }
+}
+
 TEST_F(TBoutQuickReportTest, AFailedBoutKeepsItsLineAndTheReportPrints)
 {
     UseReportSettings("Lab", "", true);

@@ -55,6 +55,17 @@ TEST_F(TWingateQuickReportTest, ImperialCaptionsAndNoGraphBandsWithoutPrintGraph
     PrintToPdf(report, "wingate-report-imperial");
 }
 
+TEST_F(TWingateQuickReportTest, NoTextIsCutShortEvenWithTheLongestDateAndTime)
+{
+    UseReportSettings("Lab", "", true);
+    test.SetCreated(46368.89230324074); // 12.12.2026 21:24:55
+    const Analysis analysis(&test);
+    for (bool metric : {true, false}) {
+        TWingateQuickReport report(metric, analysis);
+        EXPECT_EQ(LabelsCutShort(report.Layout()), std::vector<std::string>{}) << metric;
+    }
+}
+
 TEST_F(TWingateQuickReportTest, AFailedAnalysisRaisesWhileTheReportIsBuilt)
 {
     UseReportSettings("Lab", "", false);
