@@ -1,7 +1,6 @@
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
@@ -10,6 +9,7 @@
 #include "CQelBDataManager.h"
 #include "CQelDatabase_SQLite.h"
 #include "DatabaseSync.h"
+#include "GeneratedDatabase.h"
 
 namespace {
 
@@ -25,13 +25,22 @@ std::unique_ptr<CQelBDataManager> Open(const std::filesystem::path& file)
     return std::make_unique<CQelBDataManager>(std::move(database));
 }
 
-// 1 000 persons with 10 000 tests of one bout, written once for every run.
-const std::filesystem::path& Source()
-{
-    static const std::filesystem::path file = [] {
-        char pattern[] = "/tmp/korvel-sync-bench-XXXXXX";
-        const std::filesystem::path path = std::filesystem::path(mkdtemp(pattern)) / "source.s3db";
-        auto manager = Open(path);
+// 1 000 persons with 10 000 tests of one bout, written once for every run
+// into a temporary folder that goes at exit with the target beside it.
+class SourceFile {
+public:
+    static const std::filesystem::path& Path()
+    {
+        static SourceFile file;
+        return file.path_;
+    }
+
+private:
+    SourceFile()
+    {
+        folder_ = GeneratedDatabase::MakeTemporaryFolder("korvel-sync-bench");
+        path_ = folder_ / "source.s3db";
+        auto manager = Open(path_);
         sqlite3_exec(manager->GetDatabase()->GetHandle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         FlyWheelLog log;
         for (int i = 0; i < kPulsesPerLog; ++i)
@@ -55,9 +64,16 @@ const std::filesystem::path& Source()
             }
         }
         sqlite3_exec(manager->GetDatabase()->GetHandle(), "COMMIT", nullptr, nullptr, nullptr);
-        return path;
-    }();
-    return file;
+    }
+    ~SourceFile() { std::filesystem::remove_all(folder_); }
+
+    std::filesystem::path folder_;
+    std::filesystem::path path_;
+};
+
+const std::filesystem::path& Source()
+{
+    return SourceFile::Path();
 }
 
 std::filesystem::path Target()
