@@ -93,7 +93,7 @@ protected:
         // window: raised, it paints itself whole.
         if (window != "root")
             X::Tool("xdotool", {"windowraise", window});
-        QThread::msleep(300); // the last paint reaches the server
+        QThread::msleep(200); // the last paint reaches the server
         EXPECT_TRUE(X::Picture(window, gallery_.Next(name, caption))) << name.toStdString();
     }
 
@@ -130,6 +130,20 @@ protected:
         return ergometer_.Play(ride, ErgometerSimulator::Pace::RealTime);
     }
 
+    // After the last bout: the supervisor's name typed and OK clicked.
+    bool AnswerInfo(ProgramUnderX& program, const QString& picture = {})
+    {
+        const QString info = Await(program, "Additional Info", 10s);
+        if (info.isEmpty())
+            return false;
+        X::Type(info, "Dr Walk");
+        if (!picture.isEmpty())
+            Shot(info, picture, "After the last bout: the supervisor's name");
+        const QSize size = X::Size(info);
+        X::Click(info, size.width() - 52, size.height() - 23); // OK
+        return program.WaitUntilGone(info);
+    }
+
     // The first page of a printed PDF file into the gallery.
     void PdfPage(const std::filesystem::path& pdf, const QString& name, const QString& caption)
     {
@@ -162,17 +176,25 @@ protected:
 
     std::string Count(const std::string& table) { return Query(database_, "SELECT COUNT(*) FROM " + table); }
 
-    void TearDown() override
-    {
-        if (HasFailure())
-            X::Picture("root", gallery_.Next("failure", "The screen when the walk failed"));
-        gallery_.Write();
-    }
+    void TearDown() override { gallery_.Write(); }
+
+    // A picture of the screen when the walk has failed, taken before the
+    // programs declared ahead of it end.
+    struct PictureOnFailure {
+        Walk& walk;
+        ~PictureOnFailure()
+        {
+            if (HasFailure() && !walk.failurePictured_)
+                walk.failurePictured_ =
+                    X::Picture("root", walk.gallery_.Next("failure", "The screen when the walk failed"));
+        }
+    };
 
     TempDir first_;
     ErgometerSimulator ergometer_{first_.Path(), 1};
 
     ArtifactGallery gallery_{"walk"};
+    bool failurePictured_ = false;
     std::filesystem::path database_ = first_.Path() / "data" / "QelDB30" / "qel.s3db";
     PulseLogGenerator rider_{SprintSetup{.Seed = 30, .Magnets = 6}};
     TempDir output_;
@@ -184,6 +206,7 @@ protected:
 TEST_F(Walk, TheWholeProgramByHand)
 {
     ProgramUnderX program(KORVEL_PROGRAM, first_.Path());
+    const PictureOnFailure failed{*this};
     ASSERT_TRUE(program.Start());
 
     // First start: the database's folder is offered, then the settings.
@@ -260,13 +283,7 @@ TEST_F(Walk, TheWholeProgramByHand)
     X::Click(test, 336, 617); // Start
     ASSERT_TRUE(RideBout(2, 1.5));
     ASSERT_TRUE(RideBout(2, 3.0)); // dropped well after the rest
-    const QString info = Await(program, "Additional Info", 10s);
-    ASSERT_FALSE(info.isEmpty());
-    X::Type(info, "Dr Walk");
-    Shot(info, "test-info", "After the last bout: the supervisor's name");
-    const QSize infoSize = X::Size(info);
-    X::Click(info, infoSize.width() - 52, infoSize.height() - 23); // OK
-    ASSERT_TRUE(program.WaitUntilGone(info));
+    ASSERT_TRUE(AnswerInfo(program, "test-info"));
     ASSERT_TRUE(WaitUntil([&] { return Count("KorvelQVXBouts") == "2"; }, 10s)) << Count("KorvelQVXBouts");
     Shot(test, "test-done", "The test window after both bouts, the test stored");
 
@@ -338,25 +355,39 @@ TEST_F(Walk, TheWholeProgramByHand)
     ASSERT_FALSE(single.isEmpty());
     X::Click(single, 336, 617); // Start
     ASSERT_TRUE(RideBout(3, 1.5));
-    const QString info2 = Await(program, "Additional Info", 10s);
-    ASSERT_FALSE(info2.isEmpty());
-    X::Type(info2, "Dr Walk");
-    X::Click(info2, infoSize.width() - 52, infoSize.height() - 23); // OK
-    ASSERT_TRUE(program.WaitUntilGone(info2));
+    ASSERT_TRUE(AnswerInfo(program));
     ASSERT_TRUE(WaitUntil([&] { return Count("KorvelQVXBouts") == "3"; }, 10s)) << Count("KorvelQVXBouts");
     Shot(single, "single-done", "A single sprint of 3 s, stored");
     X::Keys(single, {"Escape"});
     ASSERT_TRUE(program.WaitUntilGone(single));
 
+    // The two-bout protocol ridden once more: two tests to compare.
+    X::Keys(main, {"F5"});
+    const QString start3 = Await(program, "Select Test Protocol and Settings");
+    ASSERT_FALSE(start3.isEmpty());
+    X::Click(start3, 72, 110); // into the list, ordered by the number of tests now
+    X::Type(start3, "Walk two");
+    Shot(start3, "test-start-again", "The test start dialog, the two-bout protocol chosen again");
+    X::Click(start3, 562, 477); // Continue
+    const QString repeat = Await(program, "Korvel Anaerobic Test - Anna Berg");
+    ASSERT_FALSE(repeat.isEmpty());
+    X::Click(repeat, 336, 617); // Start
+    ASSERT_TRUE(RideBout(2, 1.5));
+    ASSERT_TRUE(RideBout(2, 3.0));
+    ASSERT_TRUE(AnswerInfo(program));
+    ASSERT_TRUE(WaitUntil([&] { return Count("KorvelQVXBouts") == "5"; }, 10s)) << Count("KorvelQVXBouts");
+    X::Keys(repeat, {"Escape"});
+    ASSERT_TRUE(program.WaitUntilGone(repeat));
+
     // The person's tests compared.
     X::Click(main, 646, 45); // Compare
     const QString options = Await(program, "Comparison Options");
     ASSERT_FALSE(options.isEmpty());
-    Shot(options, "comparison-options", "Compare: the person's tests of repeated-sprint protocols");
+    Shot(options, "comparison-options", "Compare: the person's repeated-sprint tests, the two-bout ones");
     X::Keys(options, {"Return"});
     const QString comparison = Await(program, "Comparison");
     ASSERT_FALSE(comparison.isEmpty());
-    Shot(comparison, "comparison", "The comparison of the person's tests");
+    Shot(comparison, "comparison", "The comparison of the person's two two-bout tests");
     X::Close(comparison);
     ASSERT_TRUE(program.WaitUntilGone(comparison));
 
@@ -402,6 +433,7 @@ TEST_F(Walk, TheWholeProgramByHand)
     ini.replace(logging, 13, "DataLogging=1");
     first_.Write("settings.ini", ini);
     ProgramUnderX again(KORVEL_PROGRAM, first_.Path());
+    const PictureOnFailure failedAgain{*this};
     ASSERT_TRUE(again.Start());
     const QString logger = Await(again, "DataLoggerForm");
     ASSERT_FALSE(logger.isEmpty());
@@ -451,22 +483,20 @@ TEST_F(Walk, TheWholeProgramByHand)
               "Wingate Original|1|30|0|1\nWalk two bouts|2|2|1|1\nWalk sprint|1|3|0|1");
     EXPECT_EQ(Query(database_, "SELECT p.Name, t.Supervisor, (SELECT COUNT(*) FROM KorvelQVXBouts b WHERE b.TestID = t.ID) "
                                "FROM KorvelQVXTests t JOIN KorvelQVXProtocol p ON p.ID = t.ProtocolID ORDER BY t.ID"),
-              "Walk two bouts|Dr Walk|2\nWalk sprint|Dr Walk|1");
+              "Walk two bouts|Dr Walk|2\nWalk sprint|Dr Walk|1\nWalk two bouts|Dr Walk|2");
     EXPECT_EQ(Tables(database_),
-              "Groups 1; KorvelQVXBouts 3; KorvelQVXProtocol 3; KorvelQVXTestSettings 1; KorvelQVXTestSetup 0; "
-              "KorvelQVXTests 2; Persons 2; SoftwareVersion 1; TestReferences 1; counter_table 1; ");
+              "Groups 1; KorvelQVXBouts 5; KorvelQVXProtocol 3; KorvelQVXTestSettings 1; KorvelQVXTestSetup 0; "
+              "KorvelQVXTests 3; Persons 2; SoftwareVersion 1; TestReferences 1; counter_table 1; ");
     // The second file got the same people and tests, and a test-settings
     // row for each person it received.
     EXPECT_EQ(Query(second_, "PRAGMA integrity_check"), "ok");
     EXPECT_EQ(Query(second_, "SELECT FirstName, LastName FROM Persons ORDER BY ID"), "Anna|Berg\nCarl|Dahl");
     EXPECT_EQ(Tables(second_),
-              "Groups 1; KorvelQVXBouts 3; KorvelQVXProtocol 3; KorvelQVXTestSettings 2; KorvelQVXTestSetup 0; "
-              "KorvelQVXTests 2; Persons 2; SoftwareVersion 1; TestReferences 1; counter_table 1; ");
+              "Groups 1; KorvelQVXBouts 5; KorvelQVXProtocol 3; KorvelQVXTestSettings 2; KorvelQVXTestSetup 0; "
+              "KorvelQVXTests 3; Persons 2; SoftwareVersion 1; TestReferences 1; counter_table 1; ");
     std::ifstream exportFile(export_, std::ios::binary);
     const std::string exportText((std::istreambuf_iterator<char>(exportFile)), std::istreambuf_iterator<char>());
     EXPECT_NE(exportText.find("Berg"), std::string::npos) << exportText;
-    EXPECT_EQ(Query(database_, "SELECT Supervisor FROM KorvelQVXTests"), "Dr Walk\nDr Walk");
-    EXPECT_EQ(Count("KorvelQVXBouts"), "3");
 }
 
 } // namespace
