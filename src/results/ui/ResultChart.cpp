@@ -22,6 +22,18 @@ void ResultChart::ResetRanges()
     emit RangesReset();
 }
 
+void ResultChart::PutLegendBelow()
+{
+    legend->setVisible(true);
+    legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+    legend->setBorderPen(QPen(QColor(128, 128, 128)));
+    auto* row = new QCPLayoutGrid;
+    plotLayout()->addElement(1, 0, row);
+    row->setMargins(QMargins(4, 0, 4, 4));
+    row->addElement(0, 0, legend);
+    plotLayout()->setRowStretchFactor(1, 0.001);
+}
+
 void ResultChart::ZoomOrReset(const QRect& rect)
 {
     // The rectangle runs from where the drag started to where it ended.

@@ -16,6 +16,9 @@ public:
     // The ranges a reset returns to: the axes' present ranges.
     void SetHomeRanges();
     void ResetRanges();
+    // Shows the legend in a row of its own below the plotting area, where it
+    // hides no point.
+    void PutLegendBelow();
 
 signals:
     // After a drag zoomed into a rectangle, and after the ranges went back.

@@ -60,19 +60,6 @@ protected:
     }
 };
 
-// The legend in a row of its own below the plotting area.
-void PutLegendBelow(QCustomPlot& chart)
-{
-    chart.legend->setVisible(true);
-    chart.legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
-    chart.legend->setBorderPen(QPen(kGrey));
-    auto* row = new QCPLayoutGrid;
-    chart.plotLayout()->addElement(1, 0, row);
-    row->setMargins(QMargins(4, 0, 4, 4));
-    row->addElement(0, 0, chart.legend);
-    chart.plotLayout()->setRowStretchFactor(1, 0.001);
-}
-
 QCPGraph* AddSeries(QCustomPlot& chart, const char* name, const QString& title, const QPen& pen)
 {
     QCPGraph* graph = chart.addGraph();
@@ -197,7 +184,7 @@ void TBoutAnalysisForm::SetUpCharts()
     curves_[PowerFlywheelCurve] =
         AddSeries(power, "PowerFlywheelAvgSeries", "Power (flywheel)", QPen(kBlue));
     curves_[PowerCrankCurve] = AddSeries(power, "PowerCrankAvgSeries", "Power (crank)", QPen(kGreen));
-    PutLegendBelow(power);
+    power.PutLegendBelow();
 
     ResultChart& rpm = *ui_->FullRpmChart;
     rpm.xAxis->setRange(-1000, 1000);
@@ -213,7 +200,7 @@ void TBoutAnalysisForm::SetUpCharts()
     timeToPeak.xAxis->setLabel("Time from Peak Power [s]");
     timeToPeak.yAxis->setRange(-1000, 1000);
     timeToPeak.yAxis->setLabel(perWeight);
-    PutLegendBelow(timeToPeak);
+    timeToPeak.PutLegendBelow();
 
     const int heartRate = ui_->TestGraphsInnerPageControl->indexOf(ui_->HeartRateTabSheet);
     ui_->TestGraphsInnerPageControl->setTabVisible(heartRate, false);

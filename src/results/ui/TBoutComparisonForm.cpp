@@ -129,7 +129,7 @@ TBoutComparisonForm::TBoutComparisonForm(bool metric, const CQelProtocol* protoc
     PointSeries(*ui_->AllChart, "PPdec", kBlue);
     PointSeries(*ui_->AllChart, "FIw", kRed);
     PointSeries(*ui_->AllChart, "FIpp", Qt::black);
-    ui_->AllChart->legend->setVisible(true);
+    ui_->AllChart->PutLegendBelow();
     const std::pair<ResultChart*, QColor> pointCharts[] = {
         {ui_->WdecChart, kGreen}, {ui_->PPdecChart, kBlue}, {ui_->FIwChart, kRed},
         {ui_->FIppChart, Qt::black}, {ui_->TimeToPeakChart, kGreen}};

@@ -98,6 +98,9 @@ TEST_F(TBoutComparisonFormTest, RepeatedSprintLayoutShowsTheRecordsAndTheirRange
     for (const BoutComparisonData& r : records)
         for (double v : {r.Wdec, r.PPdec, r.FIw, r.FIpp})
             EXPECT_TRUE(all.yAxis->range().contains(v)) << v;
+    // The legend is below the plotting area, over no point.
+    all.replot();
+    EXPECT_GE(all.legend->outerRect().top(), all.axisRect()->outerRect().bottom());
     SaveScreenshot(form, "comparison-window-repeated");
     EXPECT_TRUE(notes.Texts().empty());
 
