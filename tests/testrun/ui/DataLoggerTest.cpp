@@ -74,9 +74,12 @@ TEST_F(DataLoggerTest, ACancelledExportWritesNothingAndSaysNothing)
 }
 
 // The file goes through a file beside it (AtomicFile, tested on its own), so a
-// failed write keeps the old file; here the folder takes no files at all.
+// failed write keeps the old file; here the "folder" is a plain file, which
+// takes no files at all, even for root. (Not a folder of /proc: the save
+// dialog would look into it, and reading /proc/kmsg blocks for ever.)
 TEST_F(DataLoggerTest, AFailedExportSaysSo)
 {
-    ExportAs("/proc/log.xls");
+    dir.Write("plain", "");
+    ExportAs(QString::fromStdString((dir / "plain" / "log.xls").string()));
     EXPECT_EQ(notes.Texts(), std::vector<std::string>{"Error while making the export!"});
 }
