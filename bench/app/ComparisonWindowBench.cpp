@@ -1,99 +1,29 @@
 #include <benchmark/benchmark.h>
 
-#include <sqlite3.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTimer>
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <memory>
 #include <vector>
 
-#include "BenchProgramFolder.h"
 #include "BoutComparison.h"
 #include "CQelBDataManager.h"
-#include "CQelDatabase_SQLite.h"
 #include "CQelGroup.h"
-#include "CQelProtocol.h"
 #include "GeneratedDatabase.h"
-#include "GeneratedTests.h"
 #include "ResultChart.h"
-#include "Settings.h"
+#include "SixBoutGroupProgram.h"
 #include "TBoutComparisonForm.h"
 #include "TMainBrowserForm.h"
-#include "TMainForm.h"
 
 namespace {
 
 using GeneratedDatabase::Seconds;
 
-constexpr int kTests = 1000;
-constexpr int kBouts = 6;
+constexpr int kTests = SixBoutGroupFile::kTests;
 
-// A file of one group whose 1 000 persons have one test of six 30-s bouts
-// each (six magnets), all of one six-bout protocol; made once per run.
-class ComparisonFile {
-public:
-    static const std::filesystem::path& Path()
-    {
-        static ComparisonFile file;
-        return file.path_;
-    }
-
-private:
-    ComparisonFile()
-    {
-        folder_ = GeneratedDatabase::MakeTemporaryFolder("korvel-comparison");
-        path_ = folder_ / "comparison.s3db";
-        auto database = std::make_unique<CQelDatabase_SQLite>("Qel Database v.3.0");
-        database->Open(path_.string());
-        CQelBDataManager manager(std::move(database));
-        sqlite3* handle = manager.GetDatabase()->GetHandle();
-        sqlite3_exec(handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        CQelGroup group;
-        group.SetName("Sprinters");
-        CQelGroup* storedGroup = manager.AddGroup(group);
-        CQelProtocol protocol;
-        protocol.SetName("Six sprints");
-        protocol.SetBrakeWeights(std::vector<double>(kBouts, 7.5));
-        const CQelProtocol* storedProtocol = manager.AddProtocol(protocol);
-        const GeneratedTestSet set =
-            GenerateTests({.tests = kTests, .bouts = kBouts, .magnets = 6, .boutSeconds = 30});
-        for (const CQelTest& generated : set.tests) {
-            CQelPerson person = *generated.GetPerson();
-            person.SetGroup(storedGroup);
-            CQelTest test = generated;
-            test.SetPerson(manager.AddPerson(person));
-            test.SetProtocol(storedProtocol);
-            manager.AddTest(test);
-        }
-        sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr);
-    }
-    ~ComparisonFile() { std::filesystem::remove_all(folder_); }
-
-    std::filesystem::path folder_;
-    std::filesystem::path path_;
-};
-
-// The running program on the file, its browser showing the group.
-struct Program {
-    Program() : folder(ComparisonFile::Path())
-    {
-        Settings::Instance().Load();
-        form = std::make_unique<TMainForm>();
-        form->show();
-        QCoreApplication::processEvents();
-        browser = dynamic_cast<TMainBrowserForm*>(form->Browser());
-        group = &CQelBDataManager::Instance().GetGroups().front();
-    }
-
-    BenchProgramFolder folder;
-    std::unique_ptr<TMainForm> form;
-    TMainBrowserForm* browser = nullptr;
-    CQelGroup* group = nullptr;
-};
+using Program = SixBoutGroupProgram;
 
 TBoutComparisonForm* OpenComparisonWindow()
 {

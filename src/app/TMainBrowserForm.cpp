@@ -492,6 +492,9 @@ void TMainBrowserForm::MoreSpeedButtonClick()
 namespace {
 
 constexpr const char* kSeparator = kMenuSeparator;
+// Export All reads the bouts of this many tests in one pass over the bouts
+// table, as synchronisation does.
+constexpr std::size_t kExportBlockTests = 500;
 
 bool IsMetricDisplay()
 {
@@ -520,6 +523,20 @@ std::string TestName(const CQelTest& test)
     } catch (const std::exception&) {
     }
     return name;
+}
+
+// Reads the bouts of many tests in one pass (the bouts table has no index on
+// TestID, so a read per test is a pass over every bout of the file each
+// time). False, with nothing said, when the pass fails: the caller then
+// reads test by test, and so says what it always said.
+bool LoadBoutsInOnePass(CQelBDataManager& manager, const std::vector<CQelTest*>& tests)
+{
+    CollectingNotifier quiet;
+    try {
+        return manager.LoadBouts(tests) == 1;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 // Whether the test's analysis gave results for every part it has.
@@ -618,18 +635,24 @@ void TMainBrowserForm::AnalyseSelected()
 {
     // Copies: opening a window may change the list.
     std::vector<BrowserRowData> rows;
-    for (const BrowserRowData* row : SelectedRows())
+    std::vector<CQelTest*> tests;
+    for (const BrowserRowData* row : SelectedRows()) {
         rows.push_back(*row);
+        if (row->kind == BrowserRowData::kTest && row->test != nullptr)
+            tests.push_back(row->test);
+    }
+    const bool loaded = tests.size() > 1 && LoadBoutsInOnePass(CQelBDataManager::Instance(), tests);
     for (const BrowserRowData& row : rows)
-        AnalyseRow(row);
+        AnalyseRow(row, loaded);
 }
 
-void TMainBrowserForm::AnalyseRow(const BrowserRowData& row)
+void TMainBrowserForm::AnalyseRow(const BrowserRowData& row, bool boutsLoaded)
 {
     if (row.kind != BrowserRowData::kTest || row.test == nullptr)
         return;
     CQelTest& test = *row.test;
-    CQelBDataManager::Instance().LoadBouts(test);
+    if (!boutsLoaded)
+        CQelBDataManager::Instance().LoadBouts(test);
     const bool metric = IsMetricDisplay();
     const Hooks& hooks = GetHooks();
     const bool olderKind = test.GetBouts().size() == 1 && Settings::Instance().GetOldSchoolAnalyse() &&
@@ -945,13 +968,19 @@ void TMainBrowserForm::ExportAll(const std::vector<CQelPerson*>& persons, const 
         progress.setWindowModality(Qt::WindowModal);
         progress.setMinimumDuration(1000);
         bool header = true;
+        bool blockLoaded = false;
         for (std::size_t i = 0; i < tests.size(); ++i) {
             progress.setValue(static_cast<int>(i));
+            if (i % kExportBlockTests == 0) {
+                const std::size_t end = std::min(tests.size(), i + kExportBlockTests);
+                blockLoaded = LoadBoutsInOnePass(manager, {tests.begin() + i, tests.begin() + end});
+            }
             CQelTest& test = *tests[i];
             // A failing test is named once at the end, not one box each.
             CollectingNotifier quiet;
             try {
-                manager.LoadBouts(test);
+                if (!blockLoaded)
+                    manager.LoadBouts(test);
                 Analysis analysis(&test);
                 if (!Analysed(analysis, test)) {
                     skipped.push_back(TestName(test));

@@ -128,7 +128,8 @@ private:
     void SelectStep();
     // Runs a command of the tree; a browser without its tree does nothing.
     void OnTree(const std::function<void(QELDBTreeView&)>& command);
-    void AnalyseRow(const BrowserRowData& row);
+    // Reads the test's bouts first unless the caller already did.
+    void AnalyseRow(const BrowserRowData& row, bool boutsLoaded = false);
     void OpenBoutAnalysis(CQelTest& test, bool metric);
     void RemoveSelectedTests();
     void AddGroupItemClick();

@@ -13,6 +13,7 @@
 #include "PulseLogGenerator.h"
 #include "QtWait.h"
 #include "Settings.h"
+#include "SqliteTransaction.h"
 #include "TempDir.h"
 
 namespace {
@@ -87,7 +88,8 @@ protected:
         std::vector<BoutPlan> plans(static_cast<std::size_t>(bouts));
         for (std::size_t i = 1; i < plans.size(); ++i)
             plans[i].RestBefore = 150.0;
-        const std::vector<GeneratedBout> generated = PulseLogGenerator::Test(SprintSetup{7}, plans);
+        const std::vector<GeneratedBout> generated =
+            analysable ? PulseLogGenerator::Test(SprintSetup{7}, plans) : std::vector<GeneratedBout>{};
         for (int i = 0; i < bouts; ++i) {
             CQelBout bout;
             bout.SetExecuteNumber(i);
@@ -181,12 +183,14 @@ TEST_F(BrowserCommandsTest, AnalyseOpensTheWindowOfTheTestsKind)
     for (bool oldSchool : {true, false}) {
         Settings::Instance().SetOldSchoolAnalyse(oldSchool);
         opened.clear();
+        bouts->SetBouts({}); // read from the file, not left from the adding
         List().selectAll();
         browser->AnalyseSelected();
         ASSERT_EQ(opened.size(), 2u);
         // Newest first: the bout test, then the single test.
         EXPECT_EQ(opened[0].test, bouts);
         EXPECT_EQ(opened[0].window, "bouts");
+        EXPECT_EQ(bouts->GetBouts().size(), 2u);
         EXPECT_EQ(opened[1].test, single);
         // The manager loads a single test's own log as its one bout.
         EXPECT_EQ(opened[1].window, oldSchool ? "single" : "bouts") << oldSchool;
@@ -371,6 +375,28 @@ TEST_F(BrowserCommandsTest, ExportAllWritesTheOthersAndNamesTheSkippedTest)
     const std::string last = notes.Notices().back().text;
     EXPECT_NE(last.find("could not be analysed"), std::string::npos) << last;
     EXPECT_NE(last.find("Berg Anna, 17.3.2023"), std::string::npos) << last;
+}
+
+TEST_F(BrowserCommandsTest, ExportAllReadsTheBoutsOfTestsBeyondTheFirstBlock)
+{
+    // The bouts are read 500 tests at a time: the tests on both sides of
+    // the block's end must come out.
+    constexpr int kTests = 502;
+    SqliteTransaction adding(Manager().GetDatabase()->GetHandle());
+    for (int i = 0; i < kTests; ++i)
+        AddBoutTest(45000.0 + i, 1, i == 0 || i == 499 || i == 500 || i == kTests - 1);
+    ASSERT_TRUE(adding.Commit());
+    // As after a start: the bouts are in the file only.
+    for (CQelTest& test : Manager().GetTests(*anna))
+        test.SetBouts({});
+    MakeBrowser();
+    SelectRow(0);
+    Trigger(*browser->PopupMenuFor(Model().index(0, 0)), "Export All Group's Results");
+    std::ifstream in(dialogs.folder / "export.xls", std::ios::binary);
+    std::size_t lines = 0;
+    for (std::string line; std::getline(in, line);)
+        ++lines;
+    EXPECT_EQ(lines, 5u); // one header line and four bouts
 }
 
 TEST_F(BrowserCommandsTest, ExportAllOfAGroupWithoutTestsSavesAnEmptyText)

@@ -1,0 +1,125 @@
+#include <benchmark/benchmark.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QTreeView>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CQelBDataManager.h"
+#include "CQelGroup.h"
+#include "ExportDialogs.h"
+#include "GeneratedDatabase.h"
+#include "SixBoutGroupProgram.h"
+#include "TMainBrowserForm.h"
+#include "UserNotification.h"
+
+namespace {
+
+using GeneratedDatabase::Seconds;
+
+// Answers Export All's save dialog with a file in a temporary folder.
+class SaveDialogs final : public ExportDialogs {
+public:
+    SaveDialogs() : folder_(GeneratedDatabase::MakeTemporaryFolder("korvel-export-all")) {}
+    ~SaveDialogs() override { std::filesystem::remove_all(folder_); }
+    SaveDialogs(const SaveDialogs&) = delete;
+    SaveDialogs& operator=(const SaveDialogs&) = delete;
+
+    std::optional<ExportDestination> ChooseDestination(const std::string&, bool, bool) override { return {}; }
+    std::optional<std::string> ChooseSaveFile(const std::string&) override { return File().string(); }
+    std::filesystem::path File() const { return folder_ / "export.xls"; }
+
+private:
+    std::filesystem::path folder_;
+};
+
+// Counts the messages, so that a failed export stops the run instead of
+// waiting for a message box.
+class CountingNotifier final : public UserNotification {
+public:
+    void Show(const Notice&) override { ++shown; }
+    Answer Ask(const Question& question) override { return question.defaultAnswer; }
+    int shown = 0;
+};
+
+std::size_t LineCount(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::size_t lines = 0;
+    for (std::string line; std::getline(in, line);)
+        ++lines;
+    return lines;
+}
+
+// The group's bouts read from the file as Export All reads them, 500 tests
+// a pass; the best of three.
+double LoadingSeconds(CQelGroup& group)
+{
+    CQelBDataManager& manager = CQelBDataManager::Instance();
+    std::vector<CQelTest*> tests;
+    for (CQelPerson& person : group.GetPersons())
+        for (CQelTest& test : manager.GetTests(person))
+            tests.push_back(&test);
+    double best = 0;
+    for (int run = 0; run < 3; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        for (std::size_t i = 0; i < tests.size(); i += 500)
+            manager.LoadBouts({tests.begin() + i, tests.begin() + std::min(tests.size(), i + 500)});
+        const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+        best = run ? std::min(best, seconds) : seconds;
+    }
+    return best;
+}
+
+// The group's "Export All Group's Results" from the database view, as the
+// user gives it, until the text is saved: every test's bouts read, analysed
+// and exported. The counter "loading_ms" is the part spent reading bouts.
+void BM_ExportAllGroupResults(benchmark::State& state)
+{
+    SixBoutGroupProgram program;
+    SaveDialogs dialogs;
+    CountingNotifier notes;
+    ScopedNotifier quiet(notes);
+    TMainBrowserForm::Hooks& hooks = TMainBrowserForm::GetHooks();
+    const TMainBrowserForm::Hooks installed = hooks;
+    hooks.exportDialogs = [&dialogs]() -> ExportDialogs& { return dialogs; };
+    program.browser->ShowDatabaseView();
+    QCoreApplication::processEvents();
+    QTreeView& list = *program.browser->List();
+    const QModelIndex groupRow = list.model()->index(0, 0);
+    for (auto _ : state) {
+        list.selectionModel()->select(groupRow, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QMenu* menu = program.browser->PopupMenuFor(groupRow);
+        QAction* exportAll = nullptr;
+        for (QAction* action : menu ? menu->actions() : QList<QAction*>{})
+            if (action->text() == QStringLiteral("Export All Group's Results"))
+                exportAll = action;
+        if (exportAll == nullptr) {
+            state.SkipWithError("no Export All on the group's menu");
+            break;
+        }
+        exportAll->trigger();
+        state.PauseTiming();
+        // One header line and a line per bout.
+        const std::size_t expected = 1 + SixBoutGroupFile::kTests * SixBoutGroupFile::kBouts;
+        if (notes.shown != 0 || LineCount(dialogs.File()) != expected) {
+            state.SkipWithError("the export did not hold every bout of every test");
+            break;
+        }
+        std::filesystem::remove(dialogs.File());
+        state.ResumeTiming();
+    }
+    hooks = installed;
+    state.counters["loading_ms"] = LoadingSeconds(*program.group) * 1000;
+}
+BENCHMARK(BM_ExportAllGroupResults)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace
