@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QThread>
 
+#include <cstdlib>
 #include <system_error>
 
 #include <X11/Xlib.h>
@@ -158,6 +159,18 @@ QSize Size(const QString& window)
             size.setHeight(line.mid(7).toInt());
     }
     return size;
+}
+
+std::string DisplayProblem()
+{
+    const char* name = std::getenv("DISPLAY");
+    if (name == nullptr || *name == '\0')
+        return "DISPLAY is not set: the walk needs an X server (tests/support/with-own-display gives it one)";
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return std::string("no X server answers on display ") + name;
+    XCloseDisplay(display);
+    return {};
 }
 
 bool Close(const QString& window)

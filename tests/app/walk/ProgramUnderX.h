@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <string>
 #include <filesystem>
 
 // One running copy of the program, started from a program folder of its own
@@ -41,6 +42,8 @@ private:
 // and answers whether it succeeded.
 namespace X {
 
+// Why no X server answers on the test's display; empty when one does.
+std::string DisplayProblem();
 bool Tool(const QString& program, const QStringList& arguments, QString* output = nullptr);
 // Gives the window the keyboard, as a click on its title bar would.
 bool Focus(const QString& window);

@@ -86,6 +86,13 @@ protected:
     // Quick Check finds the simulator alone, whatever ports the machine has.
     Walk() { ErgometerSimulator::PinAbsentPorts(first_.Path(), 64); }
 
+    // Without a display every step below would fail for that one reason.
+    void SetUp() override
+    {
+        const std::string problem = X::DisplayProblem();
+        ASSERT_TRUE(problem.empty()) << problem;
+    }
+
     // A picture of the window (or of the whole screen) for the gallery.
     void Shot(const QString& window, const QString& name, const QString& caption)
     {
