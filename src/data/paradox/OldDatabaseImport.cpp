@@ -1,8 +1,7 @@
 #include "OldDatabaseImport.h"
 
-#include <cstring>
 #include <map>
-#include <optional>
+#include <set>
 #include <vector>
 
 #include "CQelBDataManager.h"
@@ -23,23 +22,34 @@ constexpr int kPersonContentText = 7013;
 // Tests of the older generation were all sampled with one magnet.
 constexpr std::int32_t kOldSamplingMagnets = 2692;
 
-// The record numbers of a table's rows, by the text of one of its fields,
-// in row order: one pass over the table instead of one per key.
-std::map<std::string, std::vector<int>> IndexBy(ParadoxTable& table, const std::string& field)
+// The record numbers of a table's rows by the text of one of their fields,
+// in row order: one pass over the table instead of one per key. A row that
+// cannot be read (a file cut short, a damaged field) belongs to no key; the
+// reason is kept instead.
+struct RowIndex {
+    std::map<std::string, std::vector<int>> rows;
+    std::vector<std::string> unreadable;
+};
+
+RowIndex IndexBy(ParadoxTable& table, const std::string& field)
 {
-    std::map<std::string, std::vector<int>> index;
+    RowIndex index;
     for (int i = 0; i < table.RecordCount(); ++i) {
-        table.Read(i);
-        index[table.Text(field)].push_back(i);
+        try {
+            table.Read(i);
+            index.rows[table.Text(field)].push_back(i);
+        } catch (const Exception& error) {
+            index.unreadable.push_back(error.Message());
+        }
     }
     return index;
 }
 
-const std::vector<int>& RowsOf(const std::map<std::string, std::vector<int>>& index, const std::string& key)
+const std::vector<int>& RowsOf(const RowIndex& index, const std::string& key)
 {
     static const std::vector<int> none;
-    const auto found = index.find(key);
-    return found == index.end() ? none : found->second;
+    const auto found = index.rows.find(key);
+    return found == index.rows.end() ? none : found->second;
 }
 
 template <typename T>
@@ -89,17 +99,69 @@ bool HasEqualTest(CQelBDataManager& manager, CQelPerson& person, const CQelTest&
     return false;
 }
 
-std::string ConversionError(const CQelPerson* person)
+// The person is named the way the older generation's texts name him; the
+// reason follows, so that a full disk or a damaged table says so.
+std::string ConversionError(const std::string& name, const std::string& reason)
 {
-    const std::string name = person ? person->GetFirstName() + " " + person->GetLastName() : " ";
     return StringTable::Text(kErrorConvertingText) + " '" + name + "'-" +
-           StringTable::Text(kPersonContentText);
+           StringTable::Text(kPersonContentText) + "\n\n" + reason;
+}
+
+std::string NameOf(const CQelPerson& person)
+{
+    return person.GetFirstName() + " " + person.GetLastName();
+}
+
+// Whose rows could not be read is not known, so they are told once per table
+// under an empty name.
+void ReportUnreadable(const std::string& table, const RowIndex& index)
+{
+    if (index.unreadable.empty())
+        return;
+    ShowMessage(ConversionError(" ", std::to_string(index.unreadable.size()) + " record(s) of the old table " +
+                                         table + " cannot be read: " + index.unreadable.front()));
 }
 
 [[noreturn]] void NotStored()
 {
     throw Exception("The record could not be stored.");
 }
+
+// What the file held before the run, by ID. The duplicate checks match only
+// these, so that a row this run inserted never takes in an equal old row:
+// two equal old groups are both copied, and so is every person of a group
+// copied in this run. The manager keeps what it loaded ahead of what the run
+// appends, so the first equal record it finds is one from before whenever
+// there is one.
+class StoredBefore {
+public:
+    explicit StoredBefore(const CQelBDataManager& manager)
+    {
+        for (const CQelGroup& group : manager.GetGroups()) {
+            groups_.insert(group.GetID());
+            for (const CQelPerson& person : group.GetPersons())
+                persons_.insert(person.GetID());
+        }
+    }
+
+    CQelGroup* EqualGroup(CQelBDataManager& manager, CQelGroup& group) const
+    {
+        return manager.GroupExists(group) && groups_.count(group.GetID()) != 0
+                   ? CachedGroup(manager, group.GetID())
+                   : nullptr;
+    }
+
+    CQelPerson* EqualPerson(CQelBDataManager& manager, CQelPerson& person) const
+    {
+        return manager.PersonExists(person) && persons_.count(person.GetID()) != 0
+                   ? CachedPerson(person.RequireGroup(), person.GetID())
+                   : nullptr;
+    }
+
+private:
+    std::set<std::int32_t> groups_;
+    std::set<std::int32_t> persons_;
+};
 
 } // namespace
 
@@ -123,39 +185,52 @@ bool OldDatabaseImport::ImportOldDatabase(const std::string& folder, bool withTe
     if (!groupsTable.Open(folder, "GROUPS"))
         return false;
     std::vector<CQelGroup> oldGroups;
+    RowIndex unreadableGroups;
     for (int i = 0; i < groupsTable.RecordCount(); ++i) {
-        groupsTable.Read(i);
-        CQelGroup& group = oldGroups.emplace_back();
-        group.SetOldID(groupsTable.Text("ID"));
-        group.SetName(groupsTable.Text("Name"));
-        group.SetContactFirstName(groupsTable.Text("ContactFirstName"));
-        group.SetContactLastName(groupsTable.Text("ContactLastName"));
-        group.SetContactPhone(groupsTable.Text("ContactPhone"));
-        group.SetContactEmail(groupsTable.Text("ContactEmail"));
-        group.SetAdditionalInfo(groupsTable.Text("AdditionalInfo"));
-        group.SetCreated(groupsTable.DateTime("Created"));
+        try {
+            groupsTable.Read(i);
+            CQelGroup group;
+            group.SetOldID(groupsTable.Text("ID"));
+            group.SetName(groupsTable.Text("Name"));
+            group.SetContactFirstName(groupsTable.Text("ContactFirstName"));
+            group.SetContactLastName(groupsTable.Text("ContactLastName"));
+            group.SetContactPhone(groupsTable.Text("ContactPhone"));
+            group.SetContactEmail(groupsTable.Text("ContactEmail"));
+            group.SetAdditionalInfo(groupsTable.Text("AdditionalInfo"));
+            group.SetCreated(groupsTable.DateTime("Created"));
+            oldGroups.push_back(std::move(group));
+        } catch (const Exception& error) {
+            unreadableGroups.unreadable.push_back(error.Message());
+        }
     }
+    ReportUnreadable("GROUPS", unreadableGroups);
     text_(StringTable::Text(kGroupsText));
 
     ParadoxTable personsTable;
     const bool havePersons = personsTable.Open(folder, "PERSONS");
-    const auto personsByGroup =
-        havePersons ? IndexBy(personsTable, "GroupID") : std::map<std::string, std::vector<int>>();
+    const RowIndex personsByGroup = havePersons ? IndexBy(personsTable, "GroupID") : RowIndex();
+    ReportUnreadable("PERSONS", personsByGroup);
 
+    const StoredBefore before(manager_);
     std::vector<OldGroup> imported;
     int personCount = 0;
     const int groupCount = static_cast<int>(oldGroups.size());
     for (int g = 0; g < groupCount; ++g) {
         CQelGroup& oldGroup = oldGroups[static_cast<std::size_t>(g)];
         SqliteTransaction transaction(manager_.GetDatabase()->GetHandle());
-        const CQelPerson* current = nullptr;
+        // What the group inserted, to be forgotten when it is rolled back.
+        CQelGroup* insertedGroup = nullptr;
+        std::vector<CQelPerson*> insertedPersons;
+        std::string name = " ";
         try {
             if (!transaction.IsActive())
                 throw Exception(transaction.ErrorText());
-            CQelGroup* group = manager_.GroupExists(oldGroup) ? CachedGroup(manager_, oldGroup.GetID())
-                                                               : manager_.AddGroup(oldGroup);
-            if (group == nullptr)
-                NotStored();
+            CQelGroup* group = before.EqualGroup(manager_, oldGroup);
+            if (group == nullptr) {
+                group = insertedGroup = manager_.AddGroup(oldGroup);
+                if (group == nullptr)
+                    NotStored();
+            }
             if (!havePersons) {
                 transaction.Commit();
                 return false;
@@ -163,14 +238,15 @@ bool OldDatabaseImport::ImportOldDatabase(const std::string& folder, bool withTe
             text_(StringTable::Text(kPersonsText));
             progress_(g, groupCount);
 
-            OldGroup& done = imported.emplace_back();
+            OldGroup done;
             for (int row : RowsOf(personsByGroup, oldGroup.GetOldID())) {
+                name = " ";
                 personsTable.Read(row);
                 CQelPerson person(group);
-                current = &person;
-                person.SetOldID(personsTable.Text("ID"));
                 person.SetFirstName(personsTable.Text("FirstName"));
                 person.SetLastName(personsTable.Text("LastName"));
+                name = NameOf(person);
+                person.SetOldID(personsTable.Text("ID"));
                 person.SetStreetAddress(personsTable.Text("StreetAddress"));
                 person.SetPostCode(personsTable.Text("PostCode"));
                 person.SetTown(personsTable.Text("Town"));
@@ -180,22 +256,33 @@ bool OldDatabaseImport::ImportOldDatabase(const std::string& folder, bool withTe
                 person.SetSex(personsTable.Text("Sex"));
                 person.SetAdditionalInfo(personsTable.Text("AdditionalInfo"));
                 person.SetDateOfBirth(personsTable.DateTime("DateOfBirth"));
-                person.SetWeight(static_cast<std::int32_t>(personsTable.Real("Weight")));
+                person.SetWeight(personsTable.Truncated("Weight"));
                 person.SetHeight(personsTable.Integer("Height"));
                 person.SetCreated(personsTable.DateTime("Created"));
-                ++personCount;
-                CQelPerson* stored = manager_.PersonExists(person) ? CachedPerson(*group, person.GetID())
-                                                                    : manager_.AddPerson(person);
-                if (stored == nullptr)
-                    NotStored();
+                CQelPerson* stored = before.EqualPerson(manager_, person);
+                if (stored == nullptr) {
+                    stored = manager_.AddPerson(person);
+                    if (stored == nullptr)
+                        NotStored();
+                    if (insertedGroup == nullptr)
+                        insertedPersons.push_back(stored);
+                }
                 done.persons.push_back({person.GetOldID(), stored});
             }
-            current = nullptr;
+            // A commit that fails (a full disk) names the group's last person.
             if (!transaction.Commit())
                 throw Exception(transaction.ErrorText());
-        } catch (const Exception&) {
+            personCount += static_cast<int>(done.persons.size());
+            imported.push_back(std::move(done));
+        } catch (const Exception& error) {
             transaction.Rollback();
-            ShowMessage(ConversionError(current));
+            // Kept, they would share their IDs with the next rows stored, and
+            // the tests would follow them to those.
+            for (CQelPerson* person : insertedPersons)
+                manager_.ForgetRolledBack(*person);
+            if (insertedGroup != nullptr)
+                manager_.ForgetRolledBack(*insertedGroup);
+            ShowMessage(ConversionError(name, error.Message()));
         }
     }
 
@@ -231,25 +318,25 @@ void OldDatabaseImport::ImportOldTests(const std::string& folder, std::vector<Ol
     }
 
     ParadoxTable settingsTable;
-    const bool haveSettings = settingsTable.Open(folder, "TestSet");
-    const auto settingsByPerson =
-        haveSettings ? IndexBy(settingsTable, "PersonID") : std::map<std::string, std::vector<int>>();
+    const RowIndex settingsByPerson =
+        settingsTable.Open(folder, "TestSet") ? IndexBy(settingsTable, "PersonID") : RowIndex();
+    ReportUnreadable("TestSet", settingsByPerson);
     ParadoxTable testsTable;
-    const bool haveTests = testsTable.Open(folder, "WatTable");
-    const auto testsByPerson =
-        haveTests ? IndexBy(testsTable, "PersonID") : std::map<std::string, std::vector<int>>();
+    const RowIndex testsByPerson = testsTable.Open(folder, "WatTable") ? IndexBy(testsTable, "PersonID") : RowIndex();
+    ReportUnreadable("WatTable", testsByPerson);
 
     int done = 0;
     for (OldGroup& group : groups) {
         SqliteTransaction transaction(manager_.GetDatabase()->GetHandle());
-        const CQelPerson* current = nullptr;
+        std::vector<CQelTest*> insertedTests;
+        std::string name = " ";
         try {
             if (!transaction.IsActive())
                 throw Exception(transaction.ErrorText());
             text_(StringTable::Text(kTestsText));
             for (OldPerson& old : group.persons) {
                 CQelPerson& person = *old.stored;
-                current = &person;
+                name = NameOf(person);
                 progress_(done, persons);
                 ++done;
 
@@ -284,16 +371,22 @@ void OldDatabaseImport::ImportOldTests(const std::string& folder, std::vector<Ol
                     test.SetHeartRateLog(LittleEndianValues<std::int16_t>(testsTable.Blob("HeartrateLog")));
                     test.SetProtocol(nullptr);
                     test.SetSamplingMagnets(kOldSamplingMagnets);
-                    if (!HasEqualTest(manager_, person, test) && manager_.AddTest(test) == nullptr)
+                    if (HasEqualTest(manager_, person, test))
+                        continue;
+                    CQelTest* added = manager_.AddTest(test);
+                    if (added == nullptr)
                         NotStored();
+                    insertedTests.push_back(added);
                 }
             }
-            current = nullptr;
+            // A commit that fails (a full disk) names the group's last person.
             if (!transaction.Commit())
                 throw Exception(transaction.ErrorText());
-        } catch (const Exception&) {
+        } catch (const Exception& error) {
             transaction.Rollback();
-            ShowMessage(ConversionError(current));
+            for (CQelTest* test : insertedTests)
+                manager_.ForgetRolledBack(*test);
+            ShowMessage(ConversionError(name, error.Message()));
         }
     }
 }

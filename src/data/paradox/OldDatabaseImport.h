@@ -2,16 +2,20 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class CQelBDataManager;
 
 // Copies the older generation's data (a folder of Paradox tables GROUPS,
 // PERSONS, MTestSet, TestSet and WatTable) into the database of a data
 // manager: groups and persons always, test setups, test settings and tests
-// on request. Rows equal to stored ones are not copied again, so a second
-// import adds nothing. Each group goes in as one transaction: a failure
-// inside it rolls that group back, is reported, and the import goes on with
-// the next group. The manager's caches are rebuilt by the caller afterwards.
+// on request. Rows equal to ones stored before the run are not copied
+// again, so a second import adds nothing, while equal rows of the old tables
+// are all copied. Each group goes in as one transaction: a failure inside it
+// rolls that group back, leaves nothing of it in the manager's caches, is
+// reported with the person and the reason, and the import goes on with the
+// next group. Rows of an old table that cannot be read are reported and left
+// out. The manager's caches are rebuilt by the caller afterwards.
 class OldDatabaseImport {
 public:
     using TextCallback = std::function<void(const std::string& text)>;

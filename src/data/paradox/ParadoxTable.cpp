@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 extern "C" {
 #include <paradox.h>
@@ -12,6 +13,7 @@ extern "C" {
 #include "DateTime.h"
 #include "Exception.h"
 #include "ParadoxBlob.h"
+#include "ParadoxHeader.h"
 #include "Windows1252.h"
 
 namespace {
@@ -32,6 +34,15 @@ bool SameLetters(const std::string& a, const std::string& b)
 // pxlib reports through this instead of printing; the reader checks results.
 void IgnoreError(pxdoc_t*, int, const char*, void*) {}
 
+// A whole number from a real one; the cast of one beyond 32 bits would be
+// undefined.
+std::int32_t InRange(double whole, const std::string& name)
+{
+    if (!(std::fabs(whole) < 2147483648.0))
+        throw Exception("Field '" + name + "' is out of range");
+    return static_cast<std::int32_t>(whole);
+}
+
 std::string NumberText(double value)
 {
     char text[32];
@@ -42,6 +53,10 @@ std::string NumberText(double value)
 } // namespace
 
 struct ParadoxTable::Document {
+    // pxlib reads the very file that was checked, through this handle, and
+    // leaves closing it to us.
+    std::FILE* file = nullptr;
+    std::uint64_t size = 0;
     pxdoc_t* px = nullptr;
     ~Document()
     {
@@ -49,6 +64,8 @@ struct ParadoxTable::Document {
             PX_close(px);
             PX_delete(px);
         }
+        if (file != nullptr)
+            std::fclose(file);
     }
 };
 
@@ -87,10 +104,26 @@ bool ParadoxTable::Open(const std::filesystem::path& folder, const std::string& 
     if (!path)
         return false;
     auto document = std::make_unique<Document>();
+    document->file = std::fopen(path->c_str(), "rb");
+    if (document->file == nullptr || std::fseek(document->file, 0, SEEK_END) != 0)
+        return false;
+    const long size = std::ftell(document->file);
+    if (size < 0)
+        return false;
+    document->size = static_cast<std::uint64_t>(size);
+    std::FILE* file = document->file;
+    const bool sound = ParadoxHeader::Check(document->size, [file](std::uint64_t offset, std::size_t count,
+                                                                   std::string& out) {
+        out.resize(count);
+        return std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0 &&
+               std::fread(out.data(), 1, count, file) == count;
+    });
+    if (!sound)
+        return false;
     document->px = PX_new2(IgnoreError, nullptr, nullptr, nullptr);
     if (document->px == nullptr)
         return false;
-    if (PX_open_file(document->px, path->c_str()) < 0) {
+    if (PX_open_fp(document->px, document->file) < 0) {
         PX_delete(document->px);
         document->px = nullptr;
         return false;
@@ -127,9 +160,23 @@ int ParadoxTable::RecordCount() const
 
 void ParadoxTable::Read(int index)
 {
+    int deleted = 0;
+    pxdatablockinfo_t where{};
     if (!document_ || index < 0 || index >= RecordCount() ||
-        PX_get_record(document_->px, index, record_.data()) == nullptr)
+        PX_get_record2(document_->px, index, record_.data(), &deleted, &where) == nullptr)
         throw Exception("A record of the old table cannot be read.");
+    // pxlib does not notice a record that a file cut short no longer holds:
+    // it hands back bytes it never read.
+    if (where.recordpos < 0 || static_cast<std::uint64_t>(where.recordpos) + record_.size() > document_->size)
+        throw Exception("A record of the old table lies past the end of its file.");
+}
+
+std::vector<std::string> ParadoxTable::FieldNames() const
+{
+    std::vector<std::string> names;
+    for (const Field& field : fields_)
+        names.push_back(field.name);
+    return names;
 }
 
 const ParadoxTable::Field& ParadoxTable::Find(const std::string& name) const
@@ -193,12 +240,8 @@ std::int32_t ParadoxTable::Integer(const std::string& name) const
     case pxfLogical:
         return Boolean(name) ? 1 : 0;
     case pxfNumber:
-    case pxfCurrency: {
-        const double value = std::round(Real(name));
-        if (!(std::fabs(value) < 2147483648.0))
-            throw Exception("Field '" + name + "' is out of range");
-        return static_cast<std::int32_t>(value);
-    }
+    case pxfCurrency:
+        return InRange(std::round(Real(name)), name);
     case pxfAlpha: {
         const std::string text = Text(name);
         std::int32_t value = 0;
@@ -235,6 +278,11 @@ double ParadoxTable::Real(const std::string& name) const
     default:
         throw Exception("Field '" + name + "' cannot be read as a number");
     }
+}
+
+std::int32_t ParadoxTable::Truncated(const std::string& name) const
+{
+    return InRange(std::trunc(Real(name)), name);
 }
 
 double ParadoxTable::DateTime(const std::string& name) const

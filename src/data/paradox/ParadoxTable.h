@@ -26,20 +26,25 @@ public:
                                                      const std::string& name,
                                                      const std::string& extension);
 
-    // Opens the table `name` of the folder; false when it is missing or
-    // pxlib cannot read it.
+    // Opens the table `name` of the folder; false when it is missing, when
+    // its header does not add up (ParadoxHeader::Check) or when pxlib cannot
+    // read it.
     bool Open(const std::filesystem::path& folder, const std::string& name);
 
     int RecordCount() const;
     // Makes record `index` (from 0) the current one; raises Exception when it
-    // cannot be read.
+    // cannot be read, as when a file cut short no longer holds all of it.
     void Read(int index);
+    std::vector<std::string> FieldNames() const;
 
     // Values of the current record; a null field gives "", 0, false or an
     // empty blob. An unknown field name raises Exception.
     std::string Text(const std::string& field) const;
     std::int32_t Integer(const std::string& field) const;
     double Real(const std::string& field) const;
+    // The real number truncated toward zero; raises Exception when that does
+    // not fit 32 bits, as Integer does.
+    std::int32_t Truncated(const std::string& field) const;
     double DateTime(const std::string& field) const;
     bool Boolean(const std::string& field) const;
     // The blob's bytes; raises Exception when the blob file is missing or

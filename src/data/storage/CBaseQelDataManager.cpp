@@ -166,6 +166,26 @@ bool CBaseQelDataManager::RemovePerson(CQelPerson& person)
     return true;
 }
 
+void CBaseQelDataManager::ForgetRolledBack(CQelGroup& group)
+{
+    for (const CQelPerson& person : group.GetPersons())
+        ForgetPerson(person);
+    for (auto it = groups_.begin(); it != groups_.end(); ++it) {
+        if (&*it != &group)
+            continue;
+        if (it == groupCursor_)
+            ++groupCursor_;
+        groups_.erase(it);
+        return;
+    }
+}
+
+void CBaseQelDataManager::ForgetRolledBack(CQelPerson& person)
+{
+    ForgetPerson(person);
+    person.RequireGroup().RemovePerson(person);
+}
+
 CQelGroup* CBaseQelDataManager::GetFirstGroup()
 {
     groupCursor_ = groups_.begin();

@@ -64,6 +64,11 @@ public:
     bool MovePerson(CQelPerson& person, CQelGroup& target);
     // Removes the person with everything stored for it, all or nothing.
     bool RemovePerson(CQelPerson& person);
+    // Drops from the cache a group (with its persons) or a person whose row a
+    // rolled-back transaction took away again; writes nothing. Kept, it would
+    // share its ID with the next record stored.
+    void ForgetRolledBack(CQelGroup& group);
+    void ForgetRolledBack(CQelPerson& person);
 
     // One shared walk over the groups; both return null past the end. The
     // look-ups below restart it.

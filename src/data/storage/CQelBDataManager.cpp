@@ -135,6 +135,12 @@ void CQelBDataManager::ForgetPerson(const CQelPerson& person)
     tests_.erase(&person);
 }
 
+void CQelBDataManager::ForgetRolledBack(CQelTest& test)
+{
+    std::list<CQelTest>& tests = tests_[&test.RequirePerson()];
+    tests.remove_if([&test](const CQelTest& cached) { return &cached == &test; });
+}
+
 std::int32_t CQelBDataManager::CountTests()
 {
     return Require(testCtrl_).CountTests();

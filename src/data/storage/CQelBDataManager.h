@@ -66,6 +66,10 @@ public:
     bool UpdateTest(CQelTest& test, bool flag, CQelPerson* previousPerson);
     // Deletes the test and all its bout rows, loaded or not.
     bool DeleteTest(CQelTest& test);
+    // Drops a cached test whose row a rolled-back transaction took away
+    // again; writes nothing.
+    using CBaseQelDataManager::ForgetRolledBack;
+    void ForgetRolledBack(CQelTest& test);
     bool TestExists(const CQelTest& test);
 
     // Null, with nothing cached, when the protocol was not stored.

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <memory>
@@ -6,6 +9,7 @@
 #include "CQelBDataManager.h"
 #include "CQelDatabase_SQLite.h"
 #include "Exception.h"
+#include "FileSizeLimit.h"
 #include "NotificationRecorder.h"
 #include "OldDatabaseFolder.h"
 #include "OldDatabaseImport.h"
@@ -19,6 +23,67 @@ namespace {
 constexpr double kFirstOfMarch2005Noon = 38412.5;
 const std::string kFlywheelBytes("\x10\x00\x00\x00\x20\x00\x01\x00\x7F\x7F", 10);
 const std::string kHeartRateBytes("\xFF\xFF\x3C\x00\x40\x00\x01", 7);
+const std::string kOutOfRange = "Field 'Weight' is out of range";
+const std::string kPastTheEnd = "A record of the old table lies past the end of its file.";
+
+// Where a table's header keeps its record size, header size and first block
+// (each a little-endian 16-bit number), and the first block's pointer to the
+// next one.
+constexpr std::size_t kRecordSizeAt = 0x00;
+constexpr std::size_t kHeaderSizeAt = 0x02;
+constexpr std::size_t kBlockHeaderSize = 6;
+constexpr std::size_t kBlockKilobytesAt = 0x05;
+constexpr std::size_t kRecordCountAt = 0x06;
+constexpr std::size_t kFileBlocksAt = 0x0C;
+constexpr std::size_t kFirstBlockAt = 0x0E;
+
+void PutLe16(std::string& bytes, std::size_t at, std::size_t value)
+{
+    bytes[at] = static_cast<char>(value & 0xFF);
+    bytes[at + 1] = static_cast<char>(value >> 8 & 0xFF);
+}
+
+std::string ErrorConverting(const std::string& name, const std::string& reason)
+{
+    return "Error converting '" + name + "'-person content\n\n" + reason;
+}
+
+std::size_t Le16(const std::string& bytes, std::size_t at)
+{
+    const auto byte = [&bytes](std::size_t i) { return std::size_t{static_cast<unsigned char>(bytes[i])}; };
+    return byte(at) | byte(at + 1) << 8;
+}
+
+// Damage to a table's header or block chain, each of which pxlib would
+// trust: some made its open loop for ever, others made it read records from
+// bytes the file does not hold.
+struct HeaderDamage {
+    const char* name;
+    void (*apply)(std::string& table);
+};
+
+const HeaderDamage kHeaderDamage[] = {
+    {"FirstBlockLeadsBackToItself", [](std::string& t) { PutLe16(t, Le16(t, kHeaderSizeAt), 1); }},
+    {"ChainLeadsPastTheBlocks", [](std::string& t) { PutLe16(t, Le16(t, kHeaderSizeAt), 9); }},
+    {"FirstBlockPastTheEnd",
+     [](std::string& t) {
+         PutLe16(t, kFileBlocksAt, 40);
+         PutLe16(t, kFirstBlockAt, 40);
+     }},
+    {"MoreRecordsThanTheBlocksHold",
+     [](std::string& t) { t[kRecordCountAt] = static_cast<char>(t[kRecordCountAt] + 1); }},
+    {"NoBlockSize", [](std::string& t) { t[kBlockKilobytesAt] = 0; }},
+    {"RecordLargerThanABlock", [](std::string& t) { PutLe16(t, kRecordSizeAt, 0xFFFF); }},
+    {"HeaderLongerThanTheFile", [](std::string& t) { PutLe16(t, kHeaderSizeAt, t.size() + 1); }},
+    {"CutInsideTheHeader", [](std::string& t) { t.resize(Le16(t, kHeaderSizeAt) / 2); }},
+};
+
+// An old test whose supervisor names the person it belongs to, so that a test
+// that lands on another person shows.
+OldTestRow TestOf(std::int64_t testID, std::int64_t personID, const std::string& owner, double day = 38412.5)
+{
+    return {testID, personID, day, owner, "", kFlywheelBytes, kHeartRateBytes};
+}
 
 class OldDatabaseImportTest : public ::testing::Test {
 protected:
@@ -80,6 +145,35 @@ protected:
                 if (person->GetLastName() == lastName)
                     return person;
         return nullptr;
+    }
+
+    // Every stored person as "group: first name", with the supervisors of the
+    // person's tests and the seat height of the person's settings (0: none),
+    // sorted.
+    std::vector<std::string> Owners()
+    {
+        std::vector<std::string> owners;
+        for (CQelGroup& group : manager->GetGroups())
+            for (CQelPerson* person = group.GetFirstPerson(); person; person = group.GetNextPerson()) {
+                std::string line = group.GetName() + ": " + person->GetFirstName() + " tests";
+                for (const CQelTest& test : manager->GetTests(*person))
+                    line += " " + test.GetSupervisor();
+                CQelTestSettings settings(person);
+                line += " seat " + std::to_string(manager->LoadTestSettings(settings) ? settings.GetSeatHeight() : 0);
+                owners.push_back(line);
+            }
+        std::sort(owners.begin(), owners.end());
+        return owners;
+    }
+
+    // The table file cut inside its first block: the first `whole` records
+    // stay, the next one loses its second half, the rest are gone.
+    void CutAfterRecords(const std::string& table, std::size_t whole)
+    {
+        const std::string bytes = old.Read(table);
+        const std::size_t recordSize = Le16(bytes, kRecordSizeAt);
+        const std::size_t firstRecord = Le16(bytes, kHeaderSizeAt) + kBlockHeaderSize;
+        std::filesystem::resize_file(old / table, firstRecord + whole * recordSize + recordSize / 2);
     }
 
     NotificationRecorder notes;
@@ -160,9 +254,120 @@ TEST_F(OldDatabaseImportTest, ADamagedBlobFileRollsTheGroupBackAndNamesThePerson
 {
     std::filesystem::resize_file(old / "WatTable.MB", 4096);
     ASSERT_TRUE(Import());
-    EXPECT_EQ(notes.Texts(), std::vector<std::string>{"Error converting 'Eva Eklund'-person content"});
+    EXPECT_EQ(notes.Texts(), std::vector<std::string>{ErrorConverting(
+                                 "Eva Eklund", "The blob file of the old table is damaged.")});
     // Groups and persons came in before; the group's tests and settings did not.
     EXPECT_EQ(Counts(), (std::vector<std::int64_t>{2, 3, 0, 0, 1}));
+}
+
+TEST_F(OldDatabaseImportTest, ARolledBackGroupLeavesNothingForTheGroupsAfterIt)
+{
+    // The second person of Runners is refused: the group goes back, and the
+    // IDs that Runners and Eva had are free for the groups after it.
+    file.Exec("CREATE TRIGGER refuse BEFORE INSERT ON Persons WHEN NEW.LastName = 'Refused' "
+              "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    WriteOldGroups(old.Path(), {{1, "Runners", "Anna", "Berg"}, {3, "Throwers", "Kai", "Lund"},
+                                {4, "Runners", "Anna", "Berg"}});
+    WriteOldPersons(old.Path(), {{10, 1, "Eva", "Eklund", "F", 31000, 61500, 168},
+                                 {13, 1, "Rolf", "Refused", "M", 31000, 70000, 180},
+                                 {14, 3, "Tor", "Tapper", "M", 32000, 90000, 190},
+                                 {15, 4, "Ulla", "Unger", "F", 33000, 55000, 160}});
+    WriteOldSettings(old.Path(), {{10, 41, 30}, {14, 44, 30}});
+    WriteOldTests(old.Path(), {TestOf(100, 10, "Eva"), TestOf(101, 14, "Tor"), TestOf(102, 15, "Ulla")});
+
+    ASSERT_TRUE(Import());
+    ASSERT_FALSE(notes.Texts().empty());
+    EXPECT_EQ(notes.Texts().back(), ErrorConverting("Rolf Refused", "The record could not be stored."));
+    // The later Runners is a group of its own, not the rolled-back one.
+    EXPECT_EQ(Owners(), (std::vector<std::string>{"Runners: Ulla tests Ulla seat 0", "Sprinters: Iris tests seat 0",
+                                                  "Throwers: Tor tests Tor seat 44"}));
+    EXPECT_EQ(Counts(), (std::vector<std::int64_t>{3, 3, 2, 1, 1}));
+}
+
+TEST_F(OldDatabaseImportTest, EqualOldGroupsAndPersonsAreAllCopied)
+{
+    // Only what the file held before the run counts as already there.
+    WriteOldGroups(old.Path(), {{1, "Runners", "Anna", "Berg"}, {2, "Runners", "Anna", "Berg"}});
+    WriteOldPersons(old.Path(), {{10, 1, "Eva", "Eklund", "F", 31000, 61500, 168},
+                                 {11, 2, "Eva", "Eklund", "F", 31000, 61500, 168},
+                                 {12, 1, "Eva", "Eklund", "F", 31000, 61500, 168}});
+    WriteOldSettings(old.Path(), {{10, 41, 30}, {11, 42, 30}, {12, 43, 30}});
+    WriteOldTests(old.Path(), {TestOf(100, 10, "first"), TestOf(101, 11, "second"), TestOf(102, 12, "third")});
+
+    ASSERT_TRUE(Import());
+    EXPECT_TRUE(notes.Texts().empty());
+    EXPECT_EQ(Owners(), (std::vector<std::string>{"Runners: Eva tests first seat 41",
+                                                  "Runners: Eva tests second seat 42",
+                                                  "Runners: Eva tests third seat 43", "Sprinters: Iris tests seat 0"}));
+    EXPECT_EQ(Counts(), (std::vector<std::int64_t>{3, 4, 3, 3, 1}));
+}
+
+TEST_F(OldDatabaseImportTest, AWeightBeyond32BitsFailsItsGroupWithThePersonsError)
+{
+    WriteOldPersons(old.Path(), {{10, 1, "Eva", "Eklund", "F", 31000, 2147483647.9, 168},
+                                 {12, 2, "Jon", "Ivarsson", "M", 29000, 2147483648.0, 185}});
+    ASSERT_TRUE(Import(false));
+    EXPECT_EQ(notes.Texts(), std::vector<std::string>{ErrorConverting("Jon Ivarsson", kOutOfRange)});
+    EXPECT_EQ(Person("Eklund")->GetWeight(), 2147483647);
+    EXPECT_EQ(Person("Ivarsson"), nullptr);
+}
+
+TEST_F(OldDatabaseImportTest, TablesCutShortReportTheirLostRecordsAndStoreNoneOfThem)
+{
+    WriteOldTests(old.Path(), {TestOf(100, 10, "one", 38412.5), TestOf(101, 10, "two", 38413.5),
+                               TestOf(102, 10, "three", 38414.5)});
+    CutAfterRecords("PERSONS.DB", 1);
+    CutAfterRecords("WatTable.DB", 1);
+
+    ASSERT_TRUE(Import());
+    EXPECT_EQ(notes.Texts(),
+              (std::vector<std::string>{
+                  ErrorConverting(" ", "2 record(s) of the old table PERSONS cannot be read: " + kPastTheEnd),
+                  ErrorConverting(" ", "2 record(s) of the old table WatTable cannot be read: " + kPastTheEnd)}));
+    EXPECT_EQ(Owners(),
+              (std::vector<std::string>{"Runners: Eva tests one seat 42", "Sprinters: Iris tests seat 0"}));
+}
+
+TEST_F(OldDatabaseImportTest, AFullDiskNamesThePersonAndTheReason)
+{
+    {
+        // Nothing reaches the disk before the commit, and then nothing at all.
+        sqlite3_exec(manager->GetDatabase()->GetHandle(), "PRAGMA journal_mode = MEMORY", nullptr, nullptr, nullptr);
+        const FileSizeLimit full(0);
+        OldDatabaseImport import(*manager, [](const std::string&) {}, [](int, int) {});
+        ASSERT_TRUE(import.ImportOldDatabase(old.Path().string() + "/", false));
+    }
+    Open();
+    EXPECT_EQ(notes.Texts(), (std::vector<std::string>{ErrorConverting("Eva Eklund", "disk I/O error"),
+                                                       ErrorConverting("Jon Ivarsson", "disk I/O error")}));
+    EXPECT_EQ(Counts(), (std::vector<std::int64_t>{1, 1, 0, 0, 0}));
+}
+
+TEST_F(OldDatabaseImportTest, ADamagedTableIsRefusedAsAMissingOneWould)
+{
+    for (const HeaderDamage& damage : kHeaderDamage) {
+        SCOPED_TRACE(damage.name);
+        WriteOldGroups(old.Path(), {{1, "Runners", "Anna", "Berg"}});
+        std::string bytes = old.Read("GROUPS.DB");
+        damage.apply(bytes);
+        old.Write("GROUPS.DB", bytes);
+        ParadoxTable table;
+        EXPECT_FALSE(table.Open(old.Path(), "GROUPS"));
+    }
+
+    // GROUPS: the import fails; WatTable: the tests are skipped.
+    WriteOldGroups(old.Path(), {{1, "Runners", "Anna", "Berg"}, {2, "Sprinters", "Carl", "Dahl"}});
+    std::string groups = old.Read("GROUPS.DB");
+    kHeaderDamage[0].apply(groups);
+    old.Write("GROUPS.DB", groups);
+    EXPECT_FALSE(Import());
+    WriteOldGroups(old.Path(), {{1, "Runners", "Anna", "Berg"}, {2, "Sprinters", "Carl", "Dahl"}});
+    std::string tests = old.Read("WatTable.DB");
+    kHeaderDamage[0].apply(tests);
+    old.Write("WatTable.DB", tests);
+    ASSERT_TRUE(Import());
+    EXPECT_EQ(Counts(), (std::vector<std::int64_t>{2, 3, 0, 1, 1}));
+    EXPECT_TRUE(notes.Texts().empty());
 }
 
 TEST(ParadoxBlobTest, ReadsLeaderSingleAndSubAllocatedBlobsAndRefusesDamage)
