@@ -13,6 +13,9 @@ public:
     // Forgets every test the container holds; they are about to be freed.
     virtual void EmptyTestContainer() = 0;
     // Hides the content list while the data is rebuilt, and shows it again.
+    // Hidden, the browser also lets go of its tree and of the main window's
+    // selection, which point into the records the rebuild frees; RebuildTree
+    // makes the tree anew.
     virtual void SetContentsVisible(bool visible) = 0;
     // Rebuilds the tree and selects the group or person of that ID again
     // (0: none; a person ID wins).

@@ -22,15 +22,16 @@
 #include "BoutDataExporter.h"
 #include "BrowserIcons.h"
 #include "CQelBDataManager.h"
-#include "CQelDatabase_SQLite.h"
 #include "DatabaseFileDialog.h"
 #include "DateTime.h"
 #include "MainWindowHost.h"
 #include "QELDBTreeView.h"
 #include "QtExportDialogs.h"
 #include "TBoutAnalysisForm.h"
+#include "TMainForm.h"
 #include "Settings.h"
 #include "UserNotification.h"
+#include "WorkingDatabase.h"
 
 namespace {
 
@@ -165,11 +166,23 @@ void TMainBrowserForm::RebuildTree(std::int32_t groupID, std::int32_t personID)
 
 void TMainBrowserForm::SetContentsVisible(bool visible)
 {
-    // Hidden while the records under the rows are replaced: nothing may
-    // draw them.
     if (!visible)
-        model_.Reset(view_, {});
+        ForgetRecords();
     ui->ContentsDrawTree->setVisible(visible);
+}
+
+void TMainBrowserForm::ForgetRecords()
+{
+    // The rows, the tree's nodes and the main window's selection point into
+    // the records that a reload is about to free: nothing may draw them or
+    // reach them from a click until RebuildTree makes the tree anew.
+    model_.Reset(view_, {});
+    delete tree_;
+    tree_ = nullptr;
+    if (auto* main = qobject_cast<TMainForm*>(window())) {
+        main->SetSelectedPerson(nullptr);
+        main->SetSelectedGroup(nullptr);
+    }
 }
 
 void TMainBrowserForm::ShowPersonView()
@@ -239,12 +252,10 @@ void TMainBrowserForm::RebuildKeepingSelection(const std::function<void()>& relo
             groupID = group->GetID();
     }
     container_.Clear();
-    ui->ContentsDrawTree->hide();
-    // Nothing may show the records the reload is about to replace.
-    model_.Reset(view_, {});
+    SetContentsVisible(false);
     reload();
     RebuildTree(groupID, personID);
-    ui->ContentsDrawTree->show();
+    SetContentsVisible(true);
 }
 
 void TMainBrowserForm::PruneContainer()
@@ -1074,25 +1085,29 @@ void TMainBrowserForm::ChangeDatabase()
     if (!QFileInfo(QFileInfo(chosen).absolutePath()).isDir())
         return;
 
-    // The new file is opened beside the old one: a file that is no database
-    // leaves the old one open and working.
-    auto database = std::make_unique<CQelDatabase_SQLite>("Qel Database v.3.0");
+    // The new file is opened beside the old one: a file that cannot be
+    // worked in leaves the old one open and working, and the settings as
+    // they were.
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool opened = database->Open(chosen.toStdString()) && database->CanRead() &&
-                        database->TableExists("sqlite_master") != -1;
-    if (!opened) {
+    const std::string path = chosen.toStdString();
+    WorkingDatabase::Opened opened = WorkingDatabase::OpenFile(path);
+    if (!opened.database) {
         QApplication::restoreOverrideCursor();
-        ShowMessage("The file \"" + chosen.toStdString() + "\" cannot be opened as a database.");
+        ShowMessage(WorkingDatabase::RefusalText(opened.verdict, path));
         return;
     }
     try {
         RebuildKeepingSelection([&] {
-            CQelBDataManager::Instance().SetDatabase(std::move(database));
-            if (hooks.copyDefaultProtocols)
-                hooks.copyDefaultProtocols();
+            WorkingDatabase::Use(std::move(opened.database));
+            // Stored before the tree is rebuilt, so that Location shows the
+            // file now open.
+            Settings::Instance().SetDatabasePath(path);
+            Settings::Instance().Save();
         });
-        Settings::Instance().SetDatabasePath(chosen.toStdString());
-        Settings::Instance().Save();
+        // Run on the new file's tree: the copy lets events run and may reload
+        // everything itself, which must never happen inside the reload above.
+        if (hooks.copyDefaultProtocols)
+            hooks.copyDefaultProtocols();
         QApplication::restoreOverrideCursor();
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();

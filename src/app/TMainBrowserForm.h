@@ -116,6 +116,7 @@ protected:
 
 private:
     void SetView(BrowserView view);
+    void ForgetRecords();
     void FillRows(BrowserView view, const std::function<void(std::vector<BrowserModel::Node>&)>& fill);
     void SetTypeText(const std::string& text, bool sizeByLength);
     void SortAsByClick(int column);

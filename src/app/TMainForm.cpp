@@ -87,13 +87,7 @@ bool TMainForm::RunStartUp()
     std::unique_ptr<CaQelDatabase> database = WorkingDatabase::Open(settings_);
     if (!database)
         return false;
-    CaQelDatabase& working = *database;
-    CQelBDataManager& manager = CQelBDataManager::Instance();
-    manager.SetDatabase(std::move(database));
-    // Tables made just now get no change counter until the manager is
-    // built again; without it other copies would never see our changes.
-    if (working.TableExists("counter_table") == 1)
-        manager.SetDatabase(working);
+    WorkingDatabase::Use(std::move(database));
 
     const bool paradoxImported = settings_.ParadoxImported;
     settings_.SetParadoxImported(true);
@@ -328,7 +322,9 @@ void TMainForm::CopyDefaultProtocols()
                         if (!copied) {
                             progress.show();
                             progress.SetMax(0, static_cast<int>(defaults.size()));
-                            QCoreApplication::processEvents();
+                            // Paints only: a click now would act on the
+                            // records while they are being changed.
+                            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                             QThread::msleep(500);
                         }
                         CQelProtocol copy = protocol;

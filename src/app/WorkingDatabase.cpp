@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "CQelBDataManager.h"
 #include "CQelDatabase_SQLite.h"
 #include "Exception.h"
 #include "Settings.h"
@@ -49,7 +50,6 @@ std::string WorkingDatabase::DefaultPath()
 
 std::unique_ptr<CaQelDatabase> WorkingDatabase::Open(Settings& settings)
 {
-    auto database = std::make_unique<CQelDatabase_SQLite>(kDisplayName);
     std::string path = settings.GetDatabasePath();
     if (path.empty()) {
         path = DefaultPath();
@@ -69,10 +69,53 @@ std::unique_ptr<CaQelDatabase> WorkingDatabase::Open(Settings& settings)
             throw Exception("Cannot create directory: " + folder);
     }
 
-    if (MakeFolder(folder) && database->Open(expanded)) {
+    Opened opened;
+    if (MakeFolder(folder))
+        opened = OpenFile(expanded);
+    if (opened.database) {
         settings.SetDatabasePath(path);
-        return database;
+        return std::move(opened.database);
     }
-    Notifier().Show(Notice{"Directory: " + path + " is not valid!", kApplicationTitle, NoticeIcon::Error});
+    std::string text = "Directory: " + path + " is not valid!";
+    if (opened.verdict == WorkingFile::Verdict::Damaged || opened.verdict == WorkingFile::Verdict::Foreign)
+        text += "\n\n" + RefusalText(opened.verdict, expanded);
+    Notifier().Show(Notice{text, kApplicationTitle, NoticeIcon::Error});
     return nullptr;
+}
+
+WorkingDatabase::Opened WorkingDatabase::OpenFile(const std::string& path)
+{
+    Opened opened;
+    auto database = std::make_unique<CQelDatabase_SQLite>(kDisplayName);
+    if (!database->Open(path))
+        return opened;
+    opened.verdict = WorkingFile::Check(*database);
+    if (opened.verdict == WorkingFile::Verdict::Usable)
+        opened.database = std::move(database);
+    return opened;
+}
+
+std::string WorkingDatabase::RefusalText(WorkingFile::Verdict verdict, const std::string& path)
+{
+    const std::string file = "The file \"" + path + "\" ";
+    switch (verdict) {
+    case WorkingFile::Verdict::Damaged:
+        return file + "is damaged (database disk image is malformed) and cannot be used.";
+    case WorkingFile::Verdict::Foreign:
+        return file + "belongs to another program (it holds none of this program's tables); it is left as it is.";
+    case WorkingFile::Verdict::Usable:
+    case WorkingFile::Verdict::Unreadable:
+        break;
+    }
+    return file + "cannot be opened as a database.";
+}
+
+void WorkingDatabase::Use(std::unique_ptr<CaQelDatabase> database)
+{
+    CaQelDatabase& working = *database;
+    CQelBDataManager::Instance().SetDatabase(std::move(database));
+    // The manager's build gives change triggers only to tables that were
+    // there before it; without them other copies would never see our changes
+    // to the tables it created just now.
+    WorkingFile::WatchChanges(working);
 }

@@ -4,10 +4,13 @@
 #include <memory>
 #include <string>
 
+#include "WorkingFile.h"
+
 class CaQelDatabase;
 class Settings;
 
-// Finds, creates when asked, and opens the database the user works in.
+// Finds, creates when asked, and opens the database the user works in. The
+// start-up and Change Database open and bind it the same way.
 class WorkingDatabase {
 public:
     // Where a first start puts the working database.
@@ -15,8 +18,23 @@ public:
 
     // The path from the settings (the default one taken and saved when
     // there is none), its folder made after asking, the file opened.
-    // Null when the user refused the folder or the file cannot be opened
+    // Null when the user refused the folder or the file cannot be worked in
     // (the user was told); the program then ends. Raises Exception when
     // the folder the user asked for cannot be made.
     static std::unique_ptr<CaQelDatabase> Open(Settings& settings);
+
+    // A file opened and checked for work; no database when it is refused,
+    // the file then left as it was.
+    struct Opened {
+        std::unique_ptr<CaQelDatabase> database;
+        WorkingFile::Verdict verdict = WorkingFile::Verdict::Unreadable;
+    };
+    static Opened OpenFile(const std::string& path);
+    // Why the file cannot be worked in, in a sentence for the user.
+    static std::string RefusalText(WorkingFile::Verdict verdict, const std::string& path);
+
+    // Binds the program-wide data manager to the file (it loads, sets up or
+    // upgrades it), and from then on lets other running copies see what
+    // this copy changes there.
+    static void Use(std::unique_ptr<CaQelDatabase> database);
 };

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 
 #include <fstream>
+#include <iterator>
 #include <optional>
 
 #include "Analysis.h"
@@ -409,34 +411,89 @@ TEST_F(BrowserCommandsTest, ExportAllOfAGroupWithoutTestsSavesAnEmptyText)
     EXPECT_EQ(in.peek(), std::char_traits<char>::eof());
 }
 
-TEST_F(BrowserCommandsTest, ChangeDatabaseToANonDatabaseKeepsTheOldFileWorking)
+void MakeNonDatabase(SqliteTestFile& file)
 {
-    MakeBrowser();
-    TempDir other;
-    other.Write("notes.s3db", std::string(4096, 'x'));
-    const std::string before = Settings::Instance().GetDatabasePath();
-    TMainBrowserForm::GetHooks().chooseDatabaseFile = [&](const QString&) {
-        return QString::fromStdString((other / "notes.s3db").string());
-    };
-    browser->ChangeDatabase();
-    ASSERT_EQ(notes.Notices().size(), 1u);
-    EXPECT_NE(notes.Notices()[0].text.find("cannot be opened as a database"), std::string::npos);
-    EXPECT_EQ(Settings::Instance().GetDatabasePath(), before);
-    EXPECT_NE(AddGroup("Still here"), nullptr);
-    EXPECT_EQ(file.QueryInt("SELECT COUNT(*) FROM Groups"), 2);
+    std::ofstream(file.Path(), std::ios::binary) << std::string(4096, 'x');
+}
 
-    int copied = 0;
-    TMainBrowserForm::GetHooks().copyDefaultProtocols = [&] { ++copied; };
-    TMainBrowserForm::GetHooks().chooseDatabaseFile = [&](const QString&) {
-        return QString::fromStdString((other / "new.s3db").string());
+TEST_F(BrowserCommandsTest, ChangeDatabaseRefusesAFileItCannotWorkInAndKeepsTheOldOne)
+{
+    const struct {
+        const char* name;
+        void (*make)(SqliteTestFile& file);
+        const char* says;
+    } cases[] = {
+        {"no database", MakeNonDatabase, "cannot be opened as a database"},
+        {"damaged", MakeDamagedGroupsFile, "is damaged (database disk image is malformed)"},
+        {"foreign", MakeForeignFile, "belongs to another program"},
     };
-    browser->ChangeDatabase();
+    MakeBrowser();
+    const std::string before = Settings::Instance().GetDatabasePath();
+    for (const auto& refused : cases) {
+        SCOPED_TRACE(refused.name);
+        SqliteTestFile other("other.s3db");
+        refused.make(other);
+        std::ifstream in(other.Path(), std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        notes.Clear();
+        TMainBrowserForm::GetHooks().chooseDatabaseFile = [&](const QString&) {
+            return QString::fromStdString(other.PathText());
+        };
+        browser->ChangeDatabase();
+        ASSERT_EQ(notes.Texts().size(), 1u);
+        EXPECT_NE(notes.Texts()[0].find(refused.says), std::string::npos) << notes.Texts()[0];
+        EXPECT_EQ(Settings::Instance().GetDatabasePath(), before);
+        EXPECT_EQ(Manager().GetDatabase()->GetPath(), file.PathText());
+        EXPECT_NE(AddGroup(refused.name), nullptr);
+        std::ifstream after(other.Path(), std::ios::binary);
+        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(after), {}) == bytes);
+    }
+    EXPECT_EQ(file.QueryInt("SELECT COUNT(*) FROM Groups"), 4);
+}
+
+// Change Database to a new file in an existing folder, as the user picks it.
+class ChangeToNewFileTest : public BrowserCommandsTest {
+protected:
+    void ChangeToNewFile()
+    {
+        MakeBrowser();
+        previous = Settings::Instance().GetDatabasePath();
+        TMainBrowserForm::GetHooks().copyDefaultProtocols = [this] { ++copied; };
+        TMainBrowserForm::GetHooks().chooseDatabaseFile = [this](const QString&) {
+            return QString::fromStdString(other.PathText());
+        };
+        browser->ChangeDatabase();
+        ASSERT_EQ(Manager().GetDatabase()->GetPath(), other.PathText());
+    }
+
+    void TearDown() override
+    {
+        Settings::Instance().SetDatabasePath(previous);
+        Settings::Instance().Save();
+        BrowserCommandsTest::TearDown();
+    }
+
+    SqliteTestFile other{"new.s3db"};
+    std::string previous;
+    int copied = 0;
+};
+
+TEST_F(ChangeToNewFileTest, TheNewFileIsSetUpStoredAndShownAsTheOneInUse)
+{
+    ChangeToNewFile();
     EXPECT_EQ(copied, 1);
     EXPECT_TRUE(Manager().GetGroups().empty());
-    EXPECT_EQ(Settings::Instance().GetDatabasePath(), (other / "new.s3db").string());
     EXPECT_EQ(browser->GetViewMode(), BrowserView::Database);
-    Settings::Instance().SetDatabasePath(before);
-    Settings::Instance().Save();
+    EXPECT_EQ(Settings::Instance().GetDatabasePath(), other.PathText());
+    EXPECT_EQ(Control<QLineEdit>("DatabaseEdit").text().toStdString(), other.PathText());
+}
+
+TEST_F(ChangeToNewFileTest, OtherRunningCopiesSeeTheChangesMadeInTheNewFile)
+{
+    ChangeToNewFile();
+    ASSERT_NE(AddGroup("Juniors"), nullptr);
+    ASSERT_NE(AddPerson(Manager().GetGroups().front(), "Dahl"), nullptr);
+    EXPECT_EQ(other.QueryText("SELECT n FROM counter_table"), "3"); // the insert, the update of Created, the person
 }
 
 TEST_F(BrowserCommandsTest, CompareHandsTheTestsInListOrder)

@@ -64,9 +64,7 @@ class ChangePollTest : public StartUpFixture {
 protected:
     void SetUp() override
     {
-        std::filesystem::create_directories(WorkingPath().parent_path());
-        ASSERT_TRUE(WriteDefaultDatabase(WorkingPath().string()));
-        form = &Start();
+        form = &StartOnDefaultData();
         ASSERT_TRUE(form->StartUpCompleted());
         form->InstallBrowser(nullptr, &browser);
         form->SetSelectedPerson(Manager().GetGroups().front().GetFirstPerson());

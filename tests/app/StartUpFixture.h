@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "DefaultDatabase.h"
 #include "NotificationRecorder.h"
 #include "Settings.h"
 #include "TMainForm.h"
@@ -60,6 +61,15 @@ protected:
         closer.start(10);
         form_ = std::make_unique<TMainForm>();
         return *form_;
+    }
+
+    // Starts the program on a working file made from the default database:
+    // one group with one person and one protocol.
+    TMainForm& StartOnDefaultData()
+    {
+        std::filesystem::create_directories(WorkingPath().parent_path());
+        EXPECT_TRUE(WriteDefaultDatabase(WorkingPath().string()));
+        return Start();
     }
 
     std::filesystem::path WorkingPath() const { return dataHome_.Path() / "QelDB30" / "qel.s3db"; }

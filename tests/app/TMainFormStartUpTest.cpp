@@ -127,6 +127,72 @@ TEST_F(TMainFormStartUpTest, AWorkingFileThatIsNoDatabaseEndsWithNotValid)
     EXPECT_TRUE(Bytes(path) == std::string(4096, 'x'));
 }
 
+TEST_F(TMainFormStartUpTest, ADamagedOrForeignWorkingFileEndsWithNotValidAndOneReason)
+{
+    const struct {
+        const char* name;
+        void (*make)(SqliteTestFile& file);
+        const char* reason;
+    } cases[] = {
+        {"damaged", MakeDamagedGroupsFile, "is damaged (database disk image is malformed)"},
+        {"foreign", MakeForeignFile, "belongs to another program"},
+    };
+    for (const auto& refused : cases) {
+        SCOPED_TRACE(refused.name);
+        SqliteTestFile file(std::string(refused.name) + ".s3db");
+        refused.make(file);
+        const std::string before = Bytes(file.Path());
+        program_.Write("settings.ini", "[Database]\r\nOptional Path=" + file.PathText() + "\r\n");
+        notifications_.Clear();
+
+        EXPECT_FALSE(Start().StartUpCompleted());
+        ASSERT_EQ(notifications_.Texts().size(), 1u);
+        const Notice notice = notifications_.Notices().front();
+        EXPECT_EQ(notice.text.rfind("Directory: " + file.PathText() + " is not valid!\n\n", 0), 0u) << notice.text;
+        EXPECT_NE(notice.text.find(refused.reason), std::string::npos) << notice.text;
+        EXPECT_EQ(notice.icon, NoticeIcon::Error);
+        form_.reset();
+        EXPECT_TRUE(Bytes(file.Path()) == before);
+    }
+}
+
+TEST_F(TMainFormStartUpTest, AnEmptyFileIsSetUpAndAnOlderLayoutUpgraded)
+{
+    const struct {
+        const char* name;
+        const char* sql; // empty: a file of no bytes
+    } cases[] = {
+        {"empty", ""},
+        {"older", "CREATE TABLE Groups (ID integer primary key not null, Name varchar(50), ContactLastName varchar(50), "
+                  "ContactFirstName varchar(25), ContactPhone varchar(20), ContactEmail varchar(50), Created double, "
+                  "AdditionalInfo text);"
+                  "CREATE TABLE KorvelQVXTests (ID integer primary key not null, PersonID integer, Created double, "
+                  "Name varchar(50), Supervisor varchar(50), AdditionalInfo text, PersonWeight double, BrakeWeight "
+                  "integer, TestDuration integer, FlyWheelLog blob, HeartRateLog blob, Inertia integer);"
+                  "INSERT INTO KorvelQVXTests (ID, PersonID, Created) VALUES (1, 1, 40000.0);"
+                  "INSERT INTO Groups (ID, Name) VALUES (1, 'Sprinters');"},
+    };
+    for (const auto& accepted : cases) {
+        SCOPED_TRACE(accepted.name);
+        SqliteTestFile file(std::string(accepted.name) + ".s3db");
+        if (*accepted.sql)
+            file.Exec(accepted.sql);
+        else
+            std::ofstream(file.Path(), std::ios::binary);
+        file.Disconnect();
+        program_.Write("settings.ini", "[Database]\r\nOptional Path=" + file.PathText() + "\r\n");
+        notifications_.Clear();
+
+        ASSERT_TRUE(Start().StartUpCompleted());
+        form_.reset();
+        EXPECT_TRUE(notifications_.Texts().empty());
+        EXPECT_EQ(file.QueryInt("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"), 10);
+        EXPECT_EQ(file.QueryText("SELECT Name FROM KorvelQVXProtocol"), "Wingate Original");
+        EXPECT_EQ(file.QueryText("SELECT group_concat(ProtocolID || '/' || SamplingMagnets) FROM KorvelQVXTests"),
+                  *accepted.sql ? "0/1" : "");
+    }
+}
+
 TEST_F(TMainFormStartUpTest, ASharedDataFolderPathIsTestedMadeAndOpenedUnderOneName)
 {
     setenv("ALLUSERSPROFILE", dataHome_.Path().c_str(), 1);

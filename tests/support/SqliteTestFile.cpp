@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <stdexcept>
 
 SqliteTestFile::SqliteTestFile(const std::string& name) : path_(dir_ / name) {}
@@ -59,6 +60,38 @@ std::int64_t SqliteTestFile::QueryInt(const std::string& sql)
 {
     const std::string text = QueryText(sql);
     return text.empty() ? 0 : std::stoll(text);
+}
+
+void SqliteTestFile::DamageTable(const std::string& table)
+{
+    const std::int64_t page = QueryInt("SELECT rootpage FROM sqlite_master WHERE type = 'table' AND name = '" + table + "'");
+    const std::int64_t size = QueryInt("PRAGMA page_size");
+    if (page < 2)
+        throw std::runtime_error("no table " + table + " beyond the first page");
+    Disconnect();
+    std::fstream file(path_, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp((page - 1) * size);
+    const std::string garbage(static_cast<std::size_t>(size), '\x5a');
+    file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    if (!file)
+        throw std::runtime_error("cannot damage " + path_.string());
+}
+
+void MakeDamagedGroupsFile(SqliteTestFile& file)
+{
+    file.Exec("CREATE TABLE Groups (ID integer primary key not null, Name varchar(50));"
+              "CREATE TABLE Persons (ID integer primary key not null, LastName varchar(75), GroupID integer);"
+              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+              "INSERT INTO Groups (ID, Name) SELECT i, 'Group ' || i FROM n;");
+    file.DamageTable("Groups");
+}
+
+void MakeForeignFile(SqliteTestFile& file)
+{
+    file.Exec("CREATE TABLE notes (id integer primary key, text text);"
+              "CREATE TABLE GroupsOfNotes (id integer);"
+              "INSERT INTO notes (text) VALUES ('keep me');");
+    file.Disconnect();
 }
 
 std::string RunSqliteTool(const std::filesystem::path& file, const std::string& sql)

@@ -30,6 +30,10 @@ public:
     std::int64_t QueryInt(const std::string& sql);
     // Drops this connection, for instance so that a test can replace the file.
     void Disconnect();
+    // Overwrites the first page of the table's rows with bytes the engine
+    // cannot read, as a failing disk would; the schema on the first page
+    // stays readable. Needs the table to lie beyond the first page.
+    void DamageTable(const std::string& table);
 
 private:
     sqlite3* Connection();
@@ -38,6 +42,12 @@ private:
     std::filesystem::path path_;
     sqlite3* db_ = nullptr;
 };
+
+// Files the program must refuse to work in, left unconnected: groups whose
+// rows lie on a page the engine cannot read, and another program's database
+// (a table of its own with a row, none of this program's tables).
+void MakeDamagedGroupsFile(SqliteTestFile& file);
+void MakeForeignFile(SqliteTestFile& file);
 
 // Runs the sqlite3 command-line tool in its own process on a file and
 // returns what it printed; throws when it exits with an error.

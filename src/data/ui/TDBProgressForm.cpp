@@ -26,7 +26,9 @@ void TDBProgressForm::StepIt(int bar)
     if (bar == 0)
         ui_->MachineProgressBar->setValue(ui_->MachineProgressBar->value() + 1);
     Refresh();
-    QCoreApplication::processEvents();
+    // The window paints while the data is being written; the user's input
+    // waits until the work is done.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 int TDBProgressForm::Position() const

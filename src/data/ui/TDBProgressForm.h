@@ -18,8 +18,8 @@ public:
     ~TDBProgressForm() override;
 
     void SetMax(int bar, int maximum);
-    // Advances the bar by one and lets pending events run, so the window
-    // keeps painting while the work goes on.
+    // Advances the bar by one and lets pending events but the user's input
+    // run, so the window keeps painting while the work goes on.
     void StepIt(int bar);
 
     int Position() const;

@@ -183,6 +183,29 @@ protected:
 
     std::string Count(const std::string& table) { return Query(database_, "SELECT COUNT(*) FROM " + table); }
 
+    // File > Database > Change Database, the file's name typed into the
+    // dialog. A new file gets the default protocols; a click on the tree's
+    // group while they are copied must wait for the new file's tree.
+    void ChangeDatabase(ProgramUnderX& program, const QString& main, const std::filesystem::path& file, bool isNew)
+    {
+        X::Keys(main, {"alt+f", "Right", "Return"});
+        const QString load = Await(program, "Load database");
+        ASSERT_FALSE(load.isEmpty());
+        X::Keys(load, {"ctrl+a"});
+        X::Type(load, Text(file));
+        X::Keys(load, {"Return"});
+        ASSERT_TRUE(program.WaitUntilGone(load));
+        if (isNew) {
+            const QString copy = Await(program, "Creating default data...");
+            ASSERT_FALSE(copy.isEmpty());
+            X::Click(main, 93, 132); // the group of the file just left
+            ASSERT_TRUE(program.WaitUntilGone(copy));
+        }
+        ASSERT_TRUE(WaitUntil([&] { return first_.Read("settings.ini").find("Optional Path=" + file.string()) !=
+                                           std::string::npos; }, 10s));
+        ASSERT_TRUE(program.Running());
+    }
+
     void TearDown() override { gallery_.Write(); }
 
     // A picture of the screen when the walk has failed, taken before the
@@ -208,6 +231,7 @@ protected:
     std::filesystem::path report_ = output_.Path() / "bout-report.pdf";
     std::filesystem::path export_ = output_.Path() / "walk-export.xls";
     std::filesystem::path second_ = output_.Path() / "second.s3db";
+    std::filesystem::path third_ = output_.Path() / "third.s3db";
 };
 
 TEST_F(Walk, TheWholeProgramByHand)
@@ -477,6 +501,14 @@ TEST_F(Walk, TheWholeProgramByHand)
     X::Click(sync, 125, 50); // Synchronize
     ASSERT_TRUE(again.WaitUntilGone(sync));
     Shot(main2, "synchronized", "After the synchronisation");
+
+    // Another database file, new, and back to the first one.
+    ChangeDatabase(again, main2, third_, true);
+    Shot(main2, "changed-database", "Change Database: a new file, its tree empty, the location showing it");
+    ChangeDatabase(again, main2, database_, false);
+    Shot(main2, "changed-back", "Change Database: back to the first file");
+    EXPECT_EQ(Query(third_, "SELECT Name FROM KorvelQVXProtocol"), "Wingate Original");
+    EXPECT_EQ(Query(third_, "PRAGMA integrity_check"), "ok");
 
     // Closing through File > Exit.
     X::Keys(main2, {"alt+f", "x"});

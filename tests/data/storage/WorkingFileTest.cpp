@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "CQelBDataManager.h"
+#include "CQelDatabase_SQLite.h"
+#include "NotificationRecorder.h"
+#include "QelSchema.h"
+#include "SqliteTestFile.h"
+#include "WorkingFile.h"
+
+namespace {
+
+using Verdict = WorkingFile::Verdict;
+
+std::string Bytes(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+struct FileCase {
+    const char* name;
+    // How the file is made before the program opens it.
+    void (*make)(SqliteTestFile& file);
+    Verdict verdict;
+};
+
+void Nothing(SqliteTestFile&) {}
+
+void ZeroBytes(SqliteTestFile& file)
+{
+    std::ofstream(file.Path(), std::ios::binary);
+}
+
+void NoTables(SqliteTestFile& file)
+{
+    file.Exec("PRAGMA user_version = 7");
+}
+
+void OlderLayout(SqliteTestFile& file)
+{
+    file.Exec(std::string(kCreateGroups) + kCreatePersons +
+              "CREATE TABLE KorvelQVXTests (ID integer primary key not null, PersonID integer, Created double);"
+              "INSERT INTO Groups (ID, Name) VALUES (1, 'Sprinters');");
+}
+
+void SisterProduct(SqliteTestFile& file)
+{
+    file.Exec(std::string(kCreateGroups) + kCreatePersons + kCreateTestReferences +
+              "CREATE TABLE OtherTests (ID integer, PersonID integer);");
+}
+
+void NamesInOtherCase(SqliteTestFile& file)
+{
+    file.Exec("CREATE TABLE GROUPS (ID integer primary key not null, Name varchar(50));");
+}
+
+void AnotherProgramsView(SqliteTestFile& file)
+{
+    file.Exec("CREATE VIEW today AS SELECT date('now') AS day;");
+}
+
+constexpr FileCase kFileCases[] = {
+    {"a missing file", Nothing, Verdict::Usable},
+    {"an empty file", ZeroBytes, Verdict::Usable},
+    {"a database without tables", NoTables, Verdict::Usable},
+    {"this program's older layout", OlderLayout, Verdict::Usable},
+    {"a file shared with a sister product", SisterProduct, Verdict::Usable},
+    {"this program's table named in other letter case", NamesInOtherCase, Verdict::Usable},
+    {"another program's tables", MakeForeignFile, Verdict::Foreign},
+    {"another program's view alone", AnotherProgramsView, Verdict::Foreign},
+    {"damaged rows behind a readable first page", MakeDamagedGroupsFile, Verdict::Damaged},
+};
+
+TEST(WorkingFileTest, TellsWhichFilesTheProgramMayWorkInAndLeavesThemAsTheyWere)
+{
+    NotificationRecorder notifications;
+    for (const FileCase& fileCase : kFileCases) {
+        SCOPED_TRACE(fileCase.name);
+        SqliteTestFile file;
+        fileCase.make(file);
+        file.Disconnect();
+        const bool existed = std::filesystem::exists(file.Path());
+        const std::string before = Bytes(file.Path());
+
+        CQelDatabase_SQLite database("Qel Database v.3.0");
+        ASSERT_TRUE(database.Open(file.PathText()));
+        EXPECT_EQ(WorkingFile::Check(database), fileCase.verdict);
+        database.Close();
+        if (existed) {
+            EXPECT_TRUE(Bytes(file.Path()) == before);
+        }
+    }
+    EXPECT_TRUE(notifications.Texts().empty());
+}
+
+TEST(WorkingFileTest, TablesMadeByTheManagerAreWatchedForOtherCopies)
+{
+    SqliteTestFile file;
+    auto connection = std::make_unique<CQelDatabase_SQLite>("Qel Database v.3.0");
+    ASSERT_TRUE(connection->Open(file.PathText()));
+    CQelBDataManager manager(std::move(connection));
+    CaQelDatabase& database = *manager.GetDatabase();
+
+    EXPECT_TRUE(WorkingFile::WatchChanges(database));
+    EXPECT_TRUE(WorkingFile::WatchChanges(database)); // already watched: nothing to do
+    CQelGroup group;
+    group.SetName("Sprinters");
+    ASSERT_NE(manager.AddGroup(group), nullptr);
+    // The shared counter that other copies read moved; this copy does not
+    // take its own change for another's.
+    EXPECT_EQ(file.QueryInt("SELECT n FROM counter_table"), 1);
+    EXPECT_TRUE(database.IsUnchanged());
+}
+
+} // namespace
