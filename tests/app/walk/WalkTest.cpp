@@ -504,7 +504,7 @@ TEST_F(Walk, TheWholeProgramByHand)
 
     // Another database file, new, and back to the first one.
     ChangeDatabase(again, main2, third_, true);
-    Shot(main2, "changed-database", "Change Database: a new file, its tree empty, the location showing it");
+    Shot(main2, "changed-database", "Change Database: a new, empty file; the click made during the copy reached its tree after");
     ChangeDatabase(again, main2, database_, false);
     Shot(main2, "changed-back", "Change Database: back to the first file");
     EXPECT_EQ(Query(third_, "SELECT Name FROM KorvelQVXProtocol"), "Wingate Original");
