@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -131,8 +132,7 @@ std::int32_t TWingateTestForm::BoutCount() const
 
 double TWingateTestForm::BoutBrakeWeightKg(std::int32_t bout) const
 {
-    const double weight = protocol_.GetBrakeWeights().at(static_cast<std::size_t>(bout));
-    return BrakeWeightInKg(protocol_.GetBrakeType(), weight, testSettings_.GetPersonWeight());
+    return ::BoutBrakeWeightKg(protocol_, static_cast<std::size_t>(bout), BodyWeightGrams(testSettings_.GetPersonWeight()));
 }
 
 void TWingateTestForm::FillProtocolPanel()
@@ -166,7 +166,7 @@ void TWingateTestForm::FillProtocolPanel()
     for (std::int32_t i = 0; i < BoutCount(); ++i) {
         auto* row = new QTreeWidgetItem(ui->BoutListView);
         row->setText(0, QString::number(i + 1));
-        row->setText(1, QString::fromStdString(FloatToText(BoutBrakeWeightKg(i), ffNumber, 4, 1)) + " kg");
+        row->setText(1, QString::fromStdString(BrakeWeightText(BoutBrakeWeightKg(i), ffNumber, 4, 1)) + " kg");
         row->setText(2, "-");
     }
 }
@@ -175,12 +175,13 @@ void TWingateTestForm::ShowBrakeWeight(std::int32_t bout)
 {
     if (bout < 0 || bout >= BoutCount())
         return;
-    double weight = BoutBrakeWeightKg(bout);
+    const double weight = BoutBrakeWeightKg(bout);
+    std::string text = BrakeWeightText(weight, ffNumber, 3, 1);
     if (!metric_) {
-        weight = static_cast<double>(KgToLb(static_cast<float>(weight)));
+        text = FloatToText(static_cast<double>(KgToLb(static_cast<float>(weight))), ffNumber, 3, 1);
         ui->BrakeWeightGroupBox->setTitle(Text(1012));
     }
-    ui->BrakeWeightLabel->setText(QString::fromStdString(FloatToText(weight, ffNumber, 3, 1)));
+    ui->BrakeWeightLabel->setText(QString::fromStdString(text));
 }
 
 void TWingateTestForm::SetBoutStatus(std::int32_t bout, const char* status)
@@ -282,7 +283,8 @@ void TWingateTestForm::ShowState(std::uint8_t state)
     case TestState::Finished: ShowFinished(); break;
     case TestState::Stopped:
         ShowGuidance({StringTable::Text(1000), StringTable::Text(1008)});
-        ui->StartBitBtn->setEnabled(true);
+        // A test kept after the stop cannot be armed again.
+        ui->StartBitBtn->setEnabled(!Stored());
         ui->StartBitBtn->setText(Text(1014));
         ui->StopBitBtn->setEnabled(false);
         ui->HelpBitBtn->setEnabled(true);
@@ -372,11 +374,32 @@ void TWingateTestForm::StartBitBtnClick()
 
 void TWingateTestForm::StopBitBtnClick()
 {
+    const bool resting = RestTimer.isActive();
     controller_->Stop();
     RestTimer.stop();
     ui->RestPanel->hide();
-    if (controller_->AskSaveIncomplete())
-        ui->AnalysisBitBtn->setEnabled(true);
+    if (controller_->AskSaveIncomplete()) {
+        ShowStored();
+    } else if (resting) {
+        // The bouts are not kept, but the test goes on: the next bout is
+        // armed when the countdown ends, as if Stop had not been clicked.
+        RestTimer.start();
+        ui->RestPanel->show();
+    }
+}
+
+bool TWingateTestForm::Stored() const
+{
+    return controller_->GetStoredTest() != nullptr;
+}
+
+// The test is kept: only its analysis is left to do.
+void TWingateTestForm::ShowStored()
+{
+    ui->StartBitBtn->setEnabled(false);
+    ui->StopBitBtn->setEnabled(false);
+    ui->AnalysisBitBtn->setEnabled(true);
+    ui->HelpBitBtn->setEnabled(true);
 }
 
 void TWingateTestForm::AnalysisBitBtnClick()
@@ -439,8 +462,24 @@ void TWingateTestForm::RestTimerTimer()
 
 void TWingateTestForm::done(int result)
 {
+    // As Stop does: the ends of bouts still waiting in the event queue are
+    // completed (the last one stores the test), and bouts ridden but not
+    // stored are offered for keeping, never dropped with the window.
     controller_->Stop();
+    RestTimer.stop();
+    controller_->AskSaveIncomplete();
     QDialog::done(result);
+}
+
+// One stray key must not end a test of several bouts: the window closes only
+// by its close box or by Analysis.
+void TWingateTestForm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool TWingateTestForm::eventFilter(QObject* watched, QEvent* event)
