@@ -1,6 +1,7 @@
 #include "BandReport.h"
 
 #include <QPainter>
+#include <QTextLayout>
 #include <QTextOption>
 
 #include <algorithm>
@@ -32,6 +33,28 @@ QString Number(double v)
     return QString::number(std::lround(v));
 }
 
+QTextOption LabelOption(const ReportItem& label)
+{
+    QTextOption option{Qt::Alignment(label.alignment)};
+    option.setWrapMode(label.wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    return option;
+}
+
+// The height a word-wrapped label needs for the whole text at its width.
+double WrappedHeight(const ReportItem& label, const QString& text)
+{
+    QTextLayout layout(text, label.font);
+    layout.setTextOption(LabelOption(label));
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(label.rect.width());
+        ++lines;
+    }
+    layout.endLayout();
+    return std::max(1, lines) * QFontMetricsF(label.font).lineSpacing();
+}
+
 // Lays bands out page by page.
 class Pager {
 public:
@@ -54,9 +77,10 @@ public:
             return;
         if (pages_.empty())
             StartPage();
-        else if (y_ + band.height > Bottom() && contentOnPage_)
+        PlacedBand placed = Lay(band);
+        if (y_ + placed.rect.height() > Bottom() && contentOnPage_)
             NextPage();
-        Put(band);
+        Put(std::move(placed));
         contentOnPage_ = true;
         if (band.afterPrint)
             band.afterPrint();
@@ -115,16 +139,18 @@ private:
     {
         if (!band.enabled || (band.beforePrint && !band.beforePrint(band)))
             return;
-        Put(band);
+        Put(Lay(band));
         if (band.afterPrint)
             band.afterPrint();
     }
 
-    void Put(ReportBand& band)
+    // The band with its items' texts of this printing, at the page's top;
+    // stretching labels make it taller.
+    PlacedBand Lay(ReportBand& band) const
     {
         PlacedBand placed;
         placed.source = &band;
-        placed.rect = QRectF(margins_.left(), y_, page_.width() - margins_.left() - margins_.right(),
+        placed.rect = QRectF(margins_.left(), 0, page_.width() - margins_.left() - margins_.right(),
                              band.height);
         placed.color = band.color;
         for (ReportItem& item : band.Items()) {
@@ -133,10 +159,23 @@ private:
             QString text = item.text;
             if (item.onPrint)
                 item.onPrint(text);
-            placed.items.push_back({&item, item.rect.translated(placed.rect.topLeft()), text});
+            QRectF rect = item.rect.translated(placed.rect.topLeft());
+            if (item.kind == ReportItem::Kind::Label && item.wordWrap && item.stretch) {
+                rect.setHeight(std::max(rect.height(), WrappedHeight(item, text)));
+                placed.rect.setBottom(std::max(placed.rect.bottom(), rect.bottom()));
+            }
+            placed.items.push_back({&item, rect, text});
         }
+        return placed;
+    }
+
+    void Put(PlacedBand placed)
+    {
+        placed.rect.translate(0, y_);
+        for (PlacedItem& item : placed.items)
+            item.rect.translate(0, y_);
+        y_ += placed.rect.height();
         pages_.back().push_back(std::move(placed));
-        y_ += band.height;
     }
 
     QSizeF page_;
@@ -325,9 +364,7 @@ bool BandReport::Paint(QPainter& painter, double unitsToDevice, const std::vecto
                 case ReportItem::Kind::Label: {
                     painter.setFont(src.font);
                     painter.setPen(src.color);
-                    QTextOption option(Qt::Alignment(src.alignment));
-                    option.setWrapMode(src.wordWrap ? QTextOption::WordWrap : QTextOption::NoWrap);
-                    painter.drawText(item.rect, item.text, option);
+                    painter.drawText(item.rect, item.text, LabelOption(src));
                     break;
                 }
                 }

@@ -29,7 +29,12 @@ struct ReportItem {
     QString text;
     QFont font;
     int alignment = 0x0001 | 0x0080; // left, vertically centred
+    // A word-wrapped label breaks its lines between words, and inside a word
+    // that is wider than the label.
     bool wordWrap = false;
+    // A word-wrapped label that grows downwards until its whole text shows;
+    // its band grows with it.
+    bool stretch = false;
     QColor color = Qt::black;
     bool enabled = true;
     // The label's print event: may change the text just before it is printed.

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QPointer>
+#include <QTabWidget>
 
 #include "Exception.h"
 #include "QtClipboard.h"
@@ -15,6 +16,12 @@ ResultWindow::ResultWindow() : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTo
 }
 
 ResultWindow::~ResultWindow() = default;
+
+void ResultWindow::HidePage(QTabWidget& pages, int index)
+{
+    pages.setTabVisible(index, false);
+    pages.setTabEnabled(index, false);
+}
 
 void ResultWindow::SetExportTargets(Clipboard& clipboard, ExportDialogs& dialogs)
 {

@@ -9,6 +9,7 @@
 #include "TestCopy.h"
 
 class Clipboard;
+class QTabWidget;
 class ExportDialogs;
 
 // Base of the result windows (single-test, bout analysis, comparison).
@@ -69,6 +70,10 @@ protected:
     // protocol for the window's lifetime and returns it; the copy's address
     // never changes.
     TestCopy& KeepCopy(const CQelTest& test);
+
+    // Hides a page of a tab widget so that nothing reaches it: a hidden tab
+    // alone is still brought up by Ctrl+Tab.
+    static void HidePage(QTabWidget& pages, int index);
 
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -207,7 +207,7 @@ void TBoutAnalysisForm::SetUpCharts()
     timeToPeak.PutLegendBelow();
 
     const int heartRate = ui_->TestGraphsInnerPageControl->indexOf(ui_->HeartRateTabSheet);
-    ui_->TestGraphsInnerPageControl->setTabVisible(heartRate, false);
+    HidePage(*ui_->TestGraphsInnerPageControl, heartRate);
 
     connect(ui_->GraphComboBox, &QComboBox::activated, this, &TBoutAnalysisForm::GraphComboBoxChange);
     connect(ui_->GraphCheckBox, &QCheckBox::clicked, this, &TBoutAnalysisForm::GraphCheckBoxClick);
@@ -488,7 +488,7 @@ void TBoutAnalysisForm::showEvent(QShowEvent* event)
     if (BoutCount() == 1) {
         QTabWidget& pages = *ui_->AnalysisPageControl;
         pages.setCurrentIndex(std::min(pages.currentIndex() + 1, pages.count() - 1));
-        pages.setTabVisible(pages.indexOf(ui_->SummaryTabSheet), false);
+        HidePage(pages, pages.indexOf(ui_->SummaryTabSheet));
     }
     RunCommand([this] { DrawTestGraphs(); });
 }

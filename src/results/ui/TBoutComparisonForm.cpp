@@ -36,14 +36,23 @@ const QColor kRed(255, 0, 0);
 const QColor kNavy(0, 0, 128);
 
 
-QCPGraph* PointSeries(ResultChart& chart, const QString& name, const QColor& colour)
+QCPGraph* PointSeries(ResultChart& chart, const QString& objectName, const QColor& colour)
 {
     QCPGraph* graph = chart.addGraph();
-    graph->setName(name);
+    graph->setObjectName(objectName);
     graph->setLineStyle(QCPGraph::lsNone);
     graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssSquare, colour, colour, 6));
     graph->setPen(QPen(colour));
     return graph;
+}
+
+// The axis from low to high and a margin on either side that keeps the
+// points whole inside the chart: a share of the span, at least one unit
+// (which is enough for the indices and powers, but not for milliseconds).
+void SetRangeWithMargin(QCPAxis& axis, double low, double high)
+{
+    const double pad = std::max(1.0, 0.15 * (high - low));
+    axis.setRange(low - pad, high + pad);
 }
 
 // Smallest and largest value of a graph's points, or none.
@@ -118,6 +127,16 @@ TBoutComparisonForm::TBoutComparisonForm(bool metric, const CQelProtocol* protoc
     ui_->CompDataStringGrid->setModel(gridModel_);
     ui_->CompDataStringGrid->verticalHeader()->hide();
     ui_->CompDataStringGrid->verticalHeader()->setDefaultSectionSize(16);
+    // The grid scrolls to a chosen record by its own rule (SelectRecordRow).
+    ui_->CompDataStringGrid->setAutoScroll(false);
+    QFont bold = ui_->CompDataStringGrid->font();
+    bold.setBold(true);
+    gridModel_->SetColumnFont(0, bold);
+    connect(ui_->CompDataStringGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid())
+                    SelectRecordRow(current.row());
+            });
 
     for (ResultChart* chart : {ui_->AllChart, ui_->WdecChart, ui_->PPdecChart, ui_->FIwChart,
                                ui_->FIppChart, ui_->TimeToPeakChart}) {
@@ -125,17 +144,33 @@ TBoutComparisonForm::TBoutComparisonForm(bool metric, const CQelProtocol* protoc
         chart->yAxis->setLabel("[W/kg]");
     }
     ui_->TimeToPeakChart->yAxis->setLabel("[ms]");
-    PointSeries(*ui_->AllChart, "Wdec", kGreen);
-    PointSeries(*ui_->AllChart, "PPdec", kBlue);
-    PointSeries(*ui_->AllChart, "FIw", kRed);
-    PointSeries(*ui_->AllChart, "FIpp", Qt::black);
+    // The all-indices chart holds the four quantities of the other pages,
+    // and its legend names them as the grid's header does.
+    struct Quantity {
+        const char* series;
+        QColor colour;
+        ResultChart* chart;
+        const char* trend;
+    };
+    const Quantity quantities[] = {
+        {"PP", kGreen, ui_->WdecChart, "PPTrendSeries"},
+        {"AP", kBlue, ui_->PPdecChart, "APTrendSeries"},
+        {"MP", kRed, ui_->FIwChart, "MPTrendSeries"},
+        {"PD", Qt::black, ui_->FIppChart, "PDTrendSeries"},
+        {"TP", kGreen, ui_->TimeToPeakChart, "TPLineSeries"},
+    };
+    const QStringList titles = repeatedSprint_ ? QStringList{"Wdec", "PPdec", "FIw", "FIpp"}
+                                               : QStringList{"PP", "AP", "MP", "PD"};
+    for (int i = 0; i < 4; ++i)
+        PointSeries(*ui_->AllChart, QString("All%1PointSeries").arg(quantities[i].series),
+                    quantities[i].colour)
+            ->setName(titles[i]);
     ui_->AllChart->PutLegendBelow();
-    const std::pair<ResultChart*, QColor> pointCharts[] = {
-        {ui_->WdecChart, kGreen}, {ui_->PPdecChart, kBlue}, {ui_->FIwChart, kRed},
-        {ui_->FIppChart, Qt::black}, {ui_->TimeToPeakChart, kGreen}};
-    for (const auto& [chart, colour] : pointCharts) {
-        PointSeries(*chart, "Points", colour);
-        chart->addGraph()->setPen(QPen(kGreen)); // the trend line
+    for (const Quantity& q : quantities) {
+        PointSeries(*q.chart, QString("%1PointSeries").arg(q.series), q.colour);
+        QCPGraph* trend = q.chart->addGraph();
+        trend->setObjectName(q.trend);
+        trend->setPen(QPen(kGreen));
     }
     connect(ui_->GraphsPageControl, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == 0 && !records_.empty())
@@ -196,7 +231,7 @@ void TBoutComparisonForm::SetLayout()
     ui_->PPdecChart->yAxis->setLabel("[%]");
     ui_->FIwChart->yAxis->setLabel("");
     ui_->FIppChart->yAxis->setLabel("");
-    pages.setTabVisible(5, false);
+    HidePage(pages, 5);
 }
 
 void TBoutComparisonForm::showEvent(QShowEvent* event)
@@ -304,6 +339,19 @@ void TBoutComparisonForm::FillGridRows()
     grid.clearSelection();
 }
 
+void TBoutComparisonForm::SelectRecordRow(int record)
+{
+    // A record chosen above the top row or well below it comes to the top,
+    // so that the records after it show; one of the first three brings the
+    // first record to the top instead.
+    QTableView& grid = *ui_->CompDataStringGrid;
+    const int top = grid.rowAt(0);
+    if (record < top || record > top + 4)
+        grid.scrollTo(gridModel_->index(record < 3 ? 0 : record, 0), QAbstractItemView::PositionAtTop);
+    else
+        grid.scrollTo(gridModel_->index(record, 0)); // a grid of few rows may not show it yet
+}
+
 void TBoutComparisonForm::FillCharts()
 {
     ResultChart* charts[] = {ui_->WdecChart, ui_->PPdecChart, ui_->FIwChart, ui_->FIppChart,
@@ -339,7 +387,7 @@ void TBoutComparisonForm::FillCharts()
         const double mean = sum / points.data()->size();
         chart->graph(1)->setData({1.0, x}, {mean, mean});
         chart->xAxis->setRange(1 - 0.2, x + 0.2);
-        chart->yAxis->setRange(span->first - 1, span->second + 1);
+        SetRangeWithMargin(*chart->yAxis, span->first, span->second);
         chart->SetHomeRanges();
         chart->replot();
     }
@@ -354,7 +402,7 @@ void TBoutComparisonForm::FillCharts()
         }
     ui_->AllChart->xAxis->setRange(ui_->WdecChart->xAxis->range());
     if (low <= high)
-        ui_->AllChart->yAxis->setRange(low - 1, high + 1);
+        SetRangeWithMargin(*ui_->AllChart->yAxis, low, high);
     ui_->AllChart->SetHomeRanges();
     ui_->AllChart->replot();
 }

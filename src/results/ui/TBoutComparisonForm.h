@@ -64,6 +64,7 @@ private:
     void FillGridHeader();
     void FillGridRows();
     void FillCharts();
+    void SelectRecordRow(int record);
     void AllTabSheetShow();
 
     std::unique_ptr<Ui::TBoutComparisonForm> ui_;

@@ -27,7 +27,7 @@ constexpr Column kColumns[] = {
     {"HAPQRLabel", "AP", "APQRLabel", 464, 60},
     {"HMPQRLabel", "MP", "MPQRLabel", 528, 60},
     {"HPDQRLabel", "PD", "PDQRLabel", 592, 60},
-    {"HeaderTPPQRLabel", "tPP", "TPPQRLabel", 656, 42},
+    {"HeaderTPPQRLabel", "tPP", "TPPQRLabel", 656, 40},
 };
 constexpr double kRow = 16;
 constexpr double kHeaderY = 44;
@@ -58,6 +58,11 @@ TBoutComparisonQuickReport::TBoutComparisonQuickReport(bool metric, const BoutCo
         detail.AddLabel(c.value, c.x, 0, "", Font(8), c.width, kRow).alignment = Qt::AlignCenter;
     }
     head.AddFrame("ColHeadRule", QRectF(0, kHeaderY + kRow + 2, ContentWidth(), 1), Qt::black);
+    // A subject as long as the database allows is far wider than its column:
+    // it takes the lines it needs, and its row grows with it.
+    ReportItem& subject = detail.Item("SubjectQRLabel");
+    subject.wordWrap = true;
+    subject.stretch = true;
 
     if (!metric_) {
         for (BoutComparisonData& r : records_) {

@@ -26,6 +26,11 @@ TSelectCompareForm::TSelectCompareForm(QWidget* owner, std::vector<const CQelTes
 
 TSelectCompareForm::~TSelectCompareForm() = default;
 
+void TSelectCompareForm::reject()
+{
+    done(2);
+}
+
 void TSelectCompareForm::FillProtocolList()
 {
     ui_->ProtocolComboBox->clear();

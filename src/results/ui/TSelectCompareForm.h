@@ -34,6 +34,9 @@ public:
     // Whether the comparison keeps only the tests within the dates.
     bool IsDateFilterOn() const;
 
+    // The close box (and Escape) end the dialog as Close does.
+    void reject() override;
+
     static constexpr double kEndOfDay = (24.0 * 3600.0 - 1.0) / (24.0 * 3600.0);
 
 private:

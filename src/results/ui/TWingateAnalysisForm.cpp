@@ -56,7 +56,7 @@ TWingateAnalysisForm::TWingateAnalysisForm(const CQelTest& test, bool metric)
     person_ = &copy.Test().RequirePerson();
     analysis_ = std::make_unique<Analysis>(test_);
 
-    ui_->TestGraphsInnerPageControl->setTabVisible(2, false);
+    HidePage(*ui_->TestGraphsInnerPageControl, 2);
     ui_->DataPer5SecStringGrid->verticalHeader()->hide();
     const int widths[] = {67, 91, 88, 82};
     for (int c = 0; c < 4; ++c)

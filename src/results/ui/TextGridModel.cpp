@@ -27,6 +27,15 @@ void TextGridModel::SetColumnColours(std::vector<QColor> colours)
     columnColours_ = std::move(colours);
 }
 
+void TextGridModel::SetColumnFont(int column, const QFont& font)
+{
+    if (column < 0)
+        return;
+    if (std::size_t(column) >= columnFonts_.size())
+        columnFonts_.resize(std::size_t(column) + 1);
+    columnFonts_[std::size_t(column)] = font;
+}
+
 void TextGridModel::SetBackground(Background background)
 {
     background_ = std::move(background);
@@ -68,6 +77,11 @@ QVariant TextGridModel::data(const QModelIndex& index, int role) const
     case Qt::ForegroundRole:
         if (static_cast<std::size_t>(index.column()) < columnColours_.size())
             return columnColours_[static_cast<std::size_t>(index.column())];
+        return {};
+    case Qt::FontRole:
+        if (static_cast<std::size_t>(index.column()) < columnFonts_.size() &&
+            columnFonts_[static_cast<std::size_t>(index.column())])
+            return *columnFonts_[static_cast<std::size_t>(index.column())];
         return {};
     case Qt::BackgroundRole:
         if (background_) {

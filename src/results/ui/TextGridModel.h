@@ -2,14 +2,16 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QFont>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 // A grid of texts for the result windows' tables: a header row, rows of
-// cells shown centred, a colour for the texts of each column and, when
-// given, a background colour per cell. Rows are replaced as a whole.
+// cells shown centred, a colour and, when given, a font for the texts of
+// each column and a background colour per cell. Rows are replaced as a whole.
 class TextGridModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -22,6 +24,8 @@ public:
     void SetHeader(const QStringList& header);
     void SetRows(std::vector<QStringList> rows);
     void SetColumnColours(std::vector<QColor> colours);
+    // The font of a column's cells (not its header); the view's own without one.
+    void SetColumnFont(int column, const QFont& font);
     void SetBackground(Background background);
     // Tells the views that the backgrounds may have changed.
     void RefreshBackgrounds();
@@ -37,5 +41,6 @@ private:
     QStringList header_;
     std::vector<QStringList> rows_;
     std::vector<QColor> columnColours_;
+    std::vector<std::optional<QFont>> columnFonts_;
     Background background_;
 };

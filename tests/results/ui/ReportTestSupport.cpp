@@ -2,7 +2,9 @@
 
 #include <QFontMetricsF>
 #include <QPrinter>
+#include <QTextLayout>
 
+#include <algorithm>
 #include <memory>
 
 #include "BandReport.h"
@@ -41,6 +43,33 @@ QString PrintToPdf(BandReport& report, const QString& name)
     return path;
 }
 
+namespace {
+
+// The size a label's text takes: one line, or the lines that its width
+// breaks it into (between words, inside a word that is wider than the label).
+QSizeF TextSize(const ReportItem& label, const QString& text, double width)
+{
+    const QFontMetricsF metrics(label.font);
+    if (!label.wordWrap)
+        return {metrics.horizontalAdvance(text), metrics.height()};
+    QTextLayout layout(text, label.font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double widest = 0;
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        widest = std::max(widest, line.naturalTextWidth());
+        ++lines;
+    }
+    layout.endLayout();
+    return {widest, lines * metrics.height()};
+}
+
+} // namespace
+
 std::vector<std::string> LabelsCutShort(const std::vector<ReportPage>& pages)
 {
     std::vector<std::string> cut;
@@ -48,10 +77,13 @@ std::vector<std::string> LabelsCutShort(const std::vector<ReportPage>& pages)
         for (const PlacedBand& band : page)
             for (const PlacedItem& item : band.items) {
                 const ReportItem& label = *item.source;
+                if (label.kind != ReportItem::Kind::Label || item.rect.width() <= 0)
+                    continue;
                 // Report fonts are sized in report units, so the metrics are too.
-                if (label.kind == ReportItem::Kind::Label && !label.wordWrap &&
-                    item.rect.width() > 0 &&
-                    QFontMetricsF(label.font).horizontalAdvance(item.text) > item.rect.width())
+                const QSizeF size = TextSize(label, item.text, item.rect.width());
+                if (size.width() > item.rect.width() ||
+                    (label.wordWrap && size.height() > item.rect.height()) ||
+                    !band.rect.contains(item.rect))
                     cut.push_back((label.name + " \"" + item.text + "\"").toStdString());
             }
     return cut;
@@ -97,4 +129,19 @@ std::vector<std::string> LabelsTouching(const std::vector<ReportPage>& pages)
                 }
         }
     return touching;
+}
+
+std::vector<std::pair<std::string, std::string>> LongNames()
+{
+    // As long as the database's columns allow: 50 characters of first name, 75 of last name.
+    auto ofLength = [](std::size_t length, const std::string& word) {
+        std::string name = word;
+        while (name.size() < length)
+            name += " " + word;
+        name.resize(length);
+        return name;
+    };
+    return {{"Maria-Theresia", "Lindqvist-Oberg"},
+            {ofLength(50, "Maria-Theresia"), ofLength(75, "Lindqvist-Oberg")},
+            {std::string(50, 'W'), std::string(75, 'W')}};
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BandReport.h"
@@ -16,10 +17,15 @@ void UseReportSettings(const std::string& userName, const std::string& userPhone
 // as PNG beside it, and answers the PDF's path (empty when printing failed).
 QString PrintToPdf(BandReport& report, const QString& name);
 
-// The one-line labels of a laid-out report whose text is wider than the
-// label, so that the page shows it cut off.
+// The labels of a laid-out report that the page shows cut off: a one-line
+// text wider than its label, a wrapped text longer than its label holds, a
+// label reaching out of its band.
 std::vector<std::string> LabelsCutShort(const std::vector<ReportPage>& pages);
 
 // The pairs of one-line labels side by side on a line of a band whose texts
 // come closer than a blank's width, as a caption that runs into its value.
 std::vector<std::string> LabelsTouching(const std::vector<ReportPage>& pages);
+
+// First and last names a subject may have, up to the longest the database
+// holds, with and without places to break a line.
+std::vector<std::pair<std::string, std::string>> LongNames();

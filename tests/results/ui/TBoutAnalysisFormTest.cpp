@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "ClipboardRecorder.h"
+#include "Controls.h"
 #include "QtWait.h"
 #include "ScriptedExportDialogs.h"
 
@@ -161,8 +162,11 @@ TEST_F(BoutAnalysisWindowTest, AOneBoutTestShowsItsGraphsFirstAndMarksNothing)
     TBoutAnalysisForm& window = Open();
 
     auto& pages = Child<QTabWidget>(window, "AnalysisPageControl");
-    EXPECT_FALSE(pages.isTabVisible(pages.indexOf(&Child<QWidget>(window, "SummaryTabSheet"))));
+    const int summary = pages.indexOf(&Child<QWidget>(window, "SummaryTabSheet"));
+    EXPECT_FALSE(pages.isTabVisible(summary));
     EXPECT_EQ(pages.currentWidget()->objectName(), "TestGraphTabSheet");
+    for (int page : PagesReachedByCtrlTab(pages))
+        EXPECT_NE(page, summary);
     EXPECT_TRUE(Child<QGroupBox>(window, "LegendGroupBox").isHidden());
     QAbstractItemModel& grid = GridModel(window, "ResultStringGrid");
     for (int column = 0; column < 19; ++column)

@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <QFont>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTabWidget>
+
+#include <functional>
 
 #include "ClipboardRecorder.h"
 #include "Controls.h"
 #include "CQelProtocol.h"
 #include "FlywheelInertia.h"
 #include "FloatText.h"
+#include "GeneratedTest.h"
 #include "GeneratedTests.h"
 #include "ModalDriver.h"
 #include "NotificationRecorder.h"
@@ -35,6 +39,23 @@ protected:
     void Make(int tests, int bouts)
     {
         set = GenerateTests({.tests = tests, .bouts = bouts, .boutSeconds = 10});
+        UseProtocol(bouts);
+    }
+
+    // Single-bout tests started from rest, one a brake weight: the heavier
+    // the brake, the later the peak.
+    void MakeWithBrakes(const std::vector<float>& brakeKgs)
+    {
+        set = GenerateTests({.tests = int(brakeKgs.size()), .bouts = 0});
+        for (std::size_t i = 0; i < brakeKgs.size(); ++i)
+            AddGeneratedBouts(set.tests[i], {.Seed = i + 1, .Magnets = 6},
+                              {BoutPlan{.BrakeKg = brakeKgs[i], .Duration = 10, .StartType = 3}},
+                              set.tests[i].GetCreated());
+        UseProtocol(1);
+    }
+
+    void UseProtocol(int bouts)
+    {
         protocol.SetName("RSA " + std::to_string(bouts));
         protocol.SetBrakeWeights(std::vector<double>(std::size_t(bouts), 7.5));
         for (CQelTest& t : set.tests)
@@ -172,4 +193,125 @@ TEST_F(TBoutComparisonFormTest, TheCompareCommandRunsTheOptionsAndOpensTheWindow
         Control<QPushButton>(options, "CloseButton").click();
     });
     EXPECT_EQ(TBoutComparisonForm::RunComparison(&opener, set.Pointers(), true), nullptr);
+}
+
+TEST_F(TBoutComparisonFormTest, EachLayoutNamesItsSeriesAndShowsEveryPointWhole)
+{
+    struct Case {
+        int bouts;
+        const char* entry;
+        QStringList legend;
+        std::function<std::vector<double>(const BoutComparisonData&)> values;
+        const char* screenshot;
+    };
+    const Case cases[] = {
+        {3, "All Repeated Sprint Protocols", {"Wdec", "PPdec", "FIw", "FIpp"},
+         [](const BoutComparisonData& r) { return std::vector<double>{r.Wdec, r.PPdec, r.FIw, r.FIpp}; },
+         "comparison-window-repeated-legend"},
+        {1, "RSA 1", {"PP", "AP", "MP", "PD"},
+         [](const BoutComparisonData& r) { return std::vector<double>{r.PP, r.AP, r.MP, r.PD}; },
+         "comparison-window-single-legend"},
+    };
+    const char* names[] = {"PP", "AP", "MP", "PD"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        if (c.bouts == 1)
+            MakeWithBrakes({3.0f, 6.0f, 9.0f, 12.0f});
+        else
+            Make(4, c.bouts);
+        TBoutComparisonForm& form = Open(c.entry);
+        const auto& records = form.GetRecords();
+        ASSERT_EQ(records.size(), 4u);
+
+        ResultChart& all = Control<ResultChart>(form, "AllChart");
+        QStringList legend;
+        for (int i = 0; i < all.legend->itemCount(); ++i)
+            if (auto* item = qobject_cast<QCPPlottableLegendItem*>(all.legend->item(i)))
+                legend << item->plottable()->name();
+        EXPECT_EQ(legend.join(' ').toStdString(), c.legend.join(' ').toStdString());
+
+        // The same values in the all-indices series and in the page of each.
+        for (int s = 0; s < 4; ++s) {
+            const QString name = names[s];
+            QCPGraph& inAll = Control<QCPGraph>(form, "All" + name + "PointSeries");
+            QCPGraph& own = Control<QCPGraph>(form, name + "PointSeries");
+            ASSERT_EQ(inAll.data()->size(), 4);
+            ASSERT_EQ(own.data()->size(), 4);
+            for (int i = 0; i < 4; ++i) {
+                const double v = c.values(records[std::size_t(i)])[std::size_t(s)];
+                EXPECT_DOUBLE_EQ(inAll.data()->at(i)->value, v) << name.toStdString();
+                EXPECT_DOUBLE_EQ(own.data()->at(i)->value, v) << name.toStdString();
+            }
+            EXPECT_EQ(Control<QCPGraph>(form, name + "TrendSeries").data()->size(), 2);
+        }
+
+        // Every point's square lies wholly inside its chart, page by page as
+        // the user sees them.
+        QTabWidget& pages = Control<QTabWidget>(form, "GraphsPageControl");
+        for (int page = 0; page < pages.count(); ++page) {
+            if (!pages.isTabVisible(page))
+                continue;
+            pages.setCurrentIndex(page);
+            ProcessEventsFor(std::chrono::milliseconds(20));
+            auto& chart = *pages.widget(page)->findChild<ResultChart*>();
+            chart.replot();
+            const QRect area = chart.axisRect()->rect();
+            for (int g = 0; g < chart.graphCount(); ++g) {
+                QCPGraph& graph = *chart.graph(g);
+                if (graph.lineStyle() != QCPGraph::lsNone)
+                    continue;
+                const double half = graph.scatterStyle().size() / 2;
+                for (const QCPGraphData& p : *graph.data()) {
+                    const double y = chart.yAxis->coordToPixel(p.value);
+                    EXPECT_GE(y - half, area.top()) << chart.objectName().toStdString() << " " << p.value;
+                    EXPECT_LE(y + half, area.bottom()) << chart.objectName().toStdString() << " " << p.value;
+                }
+            }
+            if (chart.objectName() == "TimeToPeakChart")
+                SaveScreenshot(form, "comparison-window-time-to-peak");
+        }
+        pages.setCurrentIndex(0);
+        ProcessEventsFor(std::chrono::milliseconds(20));
+        SaveScreenshot(form, c.screenshot);
+        delete window.data();
+    }
+    EXPECT_TRUE(notes.Texts().empty());
+}
+
+TEST_F(TBoutComparisonFormTest, CtrlTabReachesOnlyTheShownPages)
+{
+    Make(2, 3);
+    QTabWidget& pages = Control<QTabWidget>(Open("RSA 3"), "GraphsPageControl");
+    ASSERT_FALSE(pages.isTabVisible(5));
+    EXPECT_EQ(PagesReachedByCtrlTab(pages), (std::vector<int>{1, 2, 3, 4, 0, 1}));
+}
+
+TEST_F(TBoutComparisonFormTest, TheGridShowsTheTestNumberBoldAndASelectedRecordAtTheTop)
+{
+    Make(30, 1);
+    TBoutComparisonForm& form = Open("RSA 1");
+    QTableView& grid = Control<QTableView>(form, "CompDataStringGrid");
+    const QAbstractItemModel& model = *grid.model();
+    EXPECT_TRUE(model.index(3, 0).data(Qt::FontRole).value<QFont>().bold());
+    for (int column = 1; column < 10; ++column)
+        EXPECT_FALSE(model.index(3, column).data(Qt::FontRole).value<QFont>().bold()) << column;
+
+    auto topRecord = [&grid] { return grid.rowAt(0) + 1; };
+    ASSERT_EQ(topRecord(), 1);
+    const int lastShown = grid.rowAt(grid.viewport()->height() - 1) + 1;
+    ASSERT_GE(lastShown, 5);
+    ASSERT_LT(lastShown, 10);
+    // Selected record, and the record at the top afterwards: within four
+    // rows below the top nothing moves, farther down or above the top the
+    // selected record comes to the top, or the first when it is one of the
+    // first three.
+    const std::pair<int, int> steps[] = {{3, 1}, {10, 10}, {12, 10}, {16, 16}, {11, 11}, {2, 1}};
+    for (const auto& [record, top] : steps) {
+        grid.selectRow(record - 1);
+        ProcessEventsFor(std::chrono::milliseconds(20));
+        EXPECT_EQ(topRecord(), top) << record;
+        if (record == 10)
+            SaveScreenshot(form, "comparison-window-tenth-of-thirty-selected");
+        EXPECT_EQ(grid.selectionModel()->selectedRows(), QModelIndexList{model.index(record - 1, 0)});
+    }
 }

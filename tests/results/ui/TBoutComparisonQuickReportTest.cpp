@@ -86,3 +86,32 @@ TEST_F(TBoutComparisonQuickReportTest, ImperialValuesAreInPoundsUnderPoundLegend
     TBoutComparisonQuickReport repeated(false, engine, false);
     EXPECT_NE(Dump(repeated).find("\"BW = Brake Weight [lb], TD = Test Duration\""), std::string::npos);
 }
+
+TEST_F(TBoutComparisonQuickReportTest, EverySubjectPrintsWholeHoweverLongTheName)
+{
+    struct Case {
+        bool metric;
+        bool singleBout;
+        const char* name;
+    };
+    const Case cases[] = {{true, true, "comparison-report-long-names-single"},
+                          {false, true, "comparison-report-long-names-imperial"},
+                          {true, false, "comparison-report-long-names-repeated"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Compare(c.singleBout ? 1 : 3);
+        const auto names = LongNames();
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            set.persons[i].SetFirstName(names[i].first);
+            set.persons[i].SetLastName(names[i].second);
+        }
+        ASSERT_EQ(engine.Calculate(), 3);
+        TBoutComparisonQuickReport report(c.metric, engine, c.singleBout);
+        // Printed whole: no label cut short, and each subject's whole name.
+        const std::string dump = Dump(report);
+        for (const auto& [first, last] : names)
+            EXPECT_NE(dump.find("SubjectQRLabel 44,0 \"" + first + " " + last + "\""), std::string::npos)
+                << last;
+        PrintToPdf(report, c.name);
+    }
+}

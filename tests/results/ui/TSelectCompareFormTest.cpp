@@ -3,11 +3,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QPushButton>
 
 #include <deque>
+#include <functional>
 
 #include "CQelProtocol.h"
 #include "CQelTest.h"
+#include "ModalDriver.h"
 #include "QtWait.h"
 #include "TSelectCompareForm.h"
 
@@ -101,4 +104,28 @@ TEST(TSelectCompareFormTest, DatesRunFromTheFirstTestsDayToTheEndOfTheLastOnes)
     EXPECT_FALSE(form.findChild<QDateEdit*>("EndDateTimePicker")->isEnabled());
     form.show();
     SaveScreenshot(form, "select-compare-form");
+}
+
+TEST(TSelectCompareFormTest, CompareGivesOneAndCloseOrTheCloseBoxTwo)
+{
+    struct Case {
+        const char* how;
+        std::function<void(TSelectCompareForm&)> act;
+        int result;
+    };
+    auto click = [](const char* button) {
+        return [button](TSelectCompareForm& form) { form.findChild<QPushButton*>(button)->click(); };
+    };
+    const Case cases[] = {
+        {"Compare", click("CompareButton"), 1},
+        {"Close", click("CloseButton"), 2},
+        {"close box", [](TSelectCompareForm& form) { form.close(); }, 2},
+    };
+    Fixture f;
+    f.Test(nullptr, 41459.5);
+    for (const Case& c : cases) {
+        TSelectCompareForm form(nullptr, f.Pointers());
+        WhenModalIs<TSelectCompareForm>(c.act);
+        EXPECT_EQ(form.exec(), c.result) << c.how;
+    }
 }

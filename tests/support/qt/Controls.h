@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QString>
 #include <QStringList>
+#include <QTabWidget>
 #include <QWidget>
 
 #include <stdexcept>
+#include <vector>
 
 // The control of a window by its object name, as tests drive forms; a
 // missing control or one of another kind fails the test with its name.
@@ -45,4 +49,17 @@ inline bool KeepsItsSize(QWidget& window)
             return false;
     }
     return size == size.expandedTo(window.minimumSizeHint());
+}
+
+// The pages Ctrl+Tab brings up, in order, pressed once for every page of the
+// tab widget, from the current page on.
+inline std::vector<int> PagesReachedByCtrlTab(QTabWidget& pages)
+{
+    std::vector<int> reached;
+    for (int i = 0; i < pages.count(); ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
+        QApplication::sendEvent(&pages, &press);
+        reached.push_back(pages.currentIndex());
+    }
+    return reached;
 }
