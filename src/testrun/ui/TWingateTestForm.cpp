@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -282,7 +283,8 @@ void TWingateTestForm::ShowState(std::uint8_t state)
     case TestState::Finished: ShowFinished(); break;
     case TestState::Stopped:
         ShowGuidance({StringTable::Text(1000), StringTable::Text(1008)});
-        ui->StartBitBtn->setEnabled(true);
+        // A test kept after the stop cannot be armed again.
+        ui->StartBitBtn->setEnabled(!Stored());
         ui->StartBitBtn->setText(Text(1014));
         ui->StopBitBtn->setEnabled(false);
         ui->HelpBitBtn->setEnabled(true);
@@ -372,11 +374,32 @@ void TWingateTestForm::StartBitBtnClick()
 
 void TWingateTestForm::StopBitBtnClick()
 {
+    const bool resting = RestTimer.isActive();
     controller_->Stop();
     RestTimer.stop();
     ui->RestPanel->hide();
-    if (controller_->AskSaveIncomplete())
-        ui->AnalysisBitBtn->setEnabled(true);
+    if (controller_->AskSaveIncomplete()) {
+        ShowStored();
+    } else if (resting) {
+        // The bouts are not kept, but the test goes on: the next bout is
+        // armed when the countdown ends, as if Stop had not been clicked.
+        RestTimer.start();
+        ui->RestPanel->show();
+    }
+}
+
+bool TWingateTestForm::Stored() const
+{
+    return controller_->GetStoredTest() != nullptr;
+}
+
+// The test is kept: only its analysis is left to do.
+void TWingateTestForm::ShowStored()
+{
+    ui->StartBitBtn->setEnabled(false);
+    ui->StopBitBtn->setEnabled(false);
+    ui->AnalysisBitBtn->setEnabled(true);
+    ui->HelpBitBtn->setEnabled(true);
 }
 
 void TWingateTestForm::AnalysisBitBtnClick()
@@ -439,8 +462,24 @@ void TWingateTestForm::RestTimerTimer()
 
 void TWingateTestForm::done(int result)
 {
+    // As Stop does: the ends of bouts still waiting in the event queue are
+    // completed (the last one stores the test), and bouts ridden but not
+    // stored are offered for keeping, never dropped with the window.
     controller_->Stop();
+    RestTimer.stop();
+    controller_->AskSaveIncomplete();
     QDialog::done(result);
+}
+
+// One stray key must not end a test of several bouts: the window closes only
+// by its close box or by Analysis.
+void TWingateTestForm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool TWingateTestForm::eventFilter(QObject* watched, QEvent* event)

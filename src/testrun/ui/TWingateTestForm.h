@@ -46,7 +46,8 @@ public:
 
     const TestController& GetController() const { return *controller_; }
 
-    // Closing stops an armed or running bout.
+    // Closing stops an armed or running bout, completes the bouts that have
+    // ended and offers to keep them when the test is not stored yet.
     void done(int result) override;
 
 public slots:
@@ -61,11 +62,14 @@ public slots:
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void OnTestMessage(TestWindowEvent& message);
     void ShowState(std::uint8_t state);
     void ShowFinished();
+    void ShowStored();
+    bool Stored() const;
     void OnSample(std::int32_t rpm, std::int32_t heartRate);
     void AskTestInfo(CQelTest& test);
     void ShowGuidance(const std::vector<std::string>& texts);

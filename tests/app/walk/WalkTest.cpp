@@ -312,6 +312,7 @@ TEST_F(Walk, TheWholeProgramByHand)
     // Start arms the first bout; the rider drops the basket by hand, and
     // the window arms the second bout after the rest.
     X::Click(test, 336, 617); // Start
+    X::Keys(test, {"Escape"}); // a stray key: the armed test goes on
     ASSERT_TRUE(RideBout(2, 1.5));
     ASSERT_TRUE(RideBout(2, 3.0)); // dropped well after the rest
     ASSERT_TRUE(AnswerInfo(program, "test-info"));
@@ -324,8 +325,7 @@ TEST_F(Walk, TheWholeProgramByHand)
     const QString analysis = Await(program, "Korvel Anaerobic Test Analysis - .*");
     ASSERT_FALSE(analysis.isEmpty());
     Shot(analysis, "bout-analysis", "The bout analysis of the new test");
-    X::Keys(test, {"Escape"});
-    ASSERT_TRUE(program.WaitUntilGone(test));
+    ASSERT_TRUE(program.WaitUntilGone(test)); // Analysis closes it
     X::Click(analysis, 700, 10); // the window is activated
 
     // Printed to a PDF file: Print Setup's file printer, then File > Print.
@@ -389,7 +389,7 @@ TEST_F(Walk, TheWholeProgramByHand)
     ASSERT_TRUE(AnswerInfo(program));
     ASSERT_TRUE(WaitUntil([&] { return Count("KorvelQVXBouts") == "3"; }, 10s)) << Count("KorvelQVXBouts");
     Shot(single, "single-done", "A single sprint of 3 s, stored");
-    X::Keys(single, {"Escape"});
+    X::Close(single);
     ASSERT_TRUE(program.WaitUntilGone(single));
 
     // The two-bout protocol ridden once more: two tests to compare.
@@ -407,7 +407,7 @@ TEST_F(Walk, TheWholeProgramByHand)
     ASSERT_TRUE(RideBout(2, 3.0));
     ASSERT_TRUE(AnswerInfo(program));
     ASSERT_TRUE(WaitUntil([&] { return Count("KorvelQVXBouts") == "5"; }, 10s)) << Count("KorvelQVXBouts");
-    X::Keys(repeat, {"Escape"});
+    X::Close(repeat);
     ASSERT_TRUE(program.WaitUntilGone(repeat));
 
     // The person's tests compared.

@@ -297,22 +297,12 @@ TEST_F(TestWindowTest, ARiddenBoutIsStoredAfterTheInformationDialogAndAnalysisOp
     Deliver();
     ASSERT_EQ(Button("StopBitBtn"), "Stop+");
 
-    const std::uint32_t base = 100000;
-    for (std::uint32_t stamp : {base, base + 13248})
-        factory.bike->FeedMessage(kFlywheelPulseCode, stamp);
-    factory.bike->FeedMessage(kStartEventCode, base + 20000);
-    for (std::uint32_t stamp : {base + 26496, base + 39744, base + 52992})
-        factory.bike->FeedMessage(kFlywheelPulseCode, stamp);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return Memo() == StringTable::Text(1007) && factory.bike->Pending() == 0; }));
-    ProcessEventsFor(50ms); // the last pulses reach the logger
-
     WhenModalIs<TNewTestInfoForm>([](TNewTestInfoForm& dialog) {
         dialog.findChild<QLineEdit*>("SupervisorEdit")->setText("Dr. Vale");
         dialog.findChild<QPlainTextEdit*>("AdditionalInfoMemo")->setPlainText("Morning");
         QTest::mouseClick(dialog.findChild<QPushButton*>("OkBitBtn"), Qt::LeftButton);
     });
-    for (int tick = 0; tick < 3; ++tick)
-        factory.timer->Tick();
+    ASSERT_TRUE(RideArmedBout());
     ASSERT_TRUE(ProcessEventsUntil([&] { return window->GetController().GetStoredTest() != nullptr; }));
     EXPECT_EQ(window->GetController().GetStoredTest()->GetSupervisor(), "Dr. Vale");
     EXPECT_EQ(Button("AnalysisBitBtn"), "Analysis+");
@@ -325,4 +315,117 @@ TEST_F(TestWindowTest, ARiddenBoutIsStoredAfterTheInformationDialogAndAnalysisOp
     ASSERT_NE(analysis, nullptr);
     EXPECT_FALSE(window->isVisible());
     delete analysis;
+}
+
+namespace {
+
+void AnswerTestInfo()
+{
+    WhenModalIs<TNewTestInfoForm>([](TNewTestInfoForm& dialog) { dialog.accept(); });
+}
+
+} // namespace
+
+TEST_F(TestWindowTest, EscapeLeavesARunningTestAsItIs)
+{
+    Open({.startType = 1, .weights = {7.5, 10}});
+    QTest::mouseClick(&Control<QPushButton>("StartBitBtn"), Qt::LeftButton);
+    Deliver();
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    Deliver();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(Buttons(), "Start-Stop+Analysis-Help-");
+    EXPECT_TRUE(notices.Questions().empty());
+    ASSERT_TRUE(RideArmedBout()); // the bout still runs
+    Deliver();
+    EXPECT_EQ(BoutStatus(0), "Completed");
+    EXPECT_EQ(window->GetController().GetTestRecord().GetBouts().size(), 1u);
+}
+
+// The close box during a test: the ridden bouts are offered for keeping, as
+// after Stop, and the window goes whatever the answer.
+TEST_F(TestWindowTest, ClosingDuringATestOffersToKeepTheRiddenBouts)
+{
+    for (const Answer answer : {Answer::Yes, Answer::No}) {
+        Open({.startType = 1, .weights = {7.5, 10}});
+        QTest::mouseClick(&Control<QPushButton>("StartBitBtn"), Qt::LeftButton);
+        ASSERT_TRUE(RideArmedBout());
+        Deliver();
+        ASSERT_TRUE(Control<QTimer>("RestTimer").isActive());
+        notices.Clear();
+        notices.ScriptAnswers({answer});
+        if (answer == Answer::Yes)
+            AnswerTestInfo();
+        EXPECT_TRUE(window->close());
+        EXPECT_EQ(notices.Texts(), std::vector<std::string>{"Do you want to save this incomplete test?"});
+        const CQelTest* stored = window->GetController().GetStoredTest();
+        ASSERT_EQ(stored != nullptr, answer == Answer::Yes);
+        if (stored != nullptr) {
+            EXPECT_EQ(stored->GetBouts().size(), 1u);
+        }
+        window.reset();
+    }
+}
+
+// The last bout's end is still queued for the window when it closes.
+TEST_F(TestWindowTest, ClosingRightAfterTheLastBoutStillStoresTheTest)
+{
+    Open({.startType = 1, .weights = {7.5}});
+    QTest::mouseClick(&Control<QPushButton>("StartBitBtn"), Qt::LeftButton);
+    ASSERT_TRUE(RideArmedBout());
+    AnswerTestInfo();
+    window->close();
+    ASSERT_NE(window->GetController().GetStoredTest(), nullptr);
+    EXPECT_EQ(window->GetController().GetStoredTest()->GetBouts().size(), 1u);
+    EXPECT_TRUE(notices.Questions().empty());
+}
+
+// Stop during the rest: kept, the test ends with its analysis; not kept, the
+// countdown goes on where it was and arms the next bout.
+TEST_F(TestWindowTest, StopDuringTheRestEitherKeepsTheBoutsOrLetsTheCountdownGoOn)
+{
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
+        Open({.startType = 1, .weights = {7.5, 10}, .restTime = 3});
+        QTest::mouseClick(&Control<QPushButton>("StartBitBtn"), Qt::LeftButton);
+        ASSERT_TRUE(RideArmedBout());
+        Deliver();
+        window->RestTimerTimer();
+        ASSERT_EQ(LabelText("DurationLabel"), "0:02");
+        notices.ScriptAnswers({answer});
+        if (answer == Answer::Yes)
+            AnswerTestInfo();
+        QTest::mouseClick(&Control<QPushButton>("StopBitBtn"), Qt::LeftButton);
+        Deliver();
+        const bool kept = answer == Answer::Yes;
+        EXPECT_EQ(window->GetController().GetStoredTest() != nullptr, kept);
+        EXPECT_EQ(Buttons(), kept ? "Start-Stop-Analysis+Help+" : "Start-Stop+Analysis-Help-");
+        EXPECT_EQ(Control<QTimer>("RestTimer").isActive(), !kept);
+        EXPECT_EQ(Control<QFrame>("RestPanel").isVisible(), !kept);
+        EXPECT_EQ(LabelText("DurationLabel"), "0:02");
+        if (!kept) {
+            window->RestTimerTimer();
+            window->RestTimerTimer();
+            Deliver();
+            EXPECT_EQ(BoutStatus(1), "Running");
+            EXPECT_EQ(Buttons(), "Start-Stop+Analysis-Help-");
+        }
+        window.reset();
+    }
+}
+
+TEST_F(TestWindowTest, AfterAnIncompleteTestIsStoredOnlyAnalysisAndHelpAreOn)
+{
+    Open({.startType = 1, .weights = {7.5, 10}, .restTime = 0});
+    QTest::mouseClick(&Control<QPushButton>("StartBitBtn"), Qt::LeftButton);
+    ASSERT_TRUE(RideArmedBout());
+    Deliver();
+    window->RestTimerTimer(); // the second bout is armed
+    Deliver();
+    ASSERT_EQ(Button("StopBitBtn"), "Stop+");
+    notices.ScriptAnswers({Answer::Yes});
+    AnswerTestInfo();
+    QTest::mouseClick(&Control<QPushButton>("StopBitBtn"), Qt::LeftButton);
+    Deliver();
+    ASSERT_NE(window->GetController().GetStoredTest(), nullptr);
+    EXPECT_EQ(Buttons(), "Restart-Stop-Analysis+Help+");
 }

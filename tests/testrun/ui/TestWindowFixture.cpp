@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QPlainTextEdit>
 
+#include "BikeDataReader.h"
+#include "QtWait.h"
+#include "StringTable.h"
 #include "TestPersonFile.h"
 #include "TestWindowEvent.h"
 
@@ -80,4 +83,27 @@ std::string TestWindowTest::Button(const char* name)
 {
     QPushButton& button = Control<QPushButton>(name);
     return button.text().toStdString() + (button.isEnabled() ? "+" : "-");
+}
+
+std::string TestWindowTest::Buttons()
+{
+    return Button("StartBitBtn") + Button("StopBitBtn") + Button("AnalysisBitBtn") + Button("HelpBitBtn");
+}
+
+bool TestWindowTest::RideArmedBout()
+{
+    const std::uint32_t base = nextStamp_;
+    nextStamp_ += 100000;
+    for (std::uint32_t stamp : {base, base + 13248})
+        factory.bike->FeedMessage(kFlywheelPulseCode, stamp);
+    factory.bike->FeedMessage(kStartEventCode, base + 20000);
+    for (std::uint32_t stamp : {base + 26496, base + 39744, base + 52992})
+        factory.bike->FeedMessage(kFlywheelPulseCode, stamp);
+    // Read only once the last pulse has reached the listeners.
+    factory.bike->Feed({ScriptedBikeInterface::kTimeOut});
+    if (!ProcessEventsUntil([&] { return Memo() == StringTable::Text(1007) && factory.bike->Pending() == 0; }))
+        return false;
+    for (std::int32_t tick = 0; tick < protocol->GetWorkTime(); ++tick)
+        factory.timer->Tick();
+    return true;
 }

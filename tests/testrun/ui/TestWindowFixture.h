@@ -74,6 +74,14 @@ protected:
     void PostTime(std::int32_t seconds);
     void Deliver();
 
+    // Rides the armed bout (start type 1) on the scripted ergometer: pulses,
+    // the basket drop, pulses, then the timer's ticks to the bout's end. What
+    // the end sets off on the user-interface thread is left queued. False
+    // when the bout never started.
+    bool RideArmedBout();
+    // The buttons' captions and states, as Button gives them.
+    std::string Buttons();
+
     template <class T>
     T& Control(const char* name)
     {
@@ -100,4 +108,7 @@ protected:
     CQelTestSettings testSettings;
     CQelProtocol* protocol = nullptr;
     std::unique_ptr<TWingateTestForm> window;
+
+private:
+    std::uint32_t nextStamp_ = 100000;
 };
