@@ -237,15 +237,17 @@ void TProtocolSelectionForm::ProtocolListViewChange()
 QString TProtocolSelectionForm::BrakesText(const CQelProtocol& protocol) const
 {
     const bool percent = protocol.GetBrakeType() == kPercentBrake;
+    const std::vector<double>& weights = protocol.GetBrakeWeights();
     QString text;
-    bool first = true;
-    for (const double weight : protocol.GetBrakeWeights()) {
-        if (!first)
+    for (std::size_t bout = 0; bout < weights.size(); ++bout) {
+        if (bout > 0)
             text += QStringLiteral(" / ");
-        first = false;
-        text += Fixed(weight, 1) + (percent ? QStringLiteral(" %") : QStringLiteral(" kg"));
+        const QString kilograms = QString::fromStdString(
+            BrakeWeightText(BoutBrakeWeightKg(protocol, bout, WeightGrams()), ffFixed, 15, 1));
         if (percent)
-            text += QStringLiteral(" (") + Fixed(weight * 0.01 * WeightGrams() * 0.001, 1) + QStringLiteral(" kg) ");
+            text += Fixed(weights[bout], 1) + QStringLiteral(" % (") + kilograms + QStringLiteral(" kg) ");
+        else
+            text += kilograms + QStringLiteral(" kg");
     }
     return text;
 }

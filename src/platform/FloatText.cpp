@@ -102,18 +102,13 @@ NumberSeparators LocaleNumberSeparators()
     return separators;
 }
 
-std::string FloatToText(double value, FloatFormat format, int precision, int digits,
+namespace {
+
+std::string ExactToText(bool negative, const ExactDecimal& exact, FloatFormat format, int precision, int digits,
                         const NumberSeparators& separators)
 {
-    if (std::isnan(value))
-        return "NAN";
-    if (std::isinf(value))
-        return value > 0 ? "INF" : "-INF";
     precision = std::max(precision, 1);
     digits = std::max(digits, 0);
-
-    const bool negative = std::signbit(value);
-    const ExactDecimal exact = ExactDigits(std::fabs(value));
     const auto first = exact.digits.find_first_not_of('0');
     // The value is 0.ddd × 10^exponent with a first digit other than 0.
     const int exponent = first == std::string::npos ? 0 : exact.point - static_cast<int>(first);
@@ -134,6 +129,32 @@ std::string FloatToText(double value, FloatFormat format, int precision, int dig
     if (digits > 0)
         text += separators.decimal + fraction;
     return Signed(negative, integerPart + fraction, text);
+}
+
+} // namespace
+
+std::string FloatToText(double value, FloatFormat format, int precision, int digits,
+                        const NumberSeparators& separators)
+{
+    if (std::isnan(value))
+        return "NAN";
+    if (std::isinf(value))
+        return value > 0 ? "INF" : "-INF";
+    return ExactToText(std::signbit(value), ExactDigits(std::fabs(value)), format, precision, digits, separators);
+}
+
+std::string DecimalToText(std::int64_t units, int scale, FloatFormat format, int precision, int digits,
+                          const NumberSeparators& separators)
+{
+    // The magnitude's digits, with zeros in front so that one stands before
+    // the point.
+    const std::uint64_t magnitude = units < 0 ? 0 - static_cast<std::uint64_t>(units) : units;
+    std::string text = std::to_string(magnitude);
+    scale = std::max(scale, 0);
+    if (static_cast<int>(text.size()) <= scale)
+        text.insert(0, scale + 1 - text.size(), '0');
+    const ExactDecimal exact{text, static_cast<int>(text.size()) - scale};
+    return ExactToText(units < 0, exact, format, precision, digits, separators);
 }
 
 bool TextToFloat(const std::string& text, double& value, const NumberSeparators& separators)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // The two number layouts of windows, reports and exports.
@@ -24,6 +25,12 @@ NumberSeparators LocaleNumberSeparators();
 // minus sign. Not-a-number and infinities give "NAN", "INF" and "-INF".
 std::string FloatToText(double value, FloatFormat format, int precision, int digits,
                         const NumberSeparators& separators = LocaleNumberSeparators());
+
+// The same layouts for a decimal number given exactly, as whole units of
+// 10^-scale (5850 and 3 for 5.85): rounded from its decimal digits, so 5.85
+// at one decimal is 5.9, where the double nearest 5.85 lies below the tie.
+std::string DecimalToText(std::int64_t units, int scale, FloatFormat format, int precision, int digits,
+                          const NumberSeparators& separators = LocaleNumberSeparators());
 
 // The class library's conversion of a text to a number: blanks around it, an
 // optional sign, digits with the locale's decimal separator and an optional

@@ -1,6 +1,7 @@
 #include "BoutCompDataExporter.h"
 
 #include "BoutComparison.h"
+#include "CQelProtocol.h"
 #include "DateTime.h"
 #include "ExportText.h"
 
@@ -25,7 +26,7 @@ std::string BoutCompDataExporter::GetCompactText()
         text += std::to_string(++n) + '\t' + ExportText::Cell(r.Subject) + '\t' +
                 DateTimeText(r.Date) + '\t' + std::to_string(r.TD) + '\t';
         if (singleBout_)
-            text += number(r.BW, 4, 1) + '\t' + number(r.PP, 6, 2) + '\t' + number(r.AP, 6, 2) + '\t' +
+            text += BrakeWeightText(r.BW, ffNumber, 4, 1, separators_) + '\t' + number(r.PP, 6, 2) + '\t' + number(r.AP, 6, 2) + '\t' +
                     number(r.MP, 6, 2) + '\t' + number(r.PD, 6, 2) + '\t' +
                     number(double(r.tPP) * 1000.0, 5, 2) + '\n';
         else

@@ -4,6 +4,7 @@
 
 #include "Analysis.h"
 #include "CQelBDataManager.h"
+#include "CQelProtocol.h"
 #include "CQelGroup.h"
 #include "CQelTestSettings.h"
 #include "DateTime.h"
@@ -110,7 +111,7 @@ std::string BoutDataExporter::BoutLine(std::size_t index, float bodyWeight)
     addFixed(analysis_.GetWorkDecrement());
     addFixed(analysis_.GetPeakPowerDecrement());
     add(std::to_string(bouts) + "." + std::to_string(index + 1));
-    addFixed(bout.GetBrakeWeight());
+    add(BrakeWeightText(bout.GetBrakeWeight(), ffFixed, 4, 1, separators_));
 
     // Per body weight as in every result view: a weight of 0 counts as 1.
     const double perWeight = bodyWeight == 0 ? 1.0 : bodyWeight;

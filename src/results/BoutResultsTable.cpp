@@ -4,6 +4,7 @@
 
 #include "BoutAnalysis.h"
 #include "CQelBout.h"
+#include "CQelProtocol.h"
 #include "Exception.h"
 
 namespace {
@@ -53,6 +54,8 @@ const char* BoutResultsTable::Header(int column)
 std::string BoutResultsTable::Format(int column, double value) const
 {
     const Column& format = kResultColumns[column];
+    if (column == 1)
+        return BrakeWeightText(value, ffNumber, format.precision, format.digits, separators_);
     return FloatToText(value, ffNumber, format.precision, format.digits, separators_);
 }
 

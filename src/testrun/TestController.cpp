@@ -232,8 +232,7 @@ bool TestController::FinishBout(const FinishedBout& finished, std::string& heart
 
 double TestController::BrakeWeightKg(std::int32_t index) const
 {
-    const double weight = protocol_.GetBrakeWeights().at(static_cast<std::size_t>(index));
-    return BrakeWeightInKg(protocol_.GetBrakeType(), weight, testSettings_.GetPersonWeight());
+    return BoutBrakeWeightKg(protocol_, static_cast<std::size_t>(index), BodyWeightGrams(testSettings_.GetPersonWeight()));
 }
 
 bool TestController::AskSaveIncomplete()
@@ -273,7 +272,7 @@ bool TestController::SaveTest()
     record_.SetPerson(&person_);
     // Whole grams, rounded: the truncation of kg x 1000 falls a gram short
     // for weights such as 70.1 kg.
-    record_.SetPersonWeight(static_cast<double>(std::llround(testSettings_.GetPersonWeight() * 1000.0)));
+    record_.SetPersonWeight(static_cast<double>(BodyWeightGrams(testSettings_.GetPersonWeight())));
     record_.SetBrakeWeight(testSettings_.GetBrakeWeight());
     record_.SetTestDuration(protocol_.GetWorkTime());
     record_.SetSamplingMagnets(settings_.GetSamplingVariable());

@@ -210,6 +210,18 @@ TEST_F(ReadyStartDialogTest, PersonPanelShowsAgeWeightAndTheErgometerSettings)
     Settings::Instance().SetSamplingVariable(2692);
 }
 
+// 7.5 % of 78 kg is 5850 g, shown as the test window and the results show it.
+TEST_F(ReadyStartDialogTest, PercentBrakeWeightsAreShownFromTheirExactGrams)
+{
+    CQelProtocol& percent = db.AddProtocol("Percent", {7.5, 7.3});
+    percent.SetBrakeType(1);
+    ASSERT_TRUE(db.Manager().UpdateProtocol(percent));
+    person.SetWeight(78000);
+    auto dialog = Open();
+    Select(*dialog, "Percent");
+    EXPECT_EQ(Text(*dialog, "BrakesLabel"), "7.5 % (5.9 kg)  / 7.3 % (5.7 kg) ");
+}
+
 TEST_F(ReadyStartDialogTest, WeightsAreShownAndStoredBackUnchanged)
 {
     struct Case {

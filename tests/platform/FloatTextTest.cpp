@@ -50,6 +50,41 @@ TEST(FloatTextTest, GoldenTable)
     }
 }
 
+// A decimal given exactly rounds by its own digits; where the double is
+// exact too, both give the same text.
+TEST(FloatTextTest, DecimalsRoundByTheirDigitsNotByTheNearestDouble)
+{
+    const NumberSeparators separators{".", ","};
+    EXPECT_EQ(FloatToText(5.85, ffNumber, 4, 1, separators), "5.8"); // the double lies below
+    struct Case {
+        std::int64_t units;
+        int scale;
+        FloatFormat format;
+        int precision;
+        int digits;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {5850, 3, ffNumber, 4, 1, "5.9"},
+        {5849, 3, ffNumber, 3, 1, "5.8"},
+        {-5850, 3, ffFixed, 4, 1, "-5.9"},
+        {-40, 3, ffFixed, 4, 1, "0.0"},
+        {7, 3, ffFixed, 4, 3, "0.007"},
+        {1234567, 3, ffNumber, 7, 1, "1,234.6"},
+        {123450, 3, ffNumber, 3, 1, "123.0"}, // rounded once, at the precision
+        {12345600, 3, ffFixed, 4, 1, "1.235E+4"},
+        {75, 0, ffFixed, 4, 1, "75.0"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DecimalToText(c.units, c.scale, c.format, c.precision, c.digits, separators), c.expected)
+            << c.units << "e-" << c.scale;
+    }
+    for (const double exact : {0.25, 650.25, -2.5, 12345.5, 0.0})
+        EXPECT_EQ(DecimalToText(std::llround(exact * 1000), 3, ffNumber, 4, 1, separators),
+                  FloatToText(exact, ffNumber, 4, 1, separators))
+            << exact;
+}
+
 TEST(FloatTextTest, SeparatorsAreAParameterAndDefaultToTheLocale)
 {
     EXPECT_EQ(FloatToText(12345.678, ffNumber, 6, 2, {",", "."}), "12.345,70");

@@ -44,7 +44,7 @@ protected:
 // Cells of a bout line, counted from 0.
 enum Cell {
     kHeight = 6, kWeight = 7, kSeatHeight = 8, kStartFoot = 9, kMagnets = 11,
-    kSamplingVariable = 12, kFIpp = 15, kBout = 18, kPeakPower = 20, kPeakPowerPerKg = 21,
+    kSamplingVariable = 12, kFIpp = 15, kBout = 18, kBrakeWeight = 19, kPeakPower = 20, kPeakPowerPerKg = 21,
 };
 
 } // namespace
@@ -99,6 +99,16 @@ TEST_F(BoutDataExporterTest, OneBoutWritesTheFirstBoutIndexAndRightFoot)
     EXPECT_EQ(line[kBout], "1.1");
     EXPECT_EQ(line[kSeatHeight], "40");
     EXPECT_EQ(line[kStartFoot], "Right");
+}
+
+// 7.5 % of 78 kg: 5850 g, whose nearest double lies below 5.85.
+TEST_F(BoutDataExporterTest, TheBrakeWeightIsWrittenFromItsWholeGrams)
+{
+    AddModelBouts({5.85f});
+    const Analysis analysis(&test);
+    BoutDataExporter exporter = Exporter(analysis);
+    exporter.Build(false);
+    EXPECT_EQ(Cells(exporter.GetCompactText(), 0).at(kBrakeWeight), "5.9");
 }
 
 TEST_F(BoutDataExporterTest, MagnetsAndSamplingVariableFollowTheStoredValue)

@@ -69,3 +69,13 @@ TEST(BoutResultsTableTest, MarksCompareInTheCellsOwnFormat)
         EXPECT_EQ(lowest, 1);
     }
 }
+
+// 7.5 % of 78 kg: 5850 g, whose nearest double lies below 5.85.
+TEST(BoutResultsTableTest, BrakeWeightsRoundFromTheirWholeGrams)
+{
+    BoutResultsTable table(2, kPointAndComma);
+    table.SetValue(0, 1, 0.075 * 78);
+    table.SetValue(1, 1, 5.849);
+    EXPECT_EQ(table.Cell(0, 1), "5.9");
+    EXPECT_EQ(table.Cell(1, 1), "5.8");
+}

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "FloatText.h"
 
 // Brake types of a protocol.
 inline constexpr std::int32_t kBrakeInKilograms = 0;
@@ -64,6 +67,19 @@ private:
     bool inertia_ = false;
 };
 
-// A protocol's brake weight in kilograms: the weight itself with brake type
-// kilograms, otherwise that percent of the body weight.
-double BrakeWeightInKg(std::int32_t brakeType, double weight, double bodyWeightKg);
+// The brake weight of bout `bout` (from 0) in kilograms for a body weight in
+// whole grams: the protocol's weight itself with brake type kilograms,
+// otherwise that percent of the body weight, taken exactly from the decimal
+// the percentage was entered as and rounded once to whole grams. 0 for a
+// bout the protocol does not have. Every window, report and export shows
+// the brake weight this gives.
+double BoutBrakeWeightKg(const CQelProtocol& protocol, std::size_t bout, std::int64_t bodyWeightGrams);
+
+// A body weight in kilograms as the whole grams a test stores; 0 for a
+// value that is no weight at all (not a number, beyond any scale).
+std::int64_t BodyWeightGrams(double kilograms);
+
+// A brake weight in kilograms as windows, reports and exports write it:
+// rounded once from its whole grams, so 5.85 kg at one decimal is 5.9.
+std::string BrakeWeightText(double kilograms, FloatFormat format, int precision, int digits,
+                            const NumberSeparators& separators = LocaleNumberSeparators());

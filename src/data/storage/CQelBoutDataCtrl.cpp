@@ -14,11 +14,10 @@ namespace {
 // keeps 0.
 double BrakeWeightFromProtocol(const CQelTest& test, std::int32_t executeNumber)
 {
-    const std::vector<double>& weights = test.GetProtocol()->GetBrakeWeights();
-    if (executeNumber < 0 || static_cast<std::size_t>(executeNumber) >= weights.size())
+    if (executeNumber < 0)
         return 0.0;
-    const double weight = weights[static_cast<std::size_t>(executeNumber)];
-    return BrakeWeightInKg(test.GetProtocol()->GetBrakeType(), weight, 0.001 * test.GetPersonWeight());
+    return BoutBrakeWeightKg(*test.GetProtocol(), static_cast<std::size_t>(executeNumber),
+                             BodyWeightGrams(0.001 * test.GetPersonWeight()));
 }
 } // namespace
 

@@ -291,7 +291,7 @@ void TBoutComparisonForm::FillGridRows()
             row << NumberText(r.Wdec, 6, 2) << NumberText(r.PPdec, 6, 2) << NumberText(r.FIw, 6, 2)
                 << NumberText(r.FIpp, 6, 2) << "" << "";
         else
-            row << NumberText(r.BW, 4, 1) << NumberText(r.PP, 6, 2) << NumberText(r.AP, 6, 2) << NumberText(r.MP, 6, 2)
+            row << QString::fromStdString(BrakeWeightText(r.BW, ffNumber, 4, 1)) << NumberText(r.PP, 6, 2) << NumberText(r.AP, 6, 2) << NumberText(r.MP, 6, 2)
                 << NumberText(r.PD, 6, 2) << NumberText(double(r.tPP) * 1000, 5, 0);
         rows.push_back(row);
     }

@@ -1,5 +1,6 @@
 #include "TBoutComparisonQuickReport.h"
 
+#include "CQelProtocol.h"
 #include "DateTime.h"
 #include "FloatText.h"
 #include "NumberText.h"
@@ -92,7 +93,9 @@ TBoutComparisonQuickReport::TBoutComparisonQuickReport(bool metric, const BoutCo
     detail.Item("DateQRLabel").onPrint = [this](QString& t) {
         t = QString::fromStdString(FormatDateTime("d.m.yyyy h:mm", Current().Date));
     };
-    detail.Item("BrkWeightQRLabel").onPrint = [this](QString& t) { t = NumberText(Current().BW, 4, 1); };
+    detail.Item("BrkWeightQRLabel").onPrint = [this](QString& t) {
+        t = metric_ ? QString::fromStdString(BrakeWeightText(Current().BW, ffNumber, 4, 1)) : NumberText(Current().BW, 4, 1);
+    };
     detail.Item("TestDurQRLabel").onPrint = [this](QString& t) { t = QString::number(Current().TD); };
     const char* valueNames[] = {"PPQRLabel", "APQRLabel", "MPQRLabel", "PDQRLabel"};
     for (int i = 0; i < 4; ++i)

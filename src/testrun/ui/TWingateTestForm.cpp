@@ -132,8 +132,7 @@ std::int32_t TWingateTestForm::BoutCount() const
 
 double TWingateTestForm::BoutBrakeWeightKg(std::int32_t bout) const
 {
-    const double weight = protocol_.GetBrakeWeights().at(static_cast<std::size_t>(bout));
-    return BrakeWeightInKg(protocol_.GetBrakeType(), weight, testSettings_.GetPersonWeight());
+    return ::BoutBrakeWeightKg(protocol_, static_cast<std::size_t>(bout), BodyWeightGrams(testSettings_.GetPersonWeight()));
 }
 
 void TWingateTestForm::FillProtocolPanel()
@@ -167,7 +166,7 @@ void TWingateTestForm::FillProtocolPanel()
     for (std::int32_t i = 0; i < BoutCount(); ++i) {
         auto* row = new QTreeWidgetItem(ui->BoutListView);
         row->setText(0, QString::number(i + 1));
-        row->setText(1, QString::fromStdString(FloatToText(BoutBrakeWeightKg(i), ffNumber, 4, 1)) + " kg");
+        row->setText(1, QString::fromStdString(BrakeWeightText(BoutBrakeWeightKg(i), ffNumber, 4, 1)) + " kg");
         row->setText(2, "-");
     }
 }
@@ -176,12 +175,13 @@ void TWingateTestForm::ShowBrakeWeight(std::int32_t bout)
 {
     if (bout < 0 || bout >= BoutCount())
         return;
-    double weight = BoutBrakeWeightKg(bout);
+    const double weight = BoutBrakeWeightKg(bout);
+    std::string text = BrakeWeightText(weight, ffNumber, 3, 1);
     if (!metric_) {
-        weight = static_cast<double>(KgToLb(static_cast<float>(weight)));
+        text = FloatToText(static_cast<double>(KgToLb(static_cast<float>(weight))), ffNumber, 3, 1);
         ui->BrakeWeightGroupBox->setTitle(Text(1012));
     }
-    ui->BrakeWeightLabel->setText(QString::fromStdString(FloatToText(weight, ffNumber, 3, 1)));
+    ui->BrakeWeightLabel->setText(QString::fromStdString(text));
 }
 
 void TWingateTestForm::SetBoutStatus(std::int32_t bout, const char* status)

@@ -66,6 +66,15 @@ TEST_F(TestWindowTest, BrakeWeightsInPercentOfBodyWeightAndImperialUnits)
     EXPECT_EQ(Control<QTreeWidget>("BoutListView").topLevelItem(0)->text(1).toStdString(), "7.5 kg");
 }
 
+// 7.5 % of 78 kg is 5850 g: shown as the start dialog and the results show it.
+TEST_F(TestWindowTest, APercentBrakeWeightIsShownFromItsExactGrams)
+{
+    testSettings.SetPersonWeight(78.0);
+    Open({.weights = {7.5}, .brakeType = 1});
+    EXPECT_EQ(LabelText("BrakeWeightLabel"), "5.9");
+    EXPECT_EQ(Control<QTreeWidget>("BoutListView").topLevelItem(0)->text(1).toStdString(), "5.9 kg");
+}
+
 TEST_F(TestWindowTest, DataTimerAndSamplesBeforeARateFollowTheMagnetCount)
 {
     struct Case {
