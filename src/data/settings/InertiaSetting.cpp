@@ -7,11 +7,13 @@
 #include "FlywheelInertia.h"
 #include "IniFile.h"
 #include "Settings.h"
+#include "UserNotification.h"
 
 namespace {
 
 constexpr const char* kSection = "Inertia";
 constexpr const char* kKey = "value";
+constexpr const char* kUnreadableText = "Unable to read the value 'inertia'.";
 
 bool ParseReal(std::string text, float& value)
 {
@@ -35,8 +37,13 @@ bool ParseReal(std::string text, float& value)
 float InertiaSetting::Read()
 {
     IniFile ini(Settings::FilePath());
+    if (!ini.Load()) {
+        // The analysis would go on with another flywheel's inertia unseen.
+        ShowMessage(kUnreadableText);
+        return kDefaultFlywheelInertia;
+    }
     float inertia = kDefaultFlywheelInertia;
-    if (ini.Load() && ParseReal(ini.ReadString(kSection, kKey, ""), inertia))
+    if (ParseReal(ini.ReadString(kSection, kKey, ""), inertia))
         return inertia;
     return kDefaultFlywheelInertia;
 }

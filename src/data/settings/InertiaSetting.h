@@ -6,7 +6,8 @@
 class InertiaSetting {
 public:
     // The stored value; 0.91 when the file, the key or a number is missing.
-    // Files written on systems with a decimal comma read as well.
+    // Files written on systems with a decimal comma read as well. A file that
+    // is there but cannot be read is also 0.91, and the user is told.
     static float Read();
 
     // Writes the value, widened to double, with a decimal point whatever the

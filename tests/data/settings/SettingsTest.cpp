@@ -6,6 +6,7 @@
 #include "FileSizeLimit.h"
 #include "IniFile.h"
 #include "InertiaSetting.h"
+#include "NotificationRecorder.h"
 #include "ProgramFolder.h"
 #include "Settings.h"
 #include "TempProgramFolder.h"
@@ -357,6 +358,22 @@ TEST_F(SettingsTest, InertiaReadsPointOrCommaAndFallsBackTo091)
         WriteFile(c.file);
         EXPECT_EQ(InertiaSetting::Read(), c.inertia) << c.file;
     }
+}
+
+// A missing or odd value is silently the default; a file that is there but
+// cannot be read is said.
+TEST_F(SettingsTest, AnUnreadableInertiaFileIsSaidAndReadsAs091)
+{
+    NotificationRecorder notices;
+    WriteFile("[Inertia]\nvalue=x\n");
+    EXPECT_EQ(InertiaSetting::Read(), 0.91f);
+    EXPECT_TRUE(notices.Texts().empty());
+
+    std::filesystem::remove(File());
+    std::filesystem::create_directory(File()); // there, but no file to read
+    EXPECT_EQ(InertiaSetting::Read(), 0.91f);
+    EXPECT_EQ(notices.Texts(), std::vector<std::string>{"Unable to read the value 'inertia'."});
+    EXPECT_EQ(notices.Notices().at(0).icon, NoticeIcon::None);
 }
 
 TEST_F(SettingsTest, InertiaIsWrittenWidenedWithAPointAndNothingElseChanges)
