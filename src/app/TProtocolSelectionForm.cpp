@@ -14,6 +14,7 @@
 #include "ComPortConnection.h"
 #include "DateTime.h"
 #include "Exception.h"
+#include "FixedDialogSize.h"
 #include "FloatText.h"
 #include "FlywheelInertia.h"
 #include "ProtocolListModel.h"
@@ -30,9 +31,6 @@ namespace {
 constexpr int kPortTimerInterval = 500;
 constexpr int kNameColumnWidth = 200;
 constexpr int kTestsColumnWidth = 40;
-// Only these can be stored as the port of the settings.
-constexpr std::int32_t kFirstPort = 1;
-constexpr std::int32_t kLastPort = 29;
 constexpr std::int32_t kDefaultSamplingVariable = 2692;
 constexpr std::int32_t kPercentBrake = 1;
 constexpr int kGramsPerKilogram = 1000;
@@ -135,6 +133,7 @@ TProtocolSelectionForm::TProtocolSelectionForm(QWidget* owner, CQelPerson& perso
     FillProtocolList();
     ScanPorts();
     SortProtocolList();
+    FixDialogSize(*this);
 }
 
 TProtocolSelectionForm::~TProtocolSelectionForm()
@@ -144,6 +143,7 @@ TProtocolSelectionForm::~TProtocolSelectionForm()
 
 void TProtocolSelectionForm::FillPersonPanel(double now)
 {
+    ui_->NameLabel->setTextFormat(Qt::PlainText);
     ui_->NameLabel->setText(QString::fromStdString(person_.GetFirstName() + " " + person_.GetLastName()));
     // The age is the year of the day count between birth and today, as the
     // two-digit year of a date: 29 up to the day before the 30th birthday.
@@ -303,7 +303,7 @@ void TProtocolSelectionForm::ScanPorts()
     BusyCursor busy;
     {
         const QSignalBlocker quiet(ui_->COMComboBox);
-        for (std::int32_t port = kFirstPort; port <= kLastPort; ++port) {
+        for (std::int32_t port = Settings::kFirstComPort; port <= Settings::kLastComPort; ++port) {
             const std::string name = "COM" + std::to_string(port);
             ComPortConnection probe;
             if (probe.Open(name))

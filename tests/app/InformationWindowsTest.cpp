@@ -117,8 +117,9 @@ TEST_F(TWelcomeScreenFormTest, OpensAtFirstPaintAndTheTickSwitchesItOffForTheNex
     ASSERT_TRUE(ProcessEventsUntil([] { return OpenWelcomeScreen() != nullptr; }));
     TWelcomeScreenForm& screen = *OpenWelcomeScreen();
     EXPECT_EQ(screen.windowTitle(), "Welcome Screen");
-    EXPECT_EQ(Text(screen, "How1Label").trimmed(), "How to get started (for more information, see the");
+    EXPECT_EQ(Text(screen, "How1Label"), "How to get started (for more information, see the");
     EXPECT_EQ(Text(screen, "ManualLabel"), "software manual");
+    EXPECT_FALSE(Control<QLabel>(screen, "BikeImage").pixmap().isNull());
     EXPECT_EQ(Text(screen, "Important3Label"), "- The Korvel 612K has been powered on");
     SaveScreenshot(screen, "TWelcomeScreenForm");
 

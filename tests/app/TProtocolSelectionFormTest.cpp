@@ -145,6 +145,7 @@ TEST_F(StartDialogTest, ChoosesTheStoredPortAndShowsTheLivePedalRateOfTheChosenO
     EXPECT_TRUE(ProcessEventsUntil([&] { return Text(form, "StatusLabel") == "96 RPM"; }));
     Select(form, "Wingate");
     SaveScreenshot(*dialog, "TProtocolSelectionForm");
+    EXPECT_TRUE(KeepsItsSize(*dialog));
 
     // Another port: the check moves there and the settings keep it.
     Control<QComboBox>(form, "COMComboBox").setCurrentIndex(0);
@@ -208,6 +209,14 @@ TEST_F(ReadyStartDialogTest, PersonPanelShowsAgeWeightAndTheErgometerSettings)
     EXPECT_EQ(Text(*dialog, "VariableLabel"), "0.0449");
     EXPECT_EQ(Text(*dialog, "MagnetLabel"), "6");
     Settings::Instance().SetSamplingVariable(2692);
+}
+
+TEST_F(ReadyStartDialogTest, TheNameIsShownAsPlainText)
+{
+    person.SetFirstName("<b>Anna</b>");
+    auto dialog = Open();
+    EXPECT_EQ(Control<QLabel>(*dialog, "NameLabel").textFormat(), Qt::PlainText);
+    EXPECT_EQ(Text(*dialog, "NameLabel"), "<b>Anna</b> Berg");
 }
 
 // 7.5 % of 78 kg is 5850 g, shown as the test window and the results show it.

@@ -168,7 +168,7 @@ bool Settings::Save()
 bool Settings::SetComPort(std::int32_t port)
 {
     // Loading keeps 30, but the dialog never offered it.
-    if (port == Com || port < 1 || port > 29)
+    if (port == Com || port < kFirstComPort || port > kLastComPort)
         return false;
     Com = port;
     Changed = true;

@@ -34,6 +34,11 @@ public:
 
     static std::filesystem::path FilePath();
 
+    // The ports the settings can hold, and so the only ones windows offer:
+    // a port shown but not stored would be checked under another's name.
+    static constexpr std::int32_t kFirstComPort = 1;
+    static constexpr std::int32_t kLastComPort = 29;
+
     std::int32_t GetComPort() const { return Com; }
     bool GetPrintGraphs() const { return PrintGraphs; }
     std::uint8_t GetSI() const { return SI; } // 1 metric, 2 imperial
@@ -49,7 +54,7 @@ public:
     bool IsChanged() const { return Changed; }
 
     // These mark the settings changed, so that they are saved at the end.
-    bool SetComPort(std::int32_t port); // 1 to 29
+    bool SetComPort(std::int32_t port); // kFirstComPort to kLastComPort
     void SetPrintGraphs(bool on);
     void SetSI(std::uint8_t si);
     bool SetUserName(const std::string& name);   // up to 50 characters

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "CQelBDataManager.h"
+#include "FixedDialogSize.h"
 #include "OldDatabaseImport.h"
 #include "ui_TDBConvertForm.h"
 
@@ -21,6 +22,7 @@ TDBConvertForm::TDBConvertForm(QWidget* owner)
     connect(ui_->GroupsCheckBox, &QCheckBox::clicked, this, &TDBConvertForm::GroupsCheckBoxClick);
     connect(ui_->OtherCheckBox, &QCheckBox::clicked, this, &TDBConvertForm::OtherCheckBoxClick);
     connect(ui_->ConvertButton, &QPushButton::clicked, this, &QDialog::accept);
+    FixDialogSize(*this);
 }
 
 TDBConvertForm::~TDBConvertForm() = default;

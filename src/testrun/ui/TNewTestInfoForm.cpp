@@ -2,6 +2,7 @@
 
 #include "CodePageGuard.h"
 #include "EnterMovesOn.h"
+#include "FixedDialogSize.h"
 #include "ui_TNewTestInfoForm.h"
 
 TNewTestInfoForm::TNewTestInfoForm(QWidget* owner)
@@ -17,6 +18,7 @@ TNewTestInfoForm::TNewTestInfoForm(QWidget* owner)
     CodePageGuard::Install(*ui->SupervisorEdit);
     CodePageGuard::Install(*ui->AdditionalInfoMemo);
     connect(ui->OkBitBtn, &QPushButton::clicked, this, &QDialog::accept);
+    FixDialogSize(*this);
 }
 
 TNewTestInfoForm::~TNewTestInfoForm() = default;

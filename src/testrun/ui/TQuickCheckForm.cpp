@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QPainter>
 #include <QScreen>
 
 #include <algorithm>
@@ -11,6 +10,8 @@
 #include "BikeDataInterpreter.h"
 #include "BikeDataReader.h"
 #include "ComPortConnection.h"
+#include "ErgometerPicture.h"
+#include "FixedDialogSize.h"
 #include "FloatText.h"
 #include "Settings.h"
 #include "SystemFactory.h"
@@ -22,33 +23,10 @@
 namespace {
 
 constexpr std::int32_t kOneMagnetVariable = 2692;
-constexpr int kLastPortTried = 63;
 
 int PortNumber(const QString& name)
 {
     return name.mid(3).toInt();
-}
-
-// A drawing of the ergometer seen from the side: flywheel, frame, saddle and
-// handlebar.
-QPixmap BikePicture()
-{
-    QPixmap picture(120, 100);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(60, 60, 60), 4, Qt::SolidLine, Qt::RoundCap));
-    painter.drawEllipse(QPointF(84, 66), 22, 22);
-    painter.drawLine(QPointF(20, 92), QPointF(104, 92));
-    painter.drawLine(QPointF(30, 92), QPointF(44, 30));
-    painter.drawLine(QPointF(44, 30), QPointF(84, 66));
-    painter.drawLine(QPointF(44, 66), QPointF(84, 66));
-    painter.drawLine(QPointF(44, 30), QPointF(96, 22));
-    painter.drawLine(QPointF(32, 26), QPointF(52, 26));
-    painter.drawLine(QPointF(96, 22), QPointF(104, 14));
-    painter.setBrush(QColor(60, 60, 60));
-    painter.drawEllipse(QPointF(44, 66), 5, 5);
-    return picture;
 }
 
 } // namespace
@@ -62,9 +40,7 @@ TQuickCheckForm::TQuickCheckForm(QWidget* owner)
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
-    ui_->BikeImage->setPixmap(BikePicture());
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    ui_->BikeImage->setPixmap(ErgometerPicture());
 
     const std::int32_t variable = Settings::Instance().GetSamplingVariable();
     ui_->VariableLabel->setText(variable == kOneMagnetVariable
@@ -76,6 +52,9 @@ TQuickCheckForm::TQuickCheckForm(QWidget* owner)
     connect(ui_->COMComboBox, &QComboBox::activated, this, &TQuickCheckForm::COMComboBoxChange);
     connect(ui_->CloseButton, &QPushButton::clicked, this, &TQuickCheckForm::CloseButtonClick);
     SearchPorts();
+    FixDialogSize(*this);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 TQuickCheckForm::~TQuickCheckForm()
@@ -113,7 +92,7 @@ void TQuickCheckForm::SearchPorts()
     // the search, so it is kept by name.
     QStringList ports;
     ComPortConnection port;
-    for (int n = 0; n <= kLastPortTried; ++n) {
+    for (int n = Settings::kFirstComPort; n <= Settings::kLastComPort; ++n) {
         const QString name = QString("COM%1").arg(n);
         if (port.Open(name.toStdString()))
             ports << name;

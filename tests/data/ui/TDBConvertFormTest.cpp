@@ -38,6 +38,7 @@ TEST(TDBConvertFormTest, OffersTheDefaultFolderAndKeepsGroupsChecked)
     EXPECT_TRUE(form.WithTests());
     form.show();
     SaveScreenshot(form, "TDBConvertForm");
+    EXPECT_TRUE(KeepsItsSize(form));
 }
 
 TEST(TDBConvertFormTest, ProgressGrowsItsMaximumBeforeThePosition)

@@ -33,3 +33,16 @@ inline QStringList RowTexts(const QAbstractItemView& view)
     }
     return rows;
 }
+
+// Whether a shown window keeps the size its layout gives it when the user
+// drags its border either way, nothing in it squeezed below its least size.
+inline bool KeepsItsSize(QWidget& window)
+{
+    const QSize size = window.size();
+    for (const QSize other : {size + QSize(120, 80), size - QSize(120, 80)}) {
+        window.resize(other);
+        if (window.size() != size)
+            return false;
+    }
+    return size == size.expandedTo(window.minimumSizeHint());
+}

@@ -40,7 +40,8 @@ protected:
     NotificationRecorder notes;
 };
 
-// The last port the quick check tries.
+// Beyond the ports the settings can hold, so that pins cover every name a
+// search might try.
 constexpr int kLastPort = 63;
 
 // One flywheel revolution a second: pulses 57 600 counts apart.
@@ -54,6 +55,9 @@ TEST_F(QuickCheckTest, ShowsTheLiveRateOfTheErgometerOnTheStoredPort)
     Use("[Settings]\nCom=3\nSamplingVariable=2692\n");
     ErgometerSimulator com2(folder.Path(), 2);
     ErgometerSimulator com3(folder.Path(), 3);
+    // A port the settings cannot hold is not offered: chosen, the check
+    // would read the stored port under its name.
+    ErgometerSimulator com30(folder.Path(), 30);
     ErgometerSimulator::PinAbsentPorts(folder.Path(), kLastPort);
     TQuickCheckForm form(nullptr);
 
@@ -68,6 +72,7 @@ TEST_F(QuickCheckTest, ShowsTheLiveRateOfTheErgometerOnTheStoredPort)
     EXPECT_TRUE(RpmBecomes(form, "16"));
     form.show();
     SaveScreenshot(form, "TQuickCheckForm");
+    EXPECT_TRUE(KeepsItsSize(form));
 }
 
 TEST_F(QuickCheckTest, ChoosingAnotherPortStoresItAndReadsThere)

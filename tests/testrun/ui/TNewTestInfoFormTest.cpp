@@ -42,3 +42,10 @@ TEST(TNewTestInfoFormTest, ACharacterOutsideTheCodePageIsRefusedInBothFields)
     EXPECT_EQ(dialog.GetAdditionalInfo(), "Morning");
     EXPECT_EQ(notes.Texts(), (std::vector<std::string>{refused, refused}));
 }
+
+TEST(TNewTestInfoFormTest, KeepsTheSizeOfItsLayout)
+{
+    TNewTestInfoForm dialog;
+    dialog.show();
+    EXPECT_TRUE(KeepsItsSize(dialog));
+}
