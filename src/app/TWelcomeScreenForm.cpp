@@ -19,7 +19,7 @@ TWelcomeScreenForm::TWelcomeScreenForm(QWidget* owner, Settings& settings)
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
     // The link follows its sentence a blank's width on, as in running text.
-    ui_->howLayout->setSpacing(ui_->How1Label->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
+    ui_->How1Label->setContentsMargins(0, 0, ui_->How1Label->fontMetrics().horizontalAdvance(QLatin1Char(' ')), 0);
     ui_->BikeImage->setPixmap(ErgometerPicture());
     ui_->LogoImage->setPixmap(QPixmap(":/KORVELICON.png").scaled(96, 96, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     ui_->KorvelWwwLabel->setText(TAboutBoxForm::kKorvelWww);

@@ -325,8 +325,7 @@ TEST_F(Walk, TheWholeProgramByHand)
     const QString analysis = Await(program, "Korvel Anaerobic Test Analysis - .*");
     ASSERT_FALSE(analysis.isEmpty());
     Shot(analysis, "bout-analysis", "The bout analysis of the new test");
-    X::Close(test);
-    ASSERT_TRUE(program.WaitUntilGone(test));
+    ASSERT_TRUE(program.WaitUntilGone(test)); // Analysis closes it
     X::Click(analysis, 700, 10); // the window is activated
 
     // Printed to a PDF file: Print Setup's file printer, then File > Print.
