@@ -5,6 +5,7 @@
 #include "AnalysisCalculator.h"
 #include "FlywheelInertia.h"
 #include "PulseLogGenerator.h"
+#include "StraightforwardAnalysis.h"
 
 namespace {
 
@@ -61,6 +62,27 @@ void BM_AnalyseSprint(benchmark::State& state)
     AnalyseBouts(state, setup, {PulseLogGenerator(setup).NextBout(plan)});
 }
 BENCHMARK(BM_AnalyseSprint)->Args({1, 30})->Args({6, 30})->Args({1, 120})->Args({6, 120});
+
+// The same sprints analysed the plain way, the yardstick of the calculator's
+// speed: every window summed point by point, every search a scan.
+void BM_AnalyseSprintStraightforward(benchmark::State& state)
+{
+    const SprintSetup setup{1, static_cast<int>(state.range(0))};
+    BoutPlan plan;
+    plan.Duration = static_cast<std::int32_t>(state.range(1));
+    const GeneratedBout b = PulseLogGenerator(setup).NextBout(plan);
+    SetFlywheelInertia(setup.Inertia);
+    for (auto _ : state) {
+        const auto analysis = StraightforwardAnalysis::Analyse(
+            b.Plan.BrakeKg, b.StoredLog, b.PulseRatio, b.Plan.Duration, b.Plan.StartType);
+        if (!analysis) {
+            state.SkipWithError("a generated bout was not analysed");
+            return;
+        }
+        benchmark::DoNotOptimize(analysis->PeakPower);
+    }
+}
+BENCHMARK(BM_AnalyseSprintStraightforward)->Args({1, 30})->Args({6, 30})->Args({1, 120})->Args({6, 120});
 
 // Ten 10-s sprints with 30 s of rest between them.
 void BM_AnalyseTenBoutTest(benchmark::State& state)

@@ -10,7 +10,9 @@
 
 // Turns one stored flywheel pulse log into pedal rate, power and work.
 // Each calculator is analysed once; its owner reads the results through the
-// getters, which hand out copies.
+// getters, which hand out copies. The crank series and the one-second means
+// of the moving average are drawn only by charts and read by no result, so
+// they are formed from the kept pulse lists when asked for.
 class AnalysisCalculator {
 public:
     // Raised by the result getters of a calculator whose analysis did not
@@ -76,26 +78,24 @@ public:
     const PulseLists& GetPulseLists() const { return Pulses; }
 
 private:
-    void ComputeRevolutionSeries(const FlyWheelLog& log);
-    void DecodeLog(const FlyWheelLog& log);
+    class PulseWindows;
+
+    void ComputeRevolutionSeries(const FlyWheelLog& log, bool markSecondValue);
+    void DecodeLog(const FlyWheelLog& log, bool markSecondValue);
     void ComputePulsesPerRevolution();
     void ComputePulseValues();
     void BuildRevolutionSeriesAndWork();
-    bool PulseWindowMeans(std::size_t first, std::size_t last, std::size_t after, double& rate,
-                          double& power) const;
-    void BuildFlywheelSeries(std::vector<double>& rates, std::vector<double>& powers);
+    void BuildFlywheelSeries(const PulseWindows& windows, std::vector<double>& rates,
+                             std::vector<double>& powers);
     void BuildMovingAverageSeries(const std::vector<double>& rates,
                                   const std::vector<double>& powers);
-    void BuildCrankSeries();
-    void ComputeTotalWork();
+    void ComputeTotalWork(const PulseWindows& windows);
     void CheckDone() const;
     void ComputeSecondAverages();
 
     std::vector<SeriesPoint> MovingAverageSeries;
-    std::vector<SeriesPoint> MovingAverageSecondSeries;
     std::vector<SeriesPoint> FlywheelSeries;
     std::vector<SeriesPoint> SecondAverageSeries;
-    std::vector<SeriesPoint> CrankSeries;
     IntervalTable PerSecondTable;
     IntervalTable PerFiveSecondTable;
     std::int32_t LastSecond = 0;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <limits>
-#include <map>
+#include <utility>
 
 #include "CheckedMath.h"
 #include "Exception.h"
@@ -31,51 +31,119 @@ float Mean(float sum, std::int32_t count)
     return CheckedFinite(sum / static_cast<float>(count == 0 ? 1 : count));
 }
 
+struct Sums {
+    float Rate = 0.0f;
+    float Power = 0.0f;
+    std::int32_t RateCount = 0;
+    std::int32_t PowerCount = 0;
+
+    std::pair<float, float> Means() const { return {Mean(Rate, RateCount), Mean(Power, PowerCount)}; }
+};
+
+// The sums of an interval table in a vector indexed by key, in place of a
+// map looked up once per point. Keys of a series mostly rise, so the vector
+// mostly grows at its end.
+class KeyedSums {
+public:
+    Sums& At(std::int32_t key)
+    {
+        if (Slots.empty())
+            Base = key;
+        if (key < Base) {
+            Slots.insert(Slots.begin(), std::size_t(Base - key), Slot{});
+            Base = key;
+        }
+        if (std::size_t(key - Base) >= Slots.size())
+            Slots.resize(std::size_t(key - Base) + 1);
+        Slot& slot = Slots[std::size_t(key - Base)];
+        slot.Used = true;
+        return slot.Value;
+    }
+    const Sums* Find(std::int32_t key) const
+    {
+        if (key < Base || std::size_t(key - Base) >= Slots.size())
+            return nullptr;
+        const Slot& slot = Slots[std::size_t(key - Base)];
+        return slot.Used ? &slot.Value : nullptr;
+    }
+    // The vector ends in used slots at both ends.
+    bool Empty() const { return Slots.empty(); }
+    std::int32_t Smallest() const { return Base; }
+    std::int32_t Largest() const { return Base + std::int32_t(Slots.size()) - 1; }
+    template <typename Visit>
+    void ForEach(Visit visit) const
+    {
+        for (std::size_t i = 0; i < Slots.size(); ++i)
+            if (Slots[i].Used)
+                visit(Base + std::int32_t(i), Slots[i].Value);
+    }
+
+private:
+    struct Slot {
+        Sums Value;
+        bool Used = false;
+    };
+
+    std::int32_t Base = 0;
+    std::vector<Slot> Slots;
+};
+
 } // namespace
 
 std::vector<SeriesPoint> SeriesStatistics::OneSecondMeans(const std::vector<SeriesPoint>& series)
 {
     std::vector<SeriesPoint> means;
+    means.reserve(series.size());
     const auto last = std::find_if(series.rbegin(), series.rend(),
                                    [](const SeriesPoint& p) { return p.Time != 0.0f; });
     if (last == series.rend())
         return means;
     const float end = last->Time;
 
-    // Running sums in double precision: the sum of any stretch of points is
-    // the difference of two of them, so every mean costs one step, not a
-    // second's worth of points. A closing point adds nothing.
-    std::vector<double> rateSums(series.size() + 1, 0.0);
-    std::vector<double> powerSums(series.size() + 1, 0.0);
-    std::vector<std::int32_t> counts(series.size() + 1, 0);
-    for (std::size_t i = 0; i < series.size(); ++i) {
-        const bool closing = IsClosingPoint(series, i);
-        rateSums[i + 1] = rateSums[i] + (closing ? 0.0 : double(series[i].Rpm));
-        powerSums[i + 1] = powerSums[i] + (closing ? 0.0 : double(series[i].Power));
-        counts[i + 1] = counts[i] + (closing ? 0 : 1);
-    }
+    // Running sums in double precision up to the stretch's start and up to
+    // its end: the sum of the stretch is their difference, so every mean costs
+    // one step, not a second's worth of points. A closing point adds nothing.
+    struct RunningSums {
+        double Rate = 0.0;
+        double Power = 0.0;
+        std::int32_t Count = 0;
+
+        void Add(const std::vector<SeriesPoint>& points, std::size_t i)
+        {
+            if (IsClosingPoint(points, i))
+                return;
+            Rate += double(points[i].Rpm);
+            Power += double(points[i].Power);
+            ++Count;
+        }
+    };
+    RunningSums beforeStart;
+    RunningSums beforeStop;
 
     // The stretch of point q runs from q up to the first point later than
     // one second after it. Times rise, so the stretch's end only moves on;
     // should a time ever fall, the end is looked for again from q.
     std::size_t stop = 0;
     float previousEnd = 0.0f;
-    for (std::size_t q = 0; q < series.size(); ++q) {
+    for (std::size_t q = 0; q < series.size(); beforeStart.Add(series, q++)) {
         const float t = series[q].Time;
         if (t <= 0.0f)
             continue;
         const float e = t + 1.0f;
         if (e > end)
             break;
-        if (stop < q || e < previousEnd)
+        if (stop < q || e < previousEnd) {
             stop = q;
-        while (stop < series.size() && series[stop].Time <= e)
-            ++stop;
+            beforeStop = beforeStart;
+        }
+        for (; stop < series.size() && series[stop].Time <= e; ++stop)
+            beforeStop.Add(series, stop);
         previousEnd = e;
-        const std::int32_t count = counts[stop] - counts[q];
+        const std::int32_t count = beforeStop.Count - beforeStart.Count;
         const double n = count == 0 ? 1.0 : double(count);
-        means.push_back({(t + e) * 0.5f, CheckedToFloat(CheckedFinite((rateSums[stop] - rateSums[q]) / n)),
-                         CheckedToFloat(CheckedFinite((powerSums[stop] - powerSums[q]) / n))});
+        means.push_back({(t + e) * 0.5f,
+                         CheckedToFloat(CheckedFinite((beforeStop.Rate - beforeStart.Rate) / n)),
+                         CheckedToFloat(CheckedFinite((beforeStop.Power - beforeStart.Power) / n))});
     }
     return means;
 }
@@ -109,18 +177,11 @@ SeriesStatistics::WindowResults SeriesStatistics::Window(const std::vector<Serie
 IntervalTable SeriesStatistics::PerSecondTable(const std::vector<SeriesPoint>& flywheel,
                                                std::int32_t duration)
 {
-    struct Sums {
-        float Rate = 0.0f;
-        float Power = 0.0f;
-        std::int32_t Count = 0;
-    };
-    std::map<std::int16_t, Sums> sums;
     // Key 0 stands for what came before the first second; it only anchors
     // the filling and is removed at the end.
-    float rateBefore = 0.0f;
-    float powerBefore = 0.0f;
+    KeyedSums sums;
+    Sums before{0.0f, 0.0f, 1, 1};
     bool zeroKeyMade = false;
-
     for (std::size_t i = 0; i < flywheel.size(); ++i) {
         if (IsClosingPoint(flywheel, i))
             continue;
@@ -128,56 +189,53 @@ IntervalTable SeriesStatistics::PerSecondTable(const std::vector<SeriesPoint>& f
         const float shifted = p.Time >= 0.0f ? p.Time + 1.0f : p.Time;
         const std::int16_t key = IntervalKey(CheckedTruncToInt32(shifted));
         if (key == 0) {
-            rateBefore = p.Rpm;
-            powerBefore = p.Power;
+            before = Sums{p.Rpm, p.Power, 1, 1};
             zeroKeyMade = false;
             continue;
         }
         if (key == 1 && !zeroKeyMade) {
-            sums[0] = Sums{rateBefore, powerBefore, 1};
+            sums.At(0) = before;
             zeroKeyMade = true;
         }
-        Sums& s = sums[key];
+        Sums& s = sums.At(key);
         s.Rate += p.Rpm;
         s.Power += p.Power;
-        ++s.Count;
+        ++s.RateCount;
+        ++s.PowerCount;
     }
 
     IntervalTable table;
-    for (const auto& [key, s] : sums)
-        table[key] = {Mean(s.Rate, s.Count), Mean(s.Power, s.Count)};
-    if (table.empty())
+    if (sums.Empty())
         return table;
-
-    const std::int16_t smallest = table.begin()->first;
-    const std::int16_t largest = table.rbegin()->first;
-    for (std::int32_t key = largest - 1; key > smallest; --key) {
-        const auto it = table.find(std::int16_t(key));
-        if (it == table.end() || it->second.first == 0.0f)
-            table[std::int16_t(key)] = {0.0f, 0.0f};
+    // Seconds strictly between the first and the last without a point, or
+    // with a pedal rate of 0, become (0, 0).
+    const std::int32_t smallest = sums.Smallest();
+    const std::int32_t largest = sums.Largest();
+    for (std::int32_t key = smallest + 1; key <= largest; ++key) {
+        const Sums* s = sums.Find(key);
+        const std::pair<float, float> means = s ? s->Means() : std::pair<float, float>{0.0f, 0.0f};
+        const bool filled = key < largest && means.first == 0.0f;
+        if (!(key == largest && largest > duration))
+            table.emplace_hint(table.end(), std::int16_t(key),
+                               filled ? std::pair<float, float>{0.0f, 0.0f} : means);
     }
-    if (largest > duration)
-        table.erase(largest);
-    if (!table.empty())
-        table.erase(table.begin());
     return table;
 }
 
 IntervalTable SeriesStatistics::PerFiveSecondTable(const std::vector<SeriesPoint>& flywheel)
 {
-    struct Sums {
-        float Rate = 0.0f;
-        float Power = 0.0f;
-        std::int32_t RateCount = 0;
-        std::int32_t PowerCount = 0;
-    };
-    std::map<std::int16_t, Sums> sums;
+    KeyedSums sums;
     for (std::size_t i = 0; i < flywheel.size(); ++i) {
         if (IsClosingPoint(flywheel, i))
             continue;
         const SeriesPoint& p = flywheel[i];
-        const long double fifths = 0.2L * static_cast<long double>(p.Time);
-        Sums& s = sums[IntervalKey(5 * std::int64_t(CheckedTruncToInt32(fifths)) + 5)];
+        // Stored results truncate 0.2 × t in extended precision. For a single-
+        // precision t, t / 5 in double is either a whole number exactly or
+        // further from one than either rounding reaches, so it truncates the
+        // same (checked for every float of either sign below 40 000 s, beyond
+        // any key the table holds) without the slow extended-precision steps.
+        const double fifths = static_cast<double>(p.Time) / 5.0;
+        Sums& s = sums.At(IntervalKey(5 * std::int64_t(CheckedTruncToInt32(fifths)) + 5));
         s.Rate += p.Rpm;
         ++s.RateCount;
         // The first point of a one-magnet series carries a rate but no power
@@ -189,7 +247,8 @@ IntervalTable SeriesStatistics::PerFiveSecondTable(const std::vector<SeriesPoint
     }
 
     IntervalTable table;
-    for (const auto& [key, s] : sums)
-        table[key] = {Mean(s.Rate, s.RateCount), Mean(s.Power, s.PowerCount)};
+    sums.ForEach([&table](std::int32_t key, const Sums& s) {
+        table.emplace_hint(table.end(), std::int16_t(key), s.Means());
+    });
     return table;
 }

@@ -138,12 +138,19 @@ TEST_F(PhysicalAgreementTest, BinarySearchFindsWhatTheScanFinds)
                 const auto& mid = pulses.MidTime;
                 const MidTimeIndex index(mid, mid.size() - (pulses.HasClosingEntry ? 1 : 0));
                 ASSERT_TRUE(index.IsSorted());
+                std::size_t below = 0;
+                std::size_t above = 0;
                 for (const double m : mid) {
                     for (const double x : {m - 0.5, m, m + 0.5}) {
                         ASSERT_EQ(index.LargestNotAbove(x), index.LargestNotAboveByScan(x))
                             << "x " << x << ", magnets " << magnets << ", start type "
                             << startType << ", seed " << seed;
                     }
+                    // The closing entry's 0 is no bound of a rising run.
+                    if (m == 0.0 && pulses.HasClosingEntry)
+                        continue;
+                    ASSERT_EQ(index.LargestNotAbove(m - 0.5, below), index.LargestNotAboveByScan(m - 0.5));
+                    ASSERT_EQ(index.LargestNotAbove(m + 0.5, above), index.LargestNotAboveByScan(m + 0.5));
                 }
             }
         }
@@ -161,14 +168,20 @@ TEST(MidTimeIndexTest, UnsortedMidTimesAreScanned)
         double x;
         std::size_t position;
     } cases[] = {{-1.0, 0}, {0.0, 0}, {0.5, 1}, {0.7, 3}, {0.9, 4}, {2.0, 6}};
-    for (const auto& c : cases)
+    std::size_t unsortedCursor = 0;
+    for (const auto& c : cases) {
         EXPECT_EQ(index.LargestNotAbove(c.x), c.position) << c.x;
+        EXPECT_EQ(index.LargestNotAbove(c.x, unsortedCursor), c.position) << c.x;
+    }
 
     const std::vector<double> sorted{0.0, 0.0, 0.3, 0.3, 0.8};
     const MidTimeIndex sortedIndex(sorted, 4); // the last value takes no part
     EXPECT_TRUE(sortedIndex.IsSorted());
-    for (const double x : {-0.1, 0.0, 0.2, 0.3, 0.9})
+    std::size_t cursor = 0;
+    for (const double x : {-0.1, 0.0, 0.2, 0.3, 0.9}) {
         EXPECT_EQ(sortedIndex.LargestNotAbove(x), sortedIndex.LargestNotAboveByScan(x)) << x;
+        EXPECT_EQ(sortedIndex.LargestNotAbove(x, cursor), sortedIndex.LargestNotAboveByScan(x)) << x;
+    }
     EXPECT_EQ(sortedIndex.LargestNotAbove(0.9), 3u);
 }
 
