@@ -38,6 +38,7 @@ void CQelBDataManager::Reload()
 {
     // Nothing may keep pointing into the protocols and persons being replaced.
     tests_.clear();
+    otherTests_.reset();
     versionCtrl_.reset();
     testrefCtrl_.reset();
     testCtrl_.reset();
@@ -102,7 +103,18 @@ void CQelBDataManager::LoadAllTests()
         for (CQelPerson* person = group->GetFirstPerson(); person != nullptr; person = group->GetNextPerson())
             persons.try_emplace(person->GetID(), person);
     }
-    Require(testCtrl_).LoadAllTests(persons, tests_, protocols_);
+    std::int32_t rows = 0;
+    otherTests_.reset();
+    if (Require(testCtrl_).LoadAllTests(persons, tests_, protocols_, rows) == 1)
+        otherTests_ = rows - CachedTests();
+}
+
+std::int32_t CQelBDataManager::CachedTests() const
+{
+    std::size_t count = 0;
+    for (const auto& [person, tests] : tests_)
+        count += tests.size();
+    return static_cast<std::int32_t>(count);
 }
 
 bool CQelBDataManager::CanRemovePerson(CQelPerson& person)
@@ -141,9 +153,13 @@ void CQelBDataManager::ForgetRolledBack(CQelTest& test)
     tests.remove_if([&test](const CQelTest& cached) { return &cached == &test; });
 }
 
+// The cache holds every test of a known person and follows this program's
+// own changes; other programs' changes reach it with the next reload.
 std::int32_t CQelBDataManager::CountTests()
 {
-    return Require(testCtrl_).CountTests();
+    if (!otherTests_)
+        return Require(testCtrl_).CountTests();
+    return *otherTests_ + CachedTests();
 }
 
 std::list<CQelTest>& CQelBDataManager::GetTests(CQelPerson& person)

@@ -116,6 +116,8 @@ private:
     void RegisterSoftware();
     void UpgradeColumns();
     void LoadAllTests();
+    // The number of tests in the cache.
+    std::int32_t CachedTests() const;
     int Execute(const char* sql);
 
     std::unique_ptr<CQelVersionDataCtrl> versionCtrl_;
@@ -126,6 +128,9 @@ private:
     std::unique_ptr<CQelProtocolDataCtrl> protocolCtrl_;
     std::unique_ptr<CQelBoutDataCtrl> boutCtrl_;
     PersonTests tests_;
+    // Stored tests of no loaded person, as the last full load found them;
+    // nothing when that load failed.
+    std::optional<std::int32_t> otherTests_;
     std::list<CQelTestSetup> testSetups_;
     std::list<CQelProtocol> protocols_;
 };

@@ -1,6 +1,10 @@
 #include "CQelTestDataCtrl.h"
 
+#include <algorithm>
+#include <iterator>
+#include <tuple>
 #include <unordered_map>
+#include <vector>
 
 #include "DateTime.h"
 #include "QelSchema.h"
@@ -65,6 +69,28 @@ void ReadTest(const SqliteStatement& row, CQelTest& test, const ProtocolsByID& p
     test.SetHeartRateLog(ColumnLog(row, 10));
     const std::int32_t magnets = row.ColumnInt(13);
     test.SetSamplingMagnets(magnets == 1 ? kOneMagnetSampling : magnets);
+}
+
+// The order of ORDER BY Name, ID: NULL first, then numbers by value, then
+// text and then blobs by their stored bytes (the binary collation), ties by
+// ID. Read before any other access to the name converts its type.
+using StoredNameKey = std::tuple<int, double, std::string, std::int32_t>;
+
+StoredNameKey NameKey(const SqliteStatement& row)
+{
+    constexpr int kNameColumn = 3;
+    switch (row.ColumnType(kNameColumn)) {
+    case SqliteStatement::ColumnKind::Null:
+        return {0, 0.0, {}, row.ColumnInt(0)};
+    case SqliteStatement::ColumnKind::Number:
+        return {1, row.ColumnDouble(kNameColumn), {}, row.ColumnInt(0)};
+    case SqliteStatement::ColumnKind::Text:
+        return {2, 0.0, row.ColumnUtf8(kNameColumn), row.ColumnInt(0)};
+    case SqliteStatement::ColumnKind::Blob:
+        break;
+    }
+    const std::vector<unsigned char> bytes = row.ColumnBlob(kNameColumn);
+    return {3, 0.0, std::string(bytes.begin(), bytes.end()), row.ColumnInt(0)};
 }
 
 std::int32_t Count(CaQelDatabase& database, const char* sql, const StatementBinder& bind)
@@ -133,20 +159,40 @@ int CQelTestDataCtrl::LoadPersonTests(CQelPerson& person, PersonTests& tests, st
 }
 
 int CQelTestDataCtrl::LoadAllTests(const std::unordered_map<std::int32_t, CQelPerson*>& persons, PersonTests& tests,
-                                   std::list<CQelProtocol>& protocols)
+                                   std::list<CQelProtocol>& protocols, std::int32_t& rows)
 {
     const ProtocolsByID byID = IndexProtocols(protocols);
-    PersonTests loaded;
-    // Sorting the whole table once keeps each person's tests in name order.
-    const bool ran = ReadRows(database_, "Select * FROM KorvelQVXTests ORDER BY Name ASC, ID ASC", BindNothing,
-                              [&](const SqliteStatement& row) {
-                                  const auto person = persons.find(row.ColumnInt(kPersonIDColumn));
-                                  if (person != persons.end())
-                                      ReadTest(row, loaded[person->second].emplace_back(person->second), byID);
-                              });
+    // Read in stored order: the file sorting whole rows with their logs by
+    // name would spill them to temporary files. Each person's few tests are
+    // put in that order afterwards.
+    struct PersonRows {
+        std::list<CQelTest> Tests;
+        std::vector<std::pair<StoredNameKey, std::list<CQelTest>::iterator>> Order;
+    };
+    std::unordered_map<CQelPerson*, PersonRows> rowsOf;
+    std::int32_t read = 0;
+    const bool ran = ReadRows(database_, "Select * FROM KorvelQVXTests", BindNothing, [&](const SqliteStatement& row) {
+        ++read;
+        const auto person = persons.find(row.ColumnInt(kPersonIDColumn));
+        if (person == persons.end())
+            return;
+        StoredNameKey key = NameKey(row);
+        PersonRows& own = rowsOf[person->second];
+        ReadTest(row, own.Tests.emplace_back(person->second), byID);
+        own.Order.emplace_back(std::move(key), std::prev(own.Tests.end()));
+    });
     if (!ran)
         return 0;
+    PersonTests loaded;
+    for (auto& [person, own] : rowsOf) {
+        std::sort(own.Order.begin(), own.Order.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::list<CQelTest>& sorted = loaded[person];
+        for (const auto& entry : own.Order)
+            sorted.splice(sorted.end(), own.Tests, entry.second);
+    }
     tests.swap(loaded);
+    rows = read;
     return 1;
 }
 

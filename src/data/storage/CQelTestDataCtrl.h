@@ -43,9 +43,10 @@ public:
     // Every person's tests in one pass over the table (it has no index on
     // PersonID): each person of persons (by ID) gets the list that
     // LoadPersonTests would give it. Replaces tests only when the whole table
-    // was read. 1, or 0 on failure.
+    // was read, and then sets rows to the number of rows, those of persons not
+    // given included. 1, or 0 on failure.
     int LoadAllTests(const std::unordered_map<std::int32_t, CQelPerson*>& persons, PersonTests& tests,
-                     std::list<CQelProtocol>& protocols);
+                     std::list<CQelProtocol>& protocols, std::int32_t& rows);
     // Deletes every stored test of the person, cached or not.
     bool DeletePersonTests(std::int32_t personID);
     std::int32_t CountTests();

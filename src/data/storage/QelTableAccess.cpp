@@ -120,7 +120,7 @@ int AddColumnIfMissing(CaQelDatabase& database, const std::string& table, const 
 
 std::vector<std::int32_t> ColumnLog(const SqliteStatement& row, int column)
 {
-    const std::vector<unsigned char> blob = row.ColumnBlob(column);
+    const std::span<const unsigned char> blob = row.ColumnBlobBytes(column);
     return DecodeLog(blob.data(), blob.size());
 }
 

@@ -127,6 +127,20 @@ bool SqliteStatement::ColumnIsNull(int column) const
     return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
 
+SqliteStatement::ColumnKind SqliteStatement::ColumnType(int column) const
+{
+    switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_NULL:
+        return ColumnKind::Null;
+    case SQLITE_TEXT:
+        return ColumnKind::Text;
+    case SQLITE_BLOB:
+        return ColumnKind::Blob;
+    default:
+        return ColumnKind::Number;
+    }
+}
+
 std::int64_t SqliteStatement::ColumnInt64(int column) const
 {
     return sqlite3_column_int64(stmt_, column);
@@ -159,9 +173,16 @@ std::string SqliteStatement::ColumnUtf8(int column) const
 
 std::vector<unsigned char> SqliteStatement::ColumnBlob(int column) const
 {
+    const std::span<const unsigned char> bytes = ColumnBlobBytes(column);
+    return {bytes.begin(), bytes.end()};
+}
+
+std::span<const unsigned char> SqliteStatement::ColumnBlobBytes(int column) const
+{
     const auto* data = static_cast<const unsigned char*>(sqlite3_column_blob(stmt_, column));
     const int bytes = sqlite3_column_bytes(stmt_, column);
-    return data ? std::vector<unsigned char>(data, data + bytes) : std::vector<unsigned char>();
+    return data ? std::span<const unsigned char>(data, static_cast<std::size_t>(bytes))
+                : std::span<const unsigned char>();
 }
 
 std::string QuoteIdentifier(std::string_view name)

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,10 @@ public:
     void ShowError() const;
 
     bool ColumnIsNull(int column) const;
+    // The storage class of the column's value; valid until the value is read
+    // in another form.
+    enum class ColumnKind { Null, Number, Text, Blob };
+    ColumnKind ColumnType(int column) const;
     std::int64_t ColumnInt64(int column) const;
     // Values beyond the 32-bit range are clamped to it.
     std::int32_t ColumnInt(int column) const;
@@ -61,6 +66,9 @@ public:
     // A text of the engine's own (pragma answers, schema texts).
     std::string ColumnUtf8(int column) const;
     std::vector<unsigned char> ColumnBlob(int column) const;
+    // The column's bytes where the engine keeps them, valid until the next
+    // step or another read of the column.
+    std::span<const unsigned char> ColumnBlobBytes(int column) const;
 
 private:
     bool CanBind() const;

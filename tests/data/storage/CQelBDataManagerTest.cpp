@@ -196,6 +196,45 @@ TEST_F(CQelBDataManagerTest, LoadsEveryTableInOnePassInTheOrderOfNames)
     EXPECT_EQ(manager->CountTests(), 6);
 }
 
+// The tests are read in stored order and sorted by the program; the file's
+// own ORDER BY Name, ID is the order they must come in.
+TEST_F(CQelBDataManagerTest, EachPersonsTestsComeInTheOrderTheFileSortsNames)
+{
+    file.Exec("INSERT INTO Groups (ID, Name) VALUES (1, 'Club');"
+              "INSERT INTO Persons (ID, LastName, GroupID) VALUES (1, 'Moss', 1), (2, 'Berg', 1);"
+              "INSERT INTO KorvelQVXTests (ID, PersonID, Name) VALUES"
+              " (1, 1, 'b'), (2, 1, 'B'), (3, 1, NULL), (4, 1, ''), (5, 1, 'b'), (6, 1, 'ab'),"
+              " (7, 1, 'a'), (8, 1, CAST(x'C4' AS TEXT)), (9, 1, 'Z'), (10, 1, 'a b'), (11, 1, 10), (12, 1, 9),"
+              " (13, 2, 'y'), (14, 1, x'41'), (15, 1, NULL), (16, 1, 'é'), (17, 1, 'e');");
+    Restart();
+
+    std::string loaded;
+    CQelGroup* group = manager->GetFirstGroup();
+    ASSERT_NE(group, nullptr);
+    for (CQelPerson* person = group->GetFirstPerson(); person != nullptr; person = group->GetNextPerson()) {
+        for (const CQelTest& test : manager->GetTests(*person))
+            loaded += (loaded.empty() ? "" : ",") + std::to_string(test.GetID());
+    }
+    EXPECT_EQ(loaded, file.QueryText("SELECT group_concat(ID) FROM (SELECT t.ID FROM KorvelQVXTests t"
+                                     " JOIN Persons p ON p.ID = t.PersonID ORDER BY p.LastName, t.Name, t.ID)"));
+}
+
+// The count comes from the cache, which follows this program's own changes.
+TEST_F(CQelBDataManagerTest, TestCountFollowsAddsAndDeletesAndKeepsOtherPersonsTests)
+{
+    file.Exec("INSERT INTO KorvelQVXTests (ID, PersonID, Name) VALUES (1, 77, 'orphan');");
+    Restart();
+    CQelPerson* person = AddPerson(*AddGroup("Club"), "Moss");
+    CQelTest* first = AddTest(*person, "a", 1);
+    AddTest(*person, "b");
+    EXPECT_EQ(manager->CountTests(), 3);
+    ASSERT_TRUE(manager->DeleteTest(*first));
+    EXPECT_EQ(manager->CountTests(), 2);
+    ASSERT_TRUE(manager->RemovePerson(*person));
+    EXPECT_EQ(manager->CountTests(), Count("KorvelQVXTests"));
+    EXPECT_EQ(manager->CountTests(), 1);
+}
+
 TEST_F(CQelBDataManagerTest, FailedInsertsCacheNothing)
 {
     CQelGroup* group = AddGroup("Club");
