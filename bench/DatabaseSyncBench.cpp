@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -25,18 +26,23 @@ std::unique_ptr<CQelBDataManager> Open(const std::filesystem::path& file)
     return std::make_unique<CQelBDataManager>(std::move(database));
 }
 
-// 1 000 persons with 10 000 tests of one bout, written once for every run
-// into a temporary folder that goes at exit with the target beside it.
+// Persons with 10 tests of one bout each, written once for every run into
+// a temporary folder that goes at exit with the targets beside it.
 class SourceFile {
 public:
-    static const std::filesystem::path& Path()
+    static const std::filesystem::path& Path(int persons)
     {
-        static SourceFile file;
-        return file.path_;
+        static std::map<int, std::unique_ptr<SourceFile>> files;
+        std::unique_ptr<SourceFile>& file = files[persons];
+        if (!file)
+            file.reset(new SourceFile(persons));
+        return file->path_;
     }
 
+    ~SourceFile() { std::filesystem::remove_all(folder_); }
+
 private:
-    SourceFile()
+    explicit SourceFile(int persons)
     {
         folder_ = GeneratedDatabase::MakeTemporaryFolder("korvel-sync-bench");
         path_ = folder_ / "source.s3db";
@@ -49,9 +55,9 @@ private:
             CQelGroup group;
             group.SetName("Group " + std::to_string(g));
             CQelGroup* stored = manager->AddGroup(group);
-            for (int p = 0; p < kPersons / kGroups; ++p) {
+            for (int p = 0; p < persons / kGroups; ++p) {
                 CQelPerson person(stored);
-                person.SetLastName("Person " + std::to_string(g * 100 + p));
+                person.SetLastName("Person " + std::to_string(g * persons / kGroups + p));
                 CQelPerson* added = manager->AddPerson(person);
                 for (int t = 0; t < kTestsPerPerson; ++t) {
                     CQelTest test(added);
@@ -65,34 +71,36 @@ private:
         }
         sqlite3_exec(manager->GetDatabase()->GetHandle(), "COMMIT", nullptr, nullptr, nullptr);
     }
-    ~SourceFile() { std::filesystem::remove_all(folder_); }
 
     std::filesystem::path folder_;
     std::filesystem::path path_;
 };
 
-const std::filesystem::path& Source()
+const std::filesystem::path& Source(int persons = kPersons)
 {
-    return SourceFile::Path();
+    return SourceFile::Path(persons);
 }
 
-std::filesystem::path Target()
+std::filesystem::path Target(int persons = kPersons)
 {
-    return Source().parent_path() / "target.s3db";
+    return Source(persons).parent_path() / "target.s3db";
 }
 
+// The argument is the number of persons, ten tests each.
 void BM_SynchronizeIntoAnEmptyFile(benchmark::State& state)
 {
+    const int persons = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        std::filesystem::remove(Target());
-        auto source = Open(Source());
-        auto target = Open(Target());
+        std::filesystem::remove(Target(persons));
+        auto source = Open(Source(persons));
+        auto target = Open(Target(persons));
         state.ResumeTiming();
         DatabaseSync::Copy(*source, *target, [](int, int, int, int) {});
     }
 }
-BENCHMARK(BM_SynchronizeIntoAnEmptyFile)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SynchronizeIntoAnEmptyFile)->Unit(benchmark::kMillisecond)->Iterations(1)
+    ->Arg(kPersons / 10)->Arg(kPersons)->Arg(kPersons * 3);
 
 void BM_SynchronizeWithNothingToDo(benchmark::State& state)
 {

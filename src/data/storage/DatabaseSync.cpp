@@ -83,56 +83,61 @@ ProtocolMap CopyProtocols(CQelBDataManager& sender, CQelBDataManager& receiver)
     return map;
 }
 
-// Copies of the sender's tests with their bouts, read for a block of
-// persons at a time: the bouts table has no index on TestID, so every read
-// is a pass over the whole table. The sender's cached tests stay as they were.
+// Copies of the sender's tests with their bouts, read for the whole run in
+// one pass when the first is asked for: the bouts table has no index on
+// TestID, so every read is a pass over the whole table. The sender's cached
+// tests stay as they were.
 class SenderTests {
 public:
-    SenderTests(CQelBDataManager& sender, const std::vector<CQelPerson*>& persons)
-        : sender_(sender), persons_(persons)
-    {
-    }
+    explicit SenderTests(CQelBDataManager& sender) : sender_(sender) {}
 
-    // The test of persons[person] with its bouts.
-    CQelTest WithBouts(std::size_t person, const CQelTest& test)
+    // A copy of the test, one of the sender's cached tests, with its bouts;
+    // each is handed out once, and its memory goes with it.
+    CQelTest TakeWithBouts(const CQelTest& test)
     {
-        auto found = loaded_.find(&test);
-        if (found == loaded_.end()) {
-            LoadFrom(person);
-            found = loaded_.find(&test);
+        if (!loaded_)
+            LoadAll();
+        const auto found = copies_.find(&test);
+        if (found == copies_.end()) {
+            // Not cached when the pass ran: read alone.
+            CQelTest copy = test;
+            sender_.LoadBouts(copy);
+            return copy;
         }
-        return found->second;
+        CQelTest copy = std::move(found->second);
+        copies_.erase(found);
+        return copy;
     }
 
 private:
-    static constexpr std::size_t kBlockTests = 500;
-
-    void LoadFrom(std::size_t person)
+    void LoadAll()
     {
-        loaded_.clear();
-        std::vector<CQelTest*> block;
-        for (; person < persons_.size() && block.size() < kBlockTests; ++person) {
-            for (const CQelTest& test : sender_.GetTests(*persons_[person]))
-                block.push_back(&loaded_.try_emplace(&test, test).first->second);
+        std::vector<CQelTest*> all;
+        for (CQelGroup& group : sender_.GetGroups()) {
+            for (CQelPerson* person = group.GetFirstPerson(); person != nullptr; person = group.GetNextPerson()) {
+                for (const CQelTest& test : sender_.GetTests(*person))
+                    all.push_back(&copies_.try_emplace(&test, test).first->second);
+            }
         }
-        sender_.LoadBouts(block);
+        sender_.LoadBouts(all);
+        loaded_ = true;
     }
 
     CQelBDataManager& sender_;
-    const std::vector<CQelPerson*>& persons_;
-    std::unordered_map<const CQelTest*, CQelTest> loaded_;
+    std::unordered_map<const CQelTest*, CQelTest> copies_;
+    bool loaded_ = false;
 };
 
 // A test is there already when the receiver has a row of the person with
 // its Created, Supervisor and AdditionalInfo; stored holds those of every
 // receiving row, read once, and gains each test copied.
-void CopyTests(CQelBDataManager& sender, SenderTests& tests, std::size_t person, CQelPerson& from,
-               CQelBDataManager& receiver, CQelPerson& to, const ProtocolMap& protocols, StoredTestKeys& stored)
+void CopyTests(CQelBDataManager& sender, SenderTests& tests, CQelPerson& from, CQelBDataManager& receiver,
+               CQelPerson& to, const ProtocolMap& protocols, StoredTestKeys& stored)
 {
     for (const CQelTest& test : sender.GetTests(from)) {
         if (stored.contains(CQelTestDataCtrl::KeyOf(test, to.GetID())))
             continue;
-        CQelTest copy = tests.WithBouts(person, test);
+        CQelTest copy = tests.TakeWithBouts(test);
         copy.SetPerson(&to);
         const auto protocol = protocols.find(test.GetProtocol());
         copy.SetProtocol(protocol == protocols.end() ? nullptr : protocol->second);
@@ -194,6 +199,7 @@ void DatabaseSync::Copy(CQelBDataManager& sender, CQelBDataManager& receiver, co
     const ProtocolMap protocols = CopyProtocols(sender, receiver);
     StoredTestKeys stored = Present(receiver.ReadTestKeys());
 
+    SenderTests tests(sender);
     std::list<CQelGroup>& groups = sender.GetGroups();
     const int groupCount = static_cast<int>(groups.size());
     int g = 0;
@@ -205,13 +211,12 @@ void DatabaseSync::Copy(CQelBDataManager& sender, CQelBDataManager& receiver, co
         for (CQelPerson* person = group.GetFirstPerson(); person != nullptr; person = group.GetNextPerson())
             persons.push_back(person);
         const int personCount = static_cast<int>(persons.size());
-        SenderTests tests(sender, persons);
         for (int p = 0; p < personCount; ++p) {
             progress(g, groupCount, p + 1, personCount);
             CQelPerson& from = *persons[static_cast<std::size_t>(p)];
             CQelPerson& to = ReceivingPerson(receiver, target, from);
             AddDefaultSettings(receiver, to);
-            CopyTests(sender, tests, static_cast<std::size_t>(p), from, receiver, to, protocols, stored);
+            CopyTests(sender, tests, from, receiver, to, protocols, stored);
         }
     }
 
