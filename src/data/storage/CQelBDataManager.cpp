@@ -337,9 +337,9 @@ std::optional<bool> CQelBDataManager::FindTestSetup(const CQelTestSetup& setup)
     return Require(testSetupCtrl_).FindSetup(setup);
 }
 
-std::optional<bool> CQelBDataManager::FindTestSettings(const CQelTestSettings& settings)
+std::optional<bool> CQelBDataManager::FindTestSettingsOf(const CQelPerson& person)
 {
-    return Require(testSettingsCtrl_).FindSettings(settings);
+    return Require(testSettingsCtrl_).FindPersonRow(person.GetID());
 }
 
 int CQelBDataManager::BeginTransaction()

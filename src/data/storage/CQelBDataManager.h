@@ -100,7 +100,8 @@ public:
     std::optional<StoredTestKeys> ReadTestKeys();
     std::optional<bool> FindProtocol(const CQelProtocol& protocol);
     std::optional<bool> FindTestSetup(const CQelTestSetup& setup);
-    std::optional<bool> FindTestSettings(const CQelTestSettings& settings);
+    // Whether the person has a test-settings row, whatever it holds.
+    std::optional<bool> FindTestSettingsOf(const CQelPerson& person);
 
     // The engine's result code (0 on success).
     int BeginTransaction();

@@ -25,8 +25,7 @@ bool CQelTestSettingsDataCtrl::Insert(CQelTestSettings& settings)
 {
     // A second row for the person is a key conflict that callers expect and
     // need not hear about.
-    if (!HasPerson(settings) || HasRow(database_, "Select * FROM KorvelQVXTestSettings WHERE PersonID = ?",
-                                       [&](SqliteStatement& statement) { statement.BindInt(PersonID(settings)); }))
+    if (!HasPerson(settings) || FindPersonRow(PersonID(settings)).value_or(false))
         return false;
     return Write(database_,
                  "INSERT INTO KorvelQVXTestSettings (PersonID, SeatHeight, TestTime, BrakeWeight, PersonWeight, "
@@ -100,6 +99,12 @@ std::optional<bool> CQelTestSettingsDataCtrl::FindSettings(const CQelTestSetting
                           .BindInt(settings.GetTestTime())
                           .BindInt(settings.GetSeatHeight());
                   });
+}
+
+std::optional<bool> CQelTestSettingsDataCtrl::FindPersonRow(std::int32_t personID)
+{
+    return FindRow(database_, "Select * FROM KorvelQVXTestSettings WHERE PersonID = ?",
+                   [&](SqliteStatement& statement) { statement.BindInt(personID); });
 }
 
 int CQelTestSettingsDataCtrl::AddColumnIfMissing(const std::string& column, const std::string& type)

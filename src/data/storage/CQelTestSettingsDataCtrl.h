@@ -23,6 +23,8 @@ public:
     bool SettingsExist(const CQelTestSettings& settings);
     // Nothing when the query failed.
     std::optional<bool> FindSettings(const CQelTestSettings& settings);
+    // Whether the person has a row; nothing when the query failed.
+    std::optional<bool> FindPersonRow(std::int32_t personID);
     int AddColumnIfMissing(const std::string& column, const std::string& type);
     bool CreateTable();
 };

@@ -171,13 +171,15 @@ CQelPerson& ReceivingPerson(CQelBDataManager& receiver, CQelGroup& group, const 
 }
 
 // A person without a test-settings row on the receiving side gets one of
-// default values; the sender's settings are never copied.
+// default values; the sender's settings are never copied. A row the person
+// has already stays as it is, whatever it holds (zeros, NULLs): a person
+// has only one.
 void AddDefaultSettings(CQelBDataManager& receiver, CQelPerson& person)
 {
+    if (Present(receiver.FindTestSettingsOf(person)))
+        return;
     CQelTestSettings settings(&person);
-    receiver.LoadTestSettings(settings);
-    if (settings.GetSeatHeight() == 0 && settings.GetTestTime() == 0 &&
-        !Present(receiver.FindTestSettings(settings)) && !receiver.AddTestSettings(settings))
+    if (!receiver.AddTestSettings(settings))
         throw Exception("The receiving database refused a test-settings row.");
 }
 

@@ -13,7 +13,6 @@
 #include "DatabaseSync.h"
 #include "DatabaseFileDialog.h"
 #include "DateTime.h"
-#include "Exception.h"
 #include "Settings.h"
 #include "StringTable.h"
 #include "UserNotification.h"
@@ -27,9 +26,19 @@ constexpr int kGroupsText = 7040;
 constexpr int kPersonsText = 7041;
 constexpr int kRecentTargets = 5;
 
+// Sorts by text, letters A to Z in either case, as the browser does.
+class TreeItem : public QStandardItem {
+public:
+    using QStandardItem::QStandardItem;
+    bool operator<(const QStandardItem& other) const override
+    {
+        return text().compare(other.text(), Qt::CaseInsensitive) < 0;
+    }
+};
+
 QStandardItem* Item(const std::string& text)
 {
-    auto* item = new QStandardItem(QString::fromStdString(text));
+    auto* item = new TreeItem(QString::fromStdString(text));
     item->setEditable(false);
     return item;
 }
@@ -197,6 +206,33 @@ void TSyncForm::Copy(CQelBDataManager& sender, CQelBDataManager& receiver)
     });
 }
 
+bool TSyncForm::CopyDirections(Run run) noexcept
+{
+    try {
+        if (!target_)
+            return false;
+        if (run != Run::Export)
+            Copy(*target_, current_);
+        if (run != Run::Import)
+            Copy(current_, *target_);
+        target_->SetDatabase(*target_->GetDatabase());
+        return true;
+    } catch (...) {
+        // Whatever broke the run (a refused write, memory, the library), the
+        // transaction is closed by now; the target's cache may hold IDs taken
+        // over from the other side and is read again from its file.
+    }
+    try {
+        if (target_)
+            target_->SetDatabase(*target_->GetDatabase());
+    } catch (...) {
+        // Half read: no run may work on it.
+        target_.reset();
+        targetPath_.clear();
+    }
+    return false;
+}
+
 void TSyncForm::RunDirections(Run run)
 {
     if (running_)
@@ -204,28 +240,15 @@ void TSyncForm::RunDirections(Run run)
     running_ = true;
     SetControlsEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        if (!target_)
-            throw Exception("No target database is open.");
-        if (run != Run::Export)
-            Copy(*target_, current_);
-        if (run != Run::Import)
-            Copy(current_, *target_);
-        target_->SetDatabase(*target_->GetDatabase());
-    } catch (const Exception&) {
-        if (target_)
-            target_->SetDatabase(*target_->GetDatabase());
-        QApplication::restoreOverrideCursor();
-        ui_->AnimationPanel->hide();
-        ShowMessage(run == Run::Import   ? "Error while importing!"
-                    : run == Run::Export ? "Error while exporting!"
-                                         : "Error while synchronizing!");
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
+    const bool copied = CopyDirections(run);
     ui_->AnimationPanel->hide();
     QApplication::restoreOverrideCursor();
     running_ = false;
     SetControlsEnabled(true);
+    if (!copied)
+        ShowMessage(run == Run::Import   ? "Error while importing!"
+                    : run == Run::Export ? "Error while exporting!"
+                                         : "Error while synchronizing!");
     FillTree();
     accept();
 }

@@ -28,8 +28,9 @@ public:
     CQelBDataManager* Target() const { return target_.get(); }
     bool IsRunning() const { return running_; }
 
-    // Opens the path as the target; a path in a missing folder, or a file
-    // that is not a database, keeps the target as it was.
+    // Opens the path as the target. A path in a missing folder keeps the
+    // target as it was; a file that cannot be opened as a database leaves
+    // none, so that no run goes to a file other than the one chosen.
     void OpenTarget(const QString& path);
     // A browsed file: the newest of at most five recent targets, selected
     // and opened.
@@ -51,6 +52,9 @@ private slots:
 private:
     enum class Run { Import, Export, Synchronize };
     void RunDirections(Run run);
+    // The run's directions and the target read again; false when anything
+    // failed.
+    bool CopyDirections(Run run) noexcept;
     void Copy(CQelBDataManager& sender, CQelBDataManager& receiver);
     void FillTree();
     void SetControlsEnabled(bool enabled);

@@ -162,3 +162,39 @@ TEST_F(DatabaseSyncTest, ARunThatFailsHalfWayLeavesTheReceiverByteForByte)
     EXPECT_TRUE(b.Folder().Read("b.s3db") == bytes) << "the receiving file changed";
     EXPECT_FALSE(std::filesystem::exists(b.Path().string() + "-journal"));
 }
+
+// Rows that other programs and older files leave: zeros beside a brake
+// weight, NULLs. The receiver keeps its row as it is, and X's tests arrive.
+TEST_F(DatabaseSyncTest, AReceiverWithAnyTestSettingsRowForThePersonStillTakesItsTests)
+{
+    const char* const rows[] = {"0, 0, 7, 65.5, 0", "NULL, NULL, NULL, NULL, NULL", "0, NULL, 0, 72.5, 1",
+                                "0, 0, 0, 0, 1"};
+    for (const char* row : rows) {
+        SqliteTestFile receiving("r.s3db");
+        {
+            auto receiver = OpenManager(receiving);
+            CQelGroup group;
+            group.SetName("G");
+            group.SetContactLastName("Berg");
+            CQelPerson person(receiver->AddGroup(group));
+            person.SetFirstName("X");
+            person.SetLastName("Ray");
+            person.SetSex("M");
+            person.SetDateOfBirth(31000);
+            const CQelPerson* x = receiver->AddPerson(person);
+            receiving.Exec("INSERT INTO KorvelQVXTestSettings VALUES (" + std::to_string(x->GetID()) + ", " + row +
+                           ")");
+        }
+        const std::string settings = "SELECT quote(SeatHeight) || '/' || quote(TestTime) || '/' || "
+                                     "quote(BrakeWeight) || '/' || quote(PersonWeight) || '/' || quote(StartFoot) "
+                                     "FROM KorvelQVXTestSettings";
+        const std::string before = receiving.QueryText(settings);
+        auto sender = OpenManager(a);
+        auto receiver = OpenManager(receiving);
+        EXPECT_NO_THROW(DatabaseSync::Copy(*sender, *receiver, [](int, int, int, int) {})) << row;
+        EXPECT_EQ(receiving.QueryInt("SELECT COUNT(*) FROM KorvelQVXTests"), 2) << row;
+        EXPECT_EQ(receiving.QueryInt("SELECT COUNT(*) FROM KorvelQVXTestSettings"), 1) << row;
+        EXPECT_EQ(receiving.QueryText(settings), before) << row;
+    }
+    EXPECT_TRUE(notes.Texts().empty());
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QTreeView>
 
 #include <memory>
+#include <new>
 
 #include "CQelBDataManager.h"
 #include "CQelDatabase_SQLite.h"
@@ -30,6 +32,26 @@ std::unique_ptr<CQelBDataManager> OpenManager(const std::string& path)
     EXPECT_TRUE(database->Open(path));
     return std::make_unique<CQelBDataManager>(std::move(database));
 }
+
+// A message box that cannot be built: the notice whose text holds `fatal`
+// raises std::bad_alloc, as the real box would when memory runs out; every
+// other notice is kept. Serves this thread while it lives.
+class FailingNotifier final : public UserNotification {
+public:
+    explicit FailingNotifier(std::string fatal) : fatal_(std::move(fatal)), scope_(*this) {}
+    void Show(const Notice& notice) override
+    {
+        if (notice.text.find(fatal_) != std::string::npos)
+            throw std::bad_alloc();
+        texts.push_back(notice.text);
+    }
+    Answer Ask(const Question& question) override { return question.defaultAnswer; }
+    std::vector<std::string> texts;
+
+private:
+    std::string fatal_;
+    ScopedThreadNotifier scope_;
+};
 
 class TSyncFormTest : public ::testing::Test {
 protected:
@@ -66,6 +88,17 @@ protected:
         EXPECT_EQ(title, "Load database");
         EXPECT_EQ(filters, QStringList{"SQLite-database files (*.s3db)"});
         form.AddTarget(QString::fromStdString(path));
+    }
+
+    // After a run the dialog is closed with OK and nothing is left busy.
+    static void ExpectClosedAndUsable(TSyncForm& form)
+    {
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+        EXPECT_FALSE(form.IsRunning());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        for (const char* name : {"SyncSpeedButton", "ExportSpeedButton", "ImportSpeedButton", "CloseSpeedButton"})
+            EXPECT_TRUE(Control<QPushButton>(form, name).isEnabled()) << name;
+        EXPECT_TRUE(Control<QWidget>(form, "AnimationPanel").isHidden());
     }
 
     QString Root(const TSyncForm& form)
@@ -173,10 +206,17 @@ TEST_F(TSyncFormTest, ExportFillsTheTargetAndCloseDoesNothingDuringTheRun)
 
 TEST_F(TSyncFormTest, AFailedRunShowsItsDirectionsTextAndClosesWithOk)
 {
-    TSyncForm form(nullptr, *current);
-    Control<QPushButton>(form, "ImportSpeedButton").click();
-    EXPECT_EQ(notes.Texts(), std::vector<std::string>{"Error while importing!"});
-    EXPECT_EQ(form.result(), QDialog::Accepted);
+    // Without a target each run says its own text and no other.
+    const std::pair<const char*, const char*> runs[] = {{"ImportSpeedButton", "Error while importing!"},
+                                                        {"ExportSpeedButton", "Error while exporting!"},
+                                                        {"SyncSpeedButton", "Error while synchronizing!"}};
+    for (const auto& [button, text] : runs) {
+        notes.Clear();
+        TSyncForm form(nullptr, *current);
+        Control<QPushButton>(form, button).click();
+        EXPECT_EQ(notes.Texts(), std::vector<std::string>{text});
+        ExpectClosedAndUsable(form);
+    }
 
     notes.Clear();
     SqliteTestFile refusing("refusing.s3db");
@@ -187,4 +227,75 @@ TEST_F(TSyncFormTest, AFailedRunShowsItsDirectionsTextAndClosesWithOk)
     Control<QPushButton>(second, "SyncSpeedButton").click();
     EXPECT_EQ(notes.Texts().back(), "Error while synchronizing!");
     EXPECT_EQ(refusing.QueryInt("SELECT COUNT(*) FROM Groups"), 0);
+}
+
+TEST_F(TSyncFormTest, AnyExceptionDuringARunLeavesTheReceiverAsItWasAndTheDialogUsable)
+{
+    SqliteTestFile target("target.s3db");
+    OpenManager(target.PathText());
+    target.Exec("CREATE TRIGGER refuse BEFORE INSERT ON Persons BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    target.Disconnect();
+    std::string bytes;
+    {
+        TSyncForm form(nullptr, *current);
+        form.OpenTarget(QString::fromStdString(target.PathText()));
+        bytes = target.Folder().Read("target.s3db");
+        FailingNotifier failing("refused");
+        Control<QPushButton>(form, "ExportSpeedButton").click();
+        EXPECT_EQ(failing.texts, std::vector<std::string>{"Error while exporting!"});
+        ExpectClosedAndUsable(form);
+        ASSERT_NE(form.Target(), nullptr);
+        EXPECT_EQ(form.Target()->CountPersons(), 0);
+    }
+    EXPECT_TRUE(target.Folder().Read("target.s3db") == bytes) << "the receiving file changed";
+}
+
+TEST_F(TSyncFormTest, ATargetThatCannotBeReadAgainAfterTheRunIsDropped)
+{
+    // Every load of this target tries to note this program's version and is
+    // refused; after a run the refusal's box fails as well.
+    SqliteTestFile target("target.s3db");
+    OpenManager(target.PathText());
+    target.Exec("UPDATE SoftwareVersion SET Version = 'old';"
+                "CREATE TRIGGER refuse BEFORE UPDATE ON SoftwareVersion BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    TSyncForm form(nullptr, *current);
+    form.OpenTarget(QString::fromStdString(target.PathText()));
+    ASSERT_NE(form.Target(), nullptr);
+    FailingNotifier failing("refused");
+    Control<QPushButton>(form, "SyncSpeedButton").click();
+    EXPECT_EQ(failing.texts, std::vector<std::string>{"Error while synchronizing!"});
+    ExpectClosedAndUsable(form);
+    EXPECT_EQ(form.Target(), nullptr);
+}
+
+TEST_F(TSyncFormTest, TheTargetTreeSortsEachLevelIgnoringCase)
+{
+    SqliteTestFile target("target.s3db");
+    {
+        auto manager = OpenManager(target.PathText());
+        for (const char* name : {"beta", "Alpha", "Gamma"}) {
+            CQelGroup group;
+            group.SetName(name);
+            CQelGroup* stored = manager->AddGroup(group);
+            for (const char* last : {"van Dijk", "Berg", "ek"}) {
+                CQelPerson person(stored);
+                person.SetLastName(last);
+                person.SetFirstName("A");
+                manager->AddPerson(person);
+            }
+        }
+    }
+    TSyncForm form(nullptr, *current);
+    form.OpenTarget(QString::fromStdString(target.PathText()));
+    const QAbstractItemModel& model = *Control<QTreeView>(form, "DBTreeView").model();
+    const QModelIndex root = model.index(0, 0);
+    QStringList groups;
+    for (int row = 0; row < model.rowCount(root); ++row)
+        groups << model.index(row, 0, root).data().toString();
+    EXPECT_EQ(groups.join(", ").toStdString(), "Alpha, beta, Gamma");
+    QStringList persons;
+    const QModelIndex alpha = model.index(0, 0, root);
+    for (int row = 0; row < model.rowCount(alpha); ++row)
+        persons << model.index(row, 0, alpha).data().toString();
+    EXPECT_EQ(persons.join(", ").toStdString(), "Berg A, ek A, van Dijk A");
 }
