@@ -7,7 +7,9 @@
 namespace {
 constexpr std::int32_t kNewHeight = 175;     // cm
 constexpr std::int32_t kNewWeight = 70000;   // g
-constexpr double kNewDateOfBirth = 25569.0;  // 1 January 1970
+// 1 January 1970 at the date picker's time of day, as every copy of the
+// program stores it: files are matched person by person on the exact value.
+constexpr double kNewDateOfBirth = 25569.0 + TEditPersonForm::kPickerTimeOfDay;
 } // namespace
 
 CQelEditPersonCtrl::CQelEditPersonCtrl() : form_(std::make_unique<TEditPersonForm>(nullptr, *this)) {}

@@ -357,8 +357,10 @@ bool QELDBTreeView::EditPerson(bool add)
     const CQelPerson before = *person;
     if (!ctrl.Run(person, false))
         return false;
+    // The test settings hold the weight the start dialog took, to the gram;
+    // only a weight the user changed here replaces it.
     CQelTestSettings settings(person);
-    if (manager.LoadTestSettings(settings)) {
+    if (person->GetWeight() != before.GetWeight() && manager.LoadTestSettings(settings)) {
         settings.SetPersonWeight(person->GetWeight() / 1000);
         manager.UpdateTestSettings(settings);
     }
@@ -404,6 +406,10 @@ void QELDBTreeView::RemoveSelectedGroup()
         return;
     if (AskToChange("Are you sure?\nThis deletes all persons included in the qroup and their tests.") != Answer::Yes)
         return;
+    // The list shows the group's persons, who go one by one while refusals
+    // are on screen; it comes back with the view below.
+    if (browser_ != nullptr)
+        browser_->EmptyList();
     CQelBDataManager& manager = CQelBDataManager::Instance();
     CQelGroup* group = RecordOf<CQelGroup>(node);
     std::vector<CQelPerson*> persons;

@@ -36,7 +36,7 @@ public:
     explicit TMainBrowserForm(QWidget* owner);
     ~TMainBrowserForm() override;
 
-    // Makes a new tree that selects the group or person (0 or -1 for none).
+    // Makes a new tree that selects the group or person (-1 for none).
     void RebuildTree(std::int32_t groupID, std::int32_t personID) override;
     // Empties the container, reloads every record from the data manager's
     // own connection and rebuilds the tree with the selected group or
@@ -67,6 +67,9 @@ public:
     QELDBTreeView* Tree() const { return tree_; }
     TestContainer& Container() { return container_; }
     void EmptyContainer() { container_.Clear(); }
+    // Drops the list's rows while the records under them go; the next view
+    // shown fills it again.
+    void EmptyList() { model_.Reset(view_, {}); }
     // Drops the entries whose tests the data manager no longer holds.
     void PruneContainer();
 

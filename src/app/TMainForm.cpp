@@ -368,8 +368,9 @@ void TMainForm::TriggerTimerTimer()
 void TMainForm::ReloadKeepingSelection()
 {
     WaitCursor wait;
-    std::int32_t personId = 0;
-    std::int32_t groupId = 0;
+    // -1 for none: another program may store a group or person with ID 0.
+    std::int32_t personId = -1;
+    std::int32_t groupId = -1;
     if (selectedPerson_)
         personId = selectedPerson_->GetID();
     else if (selectedGroup_)

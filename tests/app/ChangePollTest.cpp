@@ -84,7 +84,7 @@ protected:
                                      "UPDATE counter_table SET n = n + 1;");
     }
 
-    const std::vector<std::string> reload{"empty container", "hide list", "rebuild group 0 person 1", "show list"};
+    const std::vector<std::string> reload{"empty container", "hide list", "rebuild group -1 person 1", "show list"};
     RecordingBrowser browser;
     TMainForm* form = nullptr;
 };
@@ -100,6 +100,16 @@ TEST_F(ChangePollTest, AForeignChangeReloadsOnceKeepingTheSelectionByID)
     browser.calls.clear();
     form->TriggerTimerTimer();
     EXPECT_TRUE(browser.calls.empty());
+}
+
+// Another program may store a group or person with ID 0: no selection is -1.
+TEST_F(ChangePollTest, AReloadWithoutASelectionHandsMinusOneForBoth)
+{
+    form->SetSelectedPerson(nullptr);
+    AnotherCopyAddsAPerson();
+    form->TriggerTimerTimer();
+    EXPECT_EQ(browser.calls,
+              (std::vector<std::string>{"empty container", "hide list", "rebuild group -1 person -1", "show list"}));
 }
 
 TEST_F(ChangePollTest, NoReloadWhileAModalDialogOrAPopupIsOpenTheNextFreeTickCatchesUp)

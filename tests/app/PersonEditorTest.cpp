@@ -253,7 +253,13 @@ TEST_F(PersonEditorTest, NewPersonGetsTheDefaults)
     EXPECT_EQ(country, QString::fromStdString(Settings::Instance().GetCountry()));
     EXPECT_EQ(person.GetHeight(), 175);
     EXPECT_EQ(person.GetWeight(), 70000);
-    EXPECT_EQ(person.GetDateOfBirth(), 25569.0);
+    // With the picker's time of day, as every copy of the program stores a
+    // new person: persons are matched between files on the exact value.
+    EXPECT_EQ(person.GetDateOfBirth(), 25569.0 + 0.1768171181);
+
+    CQelPerson cancelled;
+    ASSERT_FALSE(RunPerson(cancelled, true, [](QDialog& dialog) { dialog.reject(); }, true));
+    EXPECT_EQ(cancelled.GetDateOfBirth(), 25569.0 + 0.1768171181);
 }
 
 TEST_F(PersonEditorTest, APickedBirthDateCarriesThePickersTimeOfDay)

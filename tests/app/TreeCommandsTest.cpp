@@ -12,8 +12,30 @@
 #include "CQelTestSettings.h"
 #include "ModalDriver.h"
 #include "QtWait.h"
+#include "UserNotification.h"
 
 namespace {
+
+// The message boxes as they act on the window under them: each repaints
+// the list, reading every cell. Questions are answered Yes.
+class RepaintingNotifier final : public UserNotification {
+public:
+    explicit RepaintingNotifier(const QAbstractItemModel& list) : list_(list), scope_(*this) {}
+    void Show(const Notice& notice) override
+    {
+        for (int row = 0; row < list_.rowCount(); ++row) {
+            for (int column = 0; column < list_.columnCount(); ++column)
+                list_.index(row, column).data();
+        }
+        texts.push_back(notice.text);
+    }
+    Answer Ask(const Question&) override { return Answer::Yes; }
+    std::vector<std::string> texts;
+
+private:
+    const QAbstractItemModel& list_;
+    ScopedThreadNotifier scope_;
+};
 
 class TreeCommandsTest : public BrowserFixture {
 protected:
@@ -204,6 +226,25 @@ TEST_F(TreeCommandsTest, EditedPersonWeightGoesToTheTestSettingsInWholeKilograms
     EXPECT_EQ(file.QueryInt("SELECT Weight FROM Persons WHERE LastName = 'Berg'"), 71000);
 }
 
+TEST_F(TreeCommandsTest, AnEditThatLeavesTheWeightAloneKeepsTheTestSettingsWeight)
+{
+    anna->SetWeight(72500);
+    ASSERT_TRUE(Manager().UpdatePerson(*anna));
+    CQelTestSettings settings(anna);
+    settings.SetPersonWeight(72.5);
+    ASSERT_TRUE(Manager().AddTestSettings(settings));
+    Node("Sprinters/Berg Anna");
+    WhenModalIs<QDialog>([](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>("PhoneEdit")->setText("555 0101");
+        dialog.findChild<QPushButton*>("OKBitBtn")->click();
+    });
+    ASSERT_TRUE(Tree().EditPerson(false));
+    CQelTestSettings stored(anna);
+    ASSERT_TRUE(Manager().LoadTestSettings(stored));
+    EXPECT_EQ(stored.GetPersonWeight(), 72.5);
+    EXPECT_EQ(file.QueryText("SELECT Phone || '/' || Weight FROM Persons WHERE LastName = 'Berg'"), "555 0101/72500");
+}
+
 TEST_F(TreeCommandsTest, RemovingAPersonOrGroupDropsItsContainerEntries)
 {
     Tree().AddPersonTestsToContainer(anna);
@@ -227,6 +268,23 @@ TEST_F(TreeCommandsTest, RemovingAPersonOrGroupDropsItsContainerEntries)
     EXPECT_EQ(Manager().GetGroups().size(), 1u);
     EXPECT_EQ(Tree().Nodes().rowCount(Tree().DatabaseRoot()), 1);
     EXPECT_EQ(file.QueryInt("SELECT COUNT(*) FROM KorvelQVXTests"), 0);
+}
+
+TEST_F(TreeCommandsTest, RemoveGroupShowsNoRemovedPersonWhileARefusalIsOnScreen)
+{
+    file.Exec("CREATE TRIGGER keep BEFORE DELETE ON Persons WHEN OLD.LastName = 'Lund' "
+              "BEGIN SELECT RAISE(ABORT, 'kept'); END");
+    Node("Sprinters");
+    ASSERT_EQ(Column(0), (std::vector<std::string>{"Berg Anna", "Lund Eva"}));
+    {
+        RepaintingNotifier boxes(Model());
+        Tree().RemoveSelectedGroup();
+        EXPECT_FALSE(boxes.texts.empty());
+    }
+    EXPECT_EQ(Manager().GetGroups().size(), 2u);
+    EXPECT_EQ(sprinters->GetPersons().size(), 1u);
+    EXPECT_EQ(Tree().Nodes().rowCount(Node("Sprinters")), 1);
+    EXPECT_EQ(Column(0), (std::vector<std::string>{"Lund Eva"}));
 }
 
 TEST_F(TreeCommandsTest, RemoveGroupOnAPersonNodeIsRefusedWithItsMessage)
