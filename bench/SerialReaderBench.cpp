@@ -1,19 +1,26 @@
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <stdlib.h>
+#include <termios.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <thread>
 
 #include "ActiveBDReader.h"
 #include "ComPortBInterface.h"
+#include "ComPortNames.h"
 #include "ErgometerSimulator.h"
 #include "ProgramFolder.h"
+#include "StopSignal.h"
 #include "ThreadAOManager.h"
 
 namespace {
@@ -43,13 +50,74 @@ private:
     clockid_t clock_{};
 };
 
+// The least a reader of the line can do, to measure the program's reader
+// against: wait for input, take all that waits, hand each whole message on.
+class MinimalReader {
+public:
+    MinimalReader(const std::filesystem::path& device, BikeObserver& listener)
+        : fd_(::open(device.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)), listener_(listener)
+    {
+        termios line{};
+        ::tcgetattr(fd_, &line);
+        ::cfmakeraw(&line);
+        ::tcsetattr(fd_, TCSANOW, &line);
+        ::tcflush(fd_, TCIFLUSH);
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~MinimalReader()
+    {
+        stop_.Raise();
+        thread_.join();
+        ::close(fd_);
+    }
+    MinimalReader(const MinimalReader&) = delete;
+    MinimalReader& operator=(const MinimalReader&) = delete;
+
+private:
+    void Run()
+    {
+        std::uint8_t buffer[1024];
+        std::size_t held = 0;
+        pollfd entries[2] = {{fd_, POLLIN, 0}, {stop_.Descriptor(), POLLIN, 0}};
+        while (::poll(entries, 2, 200) >= 0 && !(entries[1].revents & POLLIN)) {
+            if (!(entries[0].revents & POLLIN))
+                continue;
+            const ssize_t got = ::read(fd_, buffer + held, sizeof buffer - held);
+            if (got <= 0)
+                continue;
+            held += static_cast<std::size_t>(got);
+            std::size_t at = 0;
+            for (; held - at >= kMessageBytes; at += kMessageBytes) {
+                std::uint32_t value = 0;
+                for (std::size_t digit = 1; digit < kMessageBytes; ++digit)
+                    value = value * 16 + buffer[at + digit];
+                listener_.OnFlywheelPulse(value);
+            }
+            std::memmove(buffer, buffer + at, held - at);
+            held -= at;
+        }
+    }
+
+    int fd_;
+    BikeObserver& listener_;
+    StopSignal stop_;
+    std::thread thread_;
+};
+
+enum class Reader { Program, Minimal };
+
 // The simulator on COM1 of a temporary program folder, and a reader thread on
-// it with three listeners (as in a test: logger, live values, starter).
+// it: the program's, with three listeners (as in a test: logger, live
+// values, starter), or the minimal one with one.
 class SerialLine {
 public:
-    SerialLine() : folder_(MakeFolder()), ergometer_(folder_, 1)
+    explicit SerialLine(Reader kind) : folder_(MakeFolder()), ergometer_(folder_, 1)
     {
         ProgramFolder::PointAt(folder_);
+        if (kind == Reader::Minimal) {
+            minimal_ = std::make_unique<MinimalReader>(ComPortNames::DevicePath("COM1"), listeners_[0]);
+            return;
+        }
         reader_ = std::make_unique<BikeDataReader>(std::make_unique<ComPortBInterface>());
         for (CountingListener& listener : listeners_)
             reader_->AddObserver(listener);
@@ -59,7 +127,9 @@ public:
 
     ~SerialLine()
     {
-        active_->StopAndJoin();
+        minimal_.reset();
+        if (active_)
+            active_->StopAndJoin();
         active_.reset();
         reader_.reset();
         ProgramFolder::PointAt({});
@@ -94,13 +164,14 @@ private:
     std::unique_ptr<BikeDataReader> reader_;
     ThreadAOManager manager_;
     std::unique_ptr<ActiveBDReader> active_;
+    std::unique_ptr<MinimalReader> minimal_;
 };
 
 // How many messages a second the reader decodes when the line delivers them
 // as fast as the terminal allows; "lost" must stay 0.
 void BM_ReaderThroughPseudoTerminal(benchmark::State& state)
 {
-    SerialLine line;
+    SerialLine line(Reader::Program);
     const auto ride = ErgometerSimulator::Ride(1000, static_cast<int>(state.range(0)), 200.0);
     std::int64_t sent = 0;
     for (auto _ : state) {
@@ -113,10 +184,11 @@ void BM_ReaderThroughPseudoTerminal(benchmark::State& state)
 }
 BENCHMARK(BM_ReaderThroughPseudoTerminal)->Arg(1000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// The reader thread's CPU time at the line's full rate (120 messages a second).
-void BM_ReaderCpuAtLineRate(benchmark::State& state)
+// The reader thread's CPU time at the line's full rate (120 messages a
+// second), the program's reader beside the minimal one.
+void BM_ReaderCpuAtLineRate(benchmark::State& state, Reader kind)
 {
-    SerialLine line;
+    SerialLine line(kind);
     const auto second = ErgometerSimulator::Ride(1000, 120, 120.0);
     std::int64_t sent = 0;
     double cpu = 0;
@@ -129,6 +201,9 @@ void BM_ReaderCpuAtLineRate(benchmark::State& state)
     state.counters["reader_cpu_ms_per_s"] = cpu * 1000.0 / static_cast<double>(state.iterations());
     state.counters["lost"] = static_cast<double>(sent - line.Listener().Pulses());
 }
-BENCHMARK(BM_ReaderCpuAtLineRate)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReaderCpuAtLineRate, program, Reader::Program)
+    ->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReaderCpuAtLineRate, minimal, Reader::Minimal)
+    ->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

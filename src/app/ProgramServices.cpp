@@ -7,6 +7,10 @@ ProgramServices::ProgramServices()
     // Number texts follow the user's decimal and thousands separators.
     std::setlocale(LC_NUMERIC, "");
     SystemFactory::SetInstance(&systemFactory_);
+}
+
+void ProgramServices::RelayDataLog()
+{
     InstallDataLogSink(&dataLog_);
 }
 

@@ -17,6 +17,10 @@ public:
     ProgramServices(const ProgramServices&) = delete;
     ProgramServices& operator=(const ProgramServices&) = delete;
 
+    // Carries the ergometer reader's lines to the main window's data logger.
+    // Only when there is one: without a listener the reader writes no lines.
+    void RelayDataLog();
+
 private:
     QtUserNotification notifier_;
     ScopedNotifier notifierInstalled_{notifier_};

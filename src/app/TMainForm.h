@@ -38,6 +38,8 @@ public:
     // folder, or the database cannot be opened): the program then ends
     // without showing the window.
     bool StartUpCompleted() const { return startUpCompleted_; }
+    // The data logger window came up at start (DataLogging=1).
+    bool ShowsDataLogger() const { return !dataLogger_.isNull(); }
 
     void EnablePrintExport(bool print, bool exportEnabled) override;
     void SetPrintExportHandlers(std::function<void()> print, std::function<void()> exportData) override;

@@ -14,6 +14,8 @@ int main(int argc, char** argv)
         TMainForm mainForm;
         if (!mainForm.StartUpCompleted())
             return 0;
+        if (mainForm.ShowsDataLogger())
+            services.RelayDataLog();
         // Also fills the screen where no window manager maximises it.
         if (const QScreen* screen = mainForm.screen())
             mainForm.setGeometry(screen->availableGeometry());

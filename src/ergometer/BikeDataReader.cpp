@@ -38,7 +38,9 @@ bool BikeDataReader::ProcessMessage()
         value = value * 16 + *digit;
     }
 
-    EchoDataLogLine(std::to_string(code) + "\t" + std::to_string(value));
+    // Some hundred lines a second that nobody reads are not worth writing.
+    if (DataLogListening())
+        EchoDataLogLine(std::to_string(code) + "\t" + std::to_string(value));
     Dispatch(code, value);
     return true;
 }

@@ -116,7 +116,16 @@ bool ComPortConnection::Configure(int baudRate, int byteSize, int stopBits)
 
 bool ComPortConnection::ReadByte(std::uint8_t& byte)
 {
-    byte = 0;
+    if (next_ == end_ && !Fill()) {
+        byte = 0;
+        return false;
+    }
+    byte = input_[next_++];
+    return true;
+}
+
+bool ComPortConnection::Fill()
+{
     if (fd_ < 0 || hungUp_)
         return false;
     const StopSignal* stop = stop_;
@@ -130,10 +139,12 @@ bool ComPortConnection::ReadByte(std::uint8_t& byte)
         if (ready <= 0 || (entries[1].revents & POLLIN))
             return false;
         if (entries[0].revents & POLLIN) {
-            const ssize_t got = ::read(fd_, &byte, 1);
-            if (got == 1)
+            const ssize_t got = ::read(fd_, input_.data(), input_.size());
+            if (got > 0) {
+                next_ = 0;
+                end_ = static_cast<std::size_t>(got);
                 return true;
-            byte = 0;
+            }
             if (got < 0 && (errno == EAGAIN || errno == EINTR))
                 continue;
         }
@@ -159,14 +170,16 @@ bool ComPortConnection::SendByte(std::uint8_t byte)
 
 std::size_t ComPortConnection::BytesWaiting() const
 {
+    const std::size_t taken = end_ - next_;
     int count = 0;
     if (fd_ < 0 || ::ioctl(fd_, FIONREAD, &count) != 0 || count < 0)
-        return 0;
-    return static_cast<std::size_t>(count);
+        return taken;
+    return taken + static_cast<std::size_t>(count);
 }
 
 void ComPortConnection::DiscardInput()
 {
+    next_ = end_ = 0;
     if (fd_ >= 0)
         ::tcflush(fd_, TCIFLUSH);
 }

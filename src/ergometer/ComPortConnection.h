@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -9,7 +10,9 @@
 class StopSignal;
 
 // One serial port, by its "COMn" name: opened exclusively in raw mode, read a
-// byte at a time with a time-out, written a byte at a time.
+// byte at a time with a time-out, written a byte at a time. A read takes all
+// that waits at the port at once and hands it out byte by byte, so that a
+// message costs one wake-up, not one for each of its bytes.
 class ComPortConnection {
 public:
     // How long ReadByte waits for a byte.
@@ -31,14 +34,16 @@ public:
     // hardware flow control; DTR and RTS are cleared. Discards pending input.
     bool Configure(int baudRate, int byteSize, int stopBits);
 
-    // Waits up to kReadTimeOut (less when the watched stop signal is raised)
-    // for one byte; false and 0 when none came. Returns at once when no port
-    // is open or the port has hung up.
+    // The next byte taken from the port; when none is left, waits up to
+    // kReadTimeOut (less when the watched stop signal is raised) for input;
+    // false and 0 when none came. Returns at once when no port is open or the
+    // port has hung up. On the reading thread only, as are DiscardInput and
+    // BytesWaiting.
     bool ReadByte(std::uint8_t& byte);
     // True when the byte was accepted for sending.
     bool SendByte(std::uint8_t byte);
     void DiscardInput();
-    // The bytes that ReadByte would return without waiting; 0 without a port.
+    // The bytes that ReadByte would return without waiting.
     std::size_t BytesWaiting() const;
 
     bool IsOpen() const { return fd_ >= 0; }
@@ -48,7 +53,14 @@ public:
     void WatchStopSignal(const StopSignal* stop) { stop_ = stop; }
 
 private:
+    // Waits for input as ReadByte does and takes all that waits.
+    bool Fill();
+
     int fd_ = -1;
     std::atomic<bool> hungUp_{false};
     std::atomic<const StopSignal*> stop_{nullptr};
+    // Taken from the port, not yet handed out: [next_, end_).
+    std::array<std::uint8_t, 1024> input_{};
+    std::size_t next_ = 0;
+    std::size_t end_ = 0;
 };

@@ -11,6 +11,11 @@ void InstallDataLogSink(DataLogSink* sink)
     installed.store(sink);
 }
 
+bool DataLogListening()
+{
+    return installed.load() != nullptr;
+}
+
 void EchoDataLogLine(const std::string& line)
 {
     if (DataLogSink* sink = installed.load())

@@ -14,5 +14,7 @@ public:
 // any reader starts and remove only after every reader was joined.
 void InstallDataLogSink(DataLogSink* sink);
 
+// Whether a sink is installed: a caller writes its line only then.
+bool DataLogListening();
 // Hands a line to the installed sink, if any.
 void EchoDataLogLine(const std::string& line);

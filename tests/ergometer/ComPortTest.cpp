@@ -107,6 +107,26 @@ TEST_F(ComPortTest, AfterXoffTheStartCommandIsNotSentUntilXon)
     EXPECT_EQ(ergometer.Received(), (std::vector<std::uint8_t>{13}));
 }
 
+TEST_F(ComPortTest, AMessageLeavesThePortInOneReadAndADiscardDropsWhatWasTaken)
+{
+    ComPortConnection connection;
+    ASSERT_TRUE(connection.Open("COM1"));
+    ASSERT_TRUE(connection.Configure(9600, 8, 1));
+    ASSERT_TRUE(ergometer.Send({0x80, 0, 0, 0, 0, 0, 0, 9}));
+    ASSERT_TRUE(WaitFor([&] { return ergometer.PendingInput() == 8; }));
+    std::uint8_t byte = 0;
+    ASSERT_TRUE(connection.ReadByte(byte));
+    EXPECT_EQ(byte, 0x80);
+    EXPECT_EQ(ergometer.PendingInput(), 0) << "the port was read a byte at a time";
+    EXPECT_EQ(connection.BytesWaiting(), 7u);
+
+    connection.DiscardInput();
+    EXPECT_EQ(connection.BytesWaiting(), 0u);
+    ASSERT_TRUE(ergometer.Send({0xE0, 0, 0, 0, 0, 0, 0, 1}));
+    ASSERT_TRUE(connection.ReadByte(byte));
+    EXPECT_EQ(byte, 0xE0) << "a byte of the discarded message came out";
+}
+
 TEST_F(ComPortTest, ASilentLineReadsNothingAfterTheTimeOut)
 {
     ComPortBInterface bike;
