@@ -1,13 +1,12 @@
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "CQelBDataManager.h"
 #include "CQelDatabase_SQLite.h"
+#include "GeneratedDatabase.h"
 #include "OldDatabaseFolder.h"
 #include "OldDatabaseImport.h"
 
@@ -30,12 +29,19 @@ std::string FlywheelBytes(int seed)
     return bytes;
 }
 
-// The older database, written once for every run.
-const std::filesystem::path& OldFolder()
-{
-    static const std::filesystem::path folder = [] {
-        char pattern[] = "/tmp/korvel-import-bench-XXXXXX";
-        const std::filesystem::path path = mkdtemp(pattern);
+// The older database, written once for every run into a temporary folder
+// that goes at exit with the imported file beside it (some 56 MB together).
+class OldDatabase {
+public:
+    static const std::filesystem::path& Folder()
+    {
+        static OldDatabase database;
+        return database.folder_;
+    }
+
+private:
+    OldDatabase() : folder_(GeneratedDatabase::MakeTemporaryFolder("korvel-import-bench"))
+    {
         std::vector<OldGroupRow> groups;
         for (int g = 1; g <= kGroups; ++g)
             groups.push_back({g, "Group " + std::to_string(g), "Anna", "Berg " + std::to_string(g)});
@@ -47,20 +53,21 @@ const std::filesystem::path& OldFolder()
         for (int t = 1; t <= kTests; ++t)
             tests.push_back({t, 1 + t % kPersons, 38000.0 + t * 0.01, "Supervisor", "", FlywheelBytes(t),
                              std::string(60, '\x01')});
-        WriteOldGroups(path, groups);
-        WriteOldPersons(path, persons);
-        WriteOldSetups(path, {"Wingate 30"});
-        WriteOldSettings(path, {{1, 40, 30}});
-        WriteOldTests(path, tests);
-        return path;
-    }();
-    return folder;
-}
+        WriteOldGroups(folder_, groups);
+        WriteOldPersons(folder_, persons);
+        WriteOldSetups(folder_, {"Wingate 30"});
+        WriteOldSettings(folder_, {{1, 40, 30}});
+        WriteOldTests(folder_, tests);
+    }
+    ~OldDatabase() { std::filesystem::remove_all(folder_); }
+
+    std::filesystem::path folder_;
+};
 
 // 1 000 persons with 20 000 tests into an empty file.
 void BM_ImportOldDatabase(benchmark::State& state)
 {
-    const std::filesystem::path old = OldFolder();
+    const std::filesystem::path old = OldDatabase::Folder();
     for (auto _ : state) {
         state.PauseTiming();
         const std::filesystem::path file = old / "import.s3db";
