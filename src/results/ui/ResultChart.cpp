@@ -87,3 +87,11 @@ void ResultChart::mouseDoubleClickEvent(QMouseEvent* event)
     QCustomPlot::mouseDoubleClickEvent(event);
     ResetRanges();
 }
+
+void UseWholeNumberTicks(QCPAxis& axis)
+{
+    auto ticker = QSharedPointer<QCPAxisTickerFixed>::create();
+    ticker->setTickStep(1.0);
+    ticker->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
+    axis.setTicker(ticker);
+}

@@ -41,3 +41,7 @@ private:
     QCPRange moveStartX_;
     QCPRange moveStartY_;
 };
+
+// Ticks an axis that counts things (bouts, tests, seconds of a short bout) on
+// whole numbers only: zoomed in, it shows fewer ticks rather than fractions.
+void UseWholeNumberTicks(QCPAxis& axis);

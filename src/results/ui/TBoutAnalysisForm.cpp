@@ -12,12 +12,12 @@
 #include "BoutAnalysisTexts.h"
 #include "BoutDataExporter.h"
 #include "CQelBDataManager.h"
+#include "Clipboard.h"
 #include "DataExporter.h"
 #include "DateTime.h"
 #include "Exception.h"
 #include "FlywheelInertia.h"
-#include "QtClipboard.h"
-#include "QtExportDialogs.h"
+#include "GridColumnRules.h"
 #include "ResultChart.h"
 #include "ResultText.h"
 #include "StringTable.h"
@@ -33,6 +33,8 @@ const QColor kGrey(128, 128, 128);
 const QColor kRed(255, 0, 0);
 const QColor kBlue(0, 0, 255);
 const QColor kGreen(0, 128, 0);
+
+const int kDataColumnWidths[] = {67, 91, 88, 82};
 
 // Bout i of the time-to-peak chart takes colour i modulo 8.
 const std::array<QColor, 8> kBoutColours = {
@@ -108,6 +110,12 @@ TBoutAnalysisForm::TBoutAnalysisForm(const CQelTest& test, bool metric,
                                                    QItemSelectionModel::Rows);
     connect(grid.selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { ResultStringGridSelectCell(current.row()); });
+    // A press on the row that is already current chooses it as well; a press
+    // on another row has chosen it through the change of the current row.
+    connect(&grid, &QAbstractItemView::pressed, this, [this](const QModelIndex& index) {
+        if (index.row() != chosenRow_)
+            ResultStringGridSelectCell(index.row());
+    });
 
     // The data grid's step suits the bouts' length; a test without bouts
     // selects none.
@@ -122,12 +130,8 @@ TBoutAnalysisForm::TBoutAnalysisForm(const CQelTest& test, bool metric,
     if (bouts.size() == 1)
         ui_->LegendGroupBox->hide();
     if (copy_.Test().GetTestDuration() < 10) {
-        for (ResultChart* chart : {ui_->FullPowerChart, ui_->FullRpmChart, ui_->TimePPChart}) {
-            auto ticker = QSharedPointer<QCPAxisTickerFixed>::create();
-            ticker->setTickStep(1.0);
-            ticker->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
-            chart->xAxis->setTicker(ticker);
-        }
+        for (ResultChart* chart : {ui_->FullPowerChart, ui_->FullRpmChart, ui_->TimePPChart})
+            UseWholeNumberTicks(*chart->xAxis);
     }
     ui_->AnalysisPageControl->setCurrentWidget(ui_->SummaryTabSheet);
 }
@@ -139,7 +143,6 @@ void TBoutAnalysisForm::SetUpCharts()
     // Summary: four point series and the black lines through them.
     ResultChart& summary = *ui_->SummaryChart;
     summary.setMinimumHeight(390);
-    summary.legend->setVisible(true);
     summary.xAxis->setRange(0, 25);
     summary.xAxis->setLabel("brake weight [kg]");
     summary.yAxis->setRange(-99999, 99999);
@@ -171,6 +174,7 @@ void TBoutAnalysisForm::SetUpCharts()
         series->setScatterStyle(QCPScatterStyle(p.shape, QPen(p.colour, p.width), p.brush, 6));
         summarySeries_[i] = series;
     }
+    summary.PutLegendBelow();
 
     // Power and pedal rate of the bouts end to end.
     const QString perWeight = metric_ ? "Power [W/kg]" : "Power [W/lb]";
@@ -246,8 +250,8 @@ void TBoutAnalysisForm::SetUpGrids()
     grid.setFont(small);
     grid.horizontalHeader()->setFont(small);
     grid.horizontalHeader()->setDefaultSectionSize(50);
-    grid.horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     grid.verticalHeader()->setDefaultSectionSize(grid.fontMetrics().height() + 6);
+    FitColumnsToWholeHeaderWords(grid);
 
     for (auto [panel, colour] : {std::pair{ui_->Panel1, kHighest}, {ui_->Panel2, kLowest}}) {
         QPalette palette = panel->palette();
@@ -262,6 +266,7 @@ void TBoutAnalysisForm::SetUpGrids()
     data.verticalHeader()->hide();
     data.verticalHeader()->setDefaultSectionSize(16);
     data.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    WidenFirstColumnWhileAllRowsFit(data, kDataColumnWidths[0]);
 
     radioItems_ = new QButtonGroup(this);
     radioItems_->addButton(ui_->FiveSecondsItem, 0);
@@ -330,9 +335,8 @@ void TBoutAnalysisForm::FillCaptions()
         ui_->WeightInTestLabel->setText(Q(StringTable::Text(2003)) + " " + pounds + ":");
     }
     dataModel_->SetHeader({Q(StringTable::Text(2012)), "W", metric_ ? "W/kg" : "W/lb", "Rpm"});
-    const int widths[] = {67, 91, 88, 82};
     for (int column = 0; column < 4; ++column)
-        ui_->DataPer5SecStringGrid->setColumnWidth(column, widths[column]);
+        ui_->DataPer5SecStringGrid->setColumnWidth(column, kDataColumnWidths[column]);
 }
 
 void TBoutAnalysisForm::FillPersonInfo()
@@ -420,8 +424,10 @@ void TBoutAnalysisForm::FillSummary()
             ys.push_back(values[k]);
         }
     }
-    if (boutNumbers)
+    if (boutNumbers) {
         ui_->SummaryChart->xAxis->setLabel("Bout number");
+        UseWholeNumberTicks(*ui_->SummaryChart->xAxis);
+    }
     for (std::size_t k = 0; k < 4; ++k) {
         summarySeries_[k]->setData(points[k].x, points[k].y);
         summarySeries_[4 + k]->setData(points[k].x, points[k].y);
@@ -646,6 +652,7 @@ void TBoutAnalysisForm::ResultStringGridSelectCell(int row)
 {
     if (row < 0)
         return;
+    chosenRow_ = row;
     if (static_cast<std::size_t>(row) < BoutCount())
         ResultsRadioGroupClick();
     ui_->ResultsGroupBox->setTitle("Test Data for " + QString::number(row + 1) + ". Bout");
@@ -718,13 +725,7 @@ void TBoutAnalysisForm::Print()
 
 void TBoutAnalysisForm::Export()
 {
-    QtExportDialogs dialogs;
-    QtClipboard clipboard;
-    Export(dialogs, clipboard);
-}
-
-void TBoutAnalysisForm::Export(ExportDialogs& dialogs, Clipboard& clipboard)
-{
+    Clipboard& clipboard = ExportClipboard();
     const BoutAnalysisTexts texts({copy_.Test(), *analysis_, metric_, results_,
                                    ui_->FirstNameEdit->text().toStdString(),
                                    ui_->LastNameEdit->text().toStdString(), LoadSettings(),
@@ -733,5 +734,5 @@ void TBoutAnalysisForm::Export(ExportDialogs& dialogs, Clipboard& clipboard)
     BoutDataExporter exporter(*analysis_, copy_.Test(), metric_, dataManager_, separators_);
     exporter.SetCompactText(texts.Compact());
     exporter.SetExtendedText(texts.Extended());
-    DataExporter::Export(exporter, clipboard, dialogs, texts.Title(), true, true);
+    DataExporter::Export(exporter, clipboard, ExportDialogsToUse(), texts.Title(), true, true);
 }

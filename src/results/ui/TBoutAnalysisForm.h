@@ -15,8 +15,6 @@
 
 class Analysis;
 class CQelBDataManager;
-class Clipboard;
-class ExportDialogs;
 class QButtonGroup;
 class QCPGraph;
 class QShowEvent;
@@ -49,8 +47,6 @@ public:
 
     void Print() override;
     void Export() override;
-    // The export with the given dialogs and clipboard.
-    void Export(ExportDialogs& dialogs, Clipboard& clipboard);
 
     // What the bout report reads.
     const Analysis& GetAnalysis() const { return *analysis_; }
@@ -135,6 +131,8 @@ private:
     TextGridModel* dataModel_ = nullptr;
     QButtonGroup* radioItems_ = nullptr;
     bool shown_ = false;
+    // The results row the data grid was last filled for; none at first.
+    int chosenRow_ = -1;
 };
 
 // Prints the bout report of a window. Until the bout report exists it does

@@ -2,13 +2,17 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <qcustomplot.h>
+
+#include <cmath>
 
 #include "ClipboardRecorder.h"
 #include "QtWait.h"
@@ -62,9 +66,29 @@ TEST_F(BoutAnalysisWindowTest, SummaryTakesBoutNumbersOrBrakeWeightsAsX)
             EXPECT_NEAR(bottom.range().upper, c.upper, 1e-9);
         }
         EXPECT_EQ(line.data()->size(), peaks.data()->size());
-        EXPECT_EQ(Child<QCustomPlot>(window, "SummaryChart").xAxis->label(), c.title);
+        auto& summary = Child<QCustomPlot>(window, "SummaryChart");
+        EXPECT_EQ(summary.xAxis->label(), c.title);
+        if (c.title == "Bout number") { // a count has no halves
+            summary.replot();
+            EXPECT_FALSE(summary.xAxis->tickVector().isEmpty());
+            for (double tick : summary.xAxis->tickVector())
+                EXPECT_EQ(tick, std::round(tick));
+        }
         EXPECT_EQ(Child<QComboBox>(window, "GraphComboBox").count(), 4);
         EXPECT_EQ(Child<QComboBox>(window, "GraphComboBox").currentText(), "All");
+    }
+}
+
+TEST_F(BoutAnalysisWindowTest, TheChartLegendsSitBelowThePlotsWhereTheyHideNoPoint)
+{
+    AddBouts({5.0f, 6.0f, 7.0f}, 10);
+    TBoutAnalysisForm& window = Open();
+    for (const char* name : {"SummaryChart", "FullPowerChart", "TimePPChart"}) {
+        auto& chart = Child<QCustomPlot>(window, name);
+        chart.resize(600, 400);
+        chart.replot();
+        ASSERT_TRUE(chart.legend->visible()) << name;
+        EXPECT_GE(chart.legend->outerRect().top(), chart.axisRect()->outerRect().bottom()) << name;
     }
 }
 
@@ -102,6 +126,33 @@ TEST_F(BoutAnalysisWindowTest, FillsTheResultsGridAndMarksTheExtremesOfEachResul
         EXPECT_GE(highest, 1) << column;
         EXPECT_GE(lowest + highest, 2) << column;
     }
+}
+
+// Run once more at 200 % scaling (QT_SCALE_FACTOR=2) by its own test entry;
+// the screenshot's name tells the scaling.
+TEST_F(BoutAnalysisWindowTest, EveryHeaderWordOfTheResultsGridIsShownWhole)
+{
+    AddBouts({5.0f, 6.0f, 7.0f, 7.5f, 8.0f, 8.5f}, 30, 6);
+    TBoutAnalysisForm& window = Open();
+    Child<QTabWidget>(window, "AnalysisPageControl")
+        .setCurrentWidget(&Child<QWidget>(window, "AnalysisTabSheet"));
+    QApplication::processEvents();
+
+    auto& grid = Child<QTableView>(window, "ResultStringGrid");
+    const QHeaderView& header = *grid.horizontalHeader();
+    const QFontMetrics metrics(header.font());
+    const int margin = header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+    for (int column = 0; column < header.count(); ++column) {
+        const QStringList lines = grid.model()->headerData(column, Qt::Horizontal).toString().split('\n');
+        for (const QString& line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line) + 2 * margin, header.sectionSize(column))
+                << line.toStdString();
+        EXPECT_LE(int(lines.size()) * metrics.height(), header.height()) << column;
+    }
+    // Every column can be seen: the grid scrolls to those beyond its width.
+    EXPECT_GE(header.length(), grid.viewport()->width());
+    const int percent = qRound(window.devicePixelRatioF() * 100);
+    SaveScreenshot(window, "bout_results_grid_" + std::to_string(percent) + "_percent");
 }
 
 TEST_F(BoutAnalysisWindowTest, AOneBoutTestShowsItsGraphsFirstAndMarksNothing)
@@ -234,7 +285,8 @@ TEST_F(BoutAnalysisWindowTest, ATestWithoutBoutsOpensEmpty)
     ClipboardRecorder clipboard;
     ScriptedExportDialogs dialogs;
     dialogs.destination = ExportDestination{ExportDestination::kClipboard, {}};
-    window.Export(dialogs, clipboard);
+    window.SetExportTargets(clipboard, dialogs);
+    window.Export();
     EXPECT_EQ(std::count(clipboard.Text().begin(), clipboard.Text().end(), '\n'), 1);
 }
 
@@ -255,7 +307,9 @@ TEST_F(BoutAnalysisWindowTest, ExportsItsOwnTextsAfterTheDataManagerReloaded)
     ClipboardRecorder clipboard;
     ScriptedExportDialogs dialogs;
     dialogs.destination = ExportDestination{ExportDestination::kClipboard, {}};
-    window->Export(dialogs, clipboard);
+    // The main window's Export reaches the targets the window was given.
+    window->SetExportTargets(clipboard, dialogs);
+    host.exportHandler();
 
     EXPECT_EQ(clipboard.Clears(), 1);
     EXPECT_EQ(std::count(clipboard.Text().begin(), clipboard.Text().end(), '\n'), 3);

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QMouseEvent>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -59,6 +61,26 @@ std::vector<QString> Column(const QAbstractItemModel& model, int column)
     for (int row = 0; row < model.rowCount(); ++row)
         texts.push_back(BoutWindowFixture::Text(model, row, column));
     return texts;
+}
+
+// Clicks a row of a grid as a user would, also the row already selected.
+void ClickRow(QTableView& grid, int row)
+{
+    const QPoint at = grid.visualRect(grid.model()->index(row, 0)).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, grid.viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(grid.viewport(), &event);
+    }
+}
+
+// Shows the page with the results and data grids, laid out.
+void ShowTablesPage(QWidget& window)
+{
+    BoutWindowFixture::Child<QTabWidget>(window, "AnalysisPageControl")
+        .setCurrentWidget(&BoutWindowFixture::Child<QWidget>(window, "AnalysisTabSheet"));
+    QApplication::processEvents();
 }
 
 QString Number(double value, FloatFormat format, int precision, int digits)
@@ -241,12 +263,43 @@ TEST_F(BoutGraphsTest, ShortFirstBoutShowsRevolutionsOnceARowIsChosen)
 {
     AddBouts({7.5f, 7.0f}, 4);
     TBoutAnalysisForm& window = Open();
+    ShowTablesPage(window);
     QAbstractItemModel& data = GridModel(window, "DataPer5SecStringGrid");
+    auto& caption = Child<QGroupBox>(window, "ResultsGroupBox");
     EXPECT_EQ(data.rowCount(), 0);
+    EXPECT_EQ(caption.title(), "Test Data  ");
+    const auto revolutions = [&window](std::size_t bout) {
+        return static_cast<int>(window.GetAnalysis().GetBoutAnalysis(bout).GetFlywheelSeries().size());
+    };
+
+    // The first row is selected from the start; a click on it still chooses it.
     auto& results = Child<QTableView>(window, "ResultStringGrid");
-    results.setCurrentIndex(results.model()->index(1, 0));
-    EXPECT_EQ(data.rowCount(),
-              static_cast<int>(window.GetAnalysis().GetBoutAnalysis(1).GetFlywheelSeries().size()));
+    ClickRow(results, 0);
+    EXPECT_EQ(data.rowCount(), revolutions(0));
+    EXPECT_EQ(caption.title(), "Test Data for 1. Bout");
+
+    ClickRow(results, 1);
+    EXPECT_EQ(data.rowCount(), revolutions(1));
+    EXPECT_EQ(caption.title(), "Test Data for 2. Bout");
+}
+
+TEST_F(BoutGraphsTest, TheFirstDataColumnTakesTheScrollBarsRoomWhenAllRowsFit)
+{
+    AddBouts({7.5f, 7.0f}, 10);
+    TBoutAnalysisForm& window = Open();
+    ShowTablesPage(window);
+    auto& data = Child<QTableView>(window, "DataPer5SecStringGrid");
+    ASSERT_EQ(data.model()->rowCount(), 2); // two 5-second rows
+    EXPECT_EQ(data.columnWidth(0), data.columnWidth(1) + 17);
+    // The room is the absent vertical scroll bar's: the columns still fit.
+    EXPECT_TRUE(ProcessEventsUntil([&data] {
+        return !data.verticalScrollBar()->isVisible() && !data.horizontalScrollBar()->isVisible();
+    }));
+
+    window.ShowRevolutionData(0); // hundreds of rows: the scroll bar is needed
+    EXPECT_EQ(data.columnWidth(0), 67);
+    window.ShowFiveSecondData(1);
+    EXPECT_EQ(data.columnWidth(0), data.columnWidth(1) + 17);
 }
 
 TEST_F(BoutGraphsTest, TheTimeToPeakPageHidesTheCurveSwitches)

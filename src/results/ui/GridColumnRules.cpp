@@ -1,0 +1,92 @@
+#include "GridColumnRules.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QStyle>
+#include <QTableView>
+
+#include <algorithm>
+#include <functional>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+// Runs a rule of a grid whenever its rows change or its viewport is resized;
+// lives as long as the grid.
+class GridRule final : public QObject {
+public:
+    GridRule(QTableView& grid, std::function<void(QTableView&)> rule)
+        : QObject(&grid), viewport_(grid.viewport()), rule_(std::move(rule))
+    {
+        viewport_->installEventFilter(this);
+        const QAbstractItemModel* model = grid.model();
+        const auto apply = [this] { Apply(); };
+        connect(model, &QAbstractItemModel::modelReset, this, apply);
+        connect(model, &QAbstractItemModel::rowsInserted, this, apply);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, apply);
+        connect(model, &QAbstractItemModel::layoutChanged, this, apply);
+        Apply();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == viewport_ && event->type() == QEvent::Resize)
+            Apply();
+        return false;
+    }
+
+private:
+    void Apply()
+    {
+        // A grid that owns its model destroys it with itself, and the model
+        // reports its rows going while the grid is no view any more.
+        if (auto* grid = qobject_cast<QTableView*>(parent()))
+            rule_(*grid);
+    }
+
+    QObject* viewport_;
+    std::function<void(QTableView&)> rule_;
+};
+
+} // namespace
+
+void WidenFirstColumnWhileAllRowsFit(QTableView& grid, int designedWidth)
+{
+    new GridRule(grid, [designedWidth](QTableView& g) {
+        const bool allFit = g.verticalHeader()->length() <= g.viewport()->height();
+        g.setColumnWidth(0, allFit ? g.columnWidth(1) + 17 : designedWidth);
+    });
+}
+
+void FitColumnsToWholeHeaderWords(QTableView& grid)
+{
+    new GridRule(grid, [](QTableView& g) {
+        QHeaderView& header = *g.horizontalHeader();
+        const int columns = header.count();
+        if (columns == 0)
+            return;
+        // Cells are measured in bold, as a selected row may show them; the
+        // header's hint is as wide as its widest line, a word.
+        QFont bold = g.font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        const int padding = 2 * (g.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &g) + 1) +
+                            (g.showGrid() ? 1 : 0);
+        const QAbstractItemModel& model = *g.model();
+        std::vector<int> widths(static_cast<std::size_t>(columns));
+        for (int c = 0; c < columns; ++c) {
+            int widest = header.sectionSizeHint(c);
+            for (int r = 0; r < model.rowCount(); ++r)
+                widest = std::max(widest, metrics.horizontalAdvance(model.index(r, c).data().toString()) + padding);
+            widths[static_cast<std::size_t>(c)] = widest;
+        }
+        const int room = g.viewport()->width() - std::accumulate(widths.begin(), widths.end(), 0);
+        for (int c = 0; c < columns; ++c) {
+            const int share = room > 0 ? room / columns + (c < room % columns ? 1 : 0) : 0;
+            header.resizeSection(c, widths[static_cast<std::size_t>(c)] + share);
+        }
+    });
+}
