@@ -1,6 +1,7 @@
 #include "TWingateAnalysisForm.h"
 
 #include <QMouseEvent>
+#include <QToolTip>
 
 #include <qcustomplot.h>
 
@@ -14,6 +15,7 @@
 #include "DateTime.h"
 #include "Exception.h"
 #include "FloatText.h"
+#include "GridColumnRules.h"
 #include "NumberText.h"
 #include "ResultChart.h"
 #include "ReportPrinter.h"
@@ -41,6 +43,8 @@ QString Caption(int word, int unit)
 // How near a line a press must be to take it, in pixels.
 constexpr double kGrip = 4.0;
 
+const char* const kDragHint = "Drag to set limits";
+
 } // namespace
 
 TWingateAnalysisForm::TWingateAnalysisForm(const CQelTest& test, bool metric)
@@ -57,22 +61,22 @@ TWingateAnalysisForm::TWingateAnalysisForm(const CQelTest& test, bool metric)
     const int widths[] = {67, 91, 88, 82};
     for (int c = 0; c < 4; ++c)
         ui_->DataPer5SecStringGrid->setColumnWidth(c, widths[c]);
+    WidenFirstColumnWhileAllRowsFit(*ui_->DataPer5SecStringGrid, widths[0]);
 
-    QCustomPlot& power = *ui_->FullPowerChart;
+    ResultChart& power = *ui_->FullPowerChart;
     power.xAxis->setLabel("Time (s)");
     power.yAxis->setLabel("Power [W/kg]");
-    power.legend->setVisible(true);
     power.addGraph()->setName("Power");
     power.graph(0)->setPen(QPen(Qt::gray));
     power.graph(0)->setVisible(false);
     power.addGraph()->setName("Power (average)");
     power.graph(1)->setPen(QPen(Qt::red));
+    power.PutLegendBelow();
     for (QCPItemStraightLine** line : {&startLine_, &endLine_}) {
         *line = new QCPItemStraightLine(&power);
         (*line)->setPen(QPen(QColor(0, 0, 128), 2));
         (*line)->setVisible(false);
     }
-    power.setToolTip("Drag to set limits");
     power.installEventFilter(this);
     connect(ui_->FullPowerChart, &ResultChart::Zoomed, this, [this] { ChartZoomed(); });
     connect(ui_->FullPowerChart, &ResultChart::RangesReset, this, [this] { UndoZoom(); });
@@ -235,10 +239,6 @@ void TWingateAnalysisForm::FillFiveSecondGrid()
         }
         ++row;
     }
-    // Without a scroll bar to make room for, the first column takes its place.
-    const int rowsHeight = grid.verticalHeader()->length();
-    if (rowsHeight <= grid.viewport()->height())
-        grid.setColumnWidth(0, grid.columnWidth(1) + 17);
 }
 
 void TWingateAnalysisForm::DrawGraphs()
@@ -342,6 +342,10 @@ bool TWingateAnalysisForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != ui_->FullPowerChart)
         return ResultWindow::eventFilter(watched, event);
+    if (event->type() == QEvent::Leave) {
+        ShowLineGrip(false);
+        return false;
+    }
     auto* mouse = dynamic_cast<QMouseEvent*>(event);
     if (!mouse)
         return false;
@@ -350,14 +354,14 @@ bool TWingateAnalysisForm::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress:
         if (mouse->button() != Qt::LeftButton)
             return false;
-        if (startLine_->visible() && std::abs(x - LinePixel(startLine_)) <= kGrip)
-            dragging_ = Line::Start;
-        else if (endLine_->visible() && std::abs(x - LinePixel(endLine_)) <= kGrip)
-            dragging_ = Line::End;
+        dragging_ = LineAt(x);
         return dragging_ != Line::None;
     case QEvent::MouseMove:
-        if (dragging_ == Line::None)
+        if (dragging_ == Line::None) {
+            ShowLineGrip(mouse->buttons() == Qt::NoButton && LineAt(x) != Line::None);
             return false;
+        }
+        ShowLineGrip(true);
         DragOver(dragging_, x);
         return true;
     case QEvent::MouseButtonRelease:
@@ -370,6 +374,35 @@ bool TWingateAnalysisForm::eventFilter(QObject* watched, QEvent* event)
     default:
         return false;
     }
+}
+
+TWingateAnalysisForm::Line TWingateAnalysisForm::LineAt(double x) const
+{
+    if (startLine_->visible() && std::abs(x - LinePixel(startLine_)) <= kGrip)
+        return Line::Start;
+    if (endLine_->visible() && std::abs(x - LinePixel(endLine_)) <= kGrip)
+        return Line::End;
+    return Line::None;
+}
+
+void TWingateAnalysisForm::ShowLineGrip(bool overLine)
+{
+    // Elsewhere the chart cursors choose the cursor; they have already done
+    // so for this move, as their filter runs first.
+    QCustomPlot& chart = *ui_->FullPowerChart;
+    if (overLine) {
+        chart.setCursor(Qt::PointingHandCursor);
+        chart.setToolTip(kDragHint);
+        return;
+    }
+    if (chart.toolTip().isEmpty())
+        return;
+    chart.setToolTip(QString());
+    QToolTip::hideText();
+    // Leaving the chart from a line: the hand must not be what the chart
+    // cursors take for the chart's own cursor when they hook it again.
+    if (chart.cursor().shape() == Qt::PointingHandCursor)
+        chart.setCursor(Qt::ArrowCursor);
 }
 
 void TWingateAnalysisForm::DragOver(Line line, double x)

@@ -52,6 +52,10 @@ private:
     void PlaceLimitLines();
     void HookChartCursors();
 
+    // The line within grip of a pixel on the chart, if any.
+    Line LineAt(double x) const;
+    // Over a line the hand and the hint tell that it can be dragged.
+    void ShowLineGrip(bool overLine);
     void DragOver(Line line, double x);
     void EndDrag();
     void SetLimits();

@@ -151,6 +151,41 @@ TEST_F(TWingateAnalysisFormTest, DraggedLinesAndSetLimitsReanalyseDefaultRestore
     EXPECT_FALSE(defaults.isEnabled());
 }
 
+TEST_F(TWingateAnalysisFormTest, ThePowerLegendSitsBelowThePlot)
+{
+    Open(true);
+    QCustomPlot& chart = Control<QCustomPlot>(*window, "FullPowerChart");
+    ASSERT_TRUE(chart.legend->visible());
+    EXPECT_GE(chart.legend->outerRect().top(), chart.axisRect()->outerRect().bottom());
+}
+
+TEST_F(TWingateAnalysisFormTest, OverALimitLineTheMouseShowsTheHandAndTheHint)
+{
+    Open(true);
+    QCustomPlot& chart = Control<QCustomPlot>(*window, "FullPowerChart");
+    const double y = chart.axisRect()->center().y();
+    auto moveTo = [&](double x) {
+        QMouseEvent event(QEvent::MouseMove, QPointF(x, y), chart.mapToGlobal(QPointF(x, y)),
+                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&chart, &event);
+    };
+    struct Case {
+        double x;
+        Qt::CursorShape cursor;
+        QString hint;
+    };
+    const Case cases[] = {
+        {Pixel(window->WindowEnd()), Qt::PointingHandCursor, "Drag to set limits"},
+        {(Pixel(window->WindowStart()) + Pixel(window->WindowEnd())) / 2, Qt::ArrowCursor, ""},
+        {Pixel(chart.graph(1)->data()->constBegin()->key) + 1, Qt::PointingHandCursor, "Drag to set limits"},
+    };
+    for (const Case& c : cases) {
+        moveTo(c.x);
+        EXPECT_EQ(chart.cursor().shape(), c.cursor) << c.x;
+        EXPECT_EQ(chart.toolTip(), c.hint) << c.x;
+    }
+}
+
 TEST_F(TWingateAnalysisFormTest, PrintAndExportAreLentWhileActiveAndReachTheReport)
 {
     UseReportSettings("Lab", "1", false);
