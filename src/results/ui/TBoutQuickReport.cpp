@@ -51,7 +51,7 @@ constexpr Column kColumns[] = {
 };
 constexpr double kColumnWidth = 46;
 constexpr double kRow = 16;
-constexpr double kCaptionWidth = 110;
+constexpr double kCaptionWidth = 118;
 constexpr double kValueWidth = 110;
 constexpr double kHeadersY = 136;
 constexpr double kChartWidth = 340;
@@ -75,13 +75,22 @@ TBoutQuickReport::TBoutQuickReport(bool metric, TBoutAnalysisForm& window)
     const auto* pages = window_.findChild<QTabWidget*>("AnalysisPageControl");
     const auto* summary = window_.findChild<QWidget*>("SummaryTabSheet");
     if (pages && summary && !pages->isTabVisible(pages->indexOf(const_cast<QWidget*>(summary))))
-        Band("GraphsQRBand").enabled = false;
+        LeaveOutSummary();
+}
+
+void TBoutQuickReport::LeaveOutSummary()
+{
+    // One bout has no indices and no summary chart. The band's child with
+    // the power and pedal-rate charts still prints when graphs are asked
+    // for, so the band stays, empty and without height.
+    ReportBand& summary = Band("GraphsQRBand");
+    for (ReportItem& item : summary.Items())
+        item.enabled = false;
+    summary.height = 0;
 }
 
 void TBoutQuickReport::BuildBands()
 {
-    TitleBand().AddLabel("WATQRLabel", 0, 40, "Korvel Anaerobic Test", Font(12, true));
-
     ReportBand& person = AddBand(BandKind::Title, "PersonQRBand", kHeadersY + 44);
     const QFont heading = Font(10, true);
     const QFont small = Font(8);

@@ -24,6 +24,7 @@ protected:
 
 private:
     void BuildBands();
+    void LeaveOutSummary();
     void FillReport();
     void FillImperialCaptions();
     void FillPersonInfo();

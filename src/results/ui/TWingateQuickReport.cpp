@@ -20,6 +20,8 @@ namespace {
 
 constexpr double kRow = 16;
 constexpr double kCaptionWidth = 118;
+// The analysis captions are longer ("Power Drop [W/s/kg]:").
+constexpr double kAnalysisCaptionWidth = 128;
 constexpr double kValueWidth = 100;
 // Left edges of the three column pairs of the person band.
 constexpr double kPersonX = 0;
@@ -82,31 +84,31 @@ void TWingateQuickReport::BuildBands()
         const char* caption;
         const char* value;
     };
-    auto column = [&](double x, double valueWidth, std::initializer_list<Pair> pairs) {
+    auto column = [&](double x, double captionWidth, double valueWidth, std::initializer_list<Pair> pairs) {
         double y = kTop;
         int n = 0;
         for (const Pair& p : pairs) {
             const QString name = *p.captionName ? QString(p.captionName)
                                                 : QString(p.value) + "Caption" + QString::number(n);
-            person.AddLabel(name, x, y, p.caption, small, kCaptionWidth, kRow);
-            person.AddLabel(p.value, x + kCaptionWidth, y, "", small, valueWidth, kRow);
+            person.AddLabel(name, x, y, p.caption, small, captionWidth, kRow);
+            person.AddLabel(p.value, x + captionWidth, y, "", small, valueWidth, kRow);
             y += kRow;
             ++n;
         }
     };
-    column(kPersonX, kValueWidth, {{"", "Last Name:", "LastNameQRLabel"},
+    column(kPersonX, kCaptionWidth, kValueWidth, {{"", "Last Name:", "LastNameQRLabel"},
                       {"", "First Name:", "FirstNameQRLabel"},
                       {"", "Sex:", "SexQRLabel"},
                       {"", "Date of Birth:", "DOFQRLabel"},
                       {"", "Height:", "HeightQRLabel"},
                       {"HeaderWeightQRLabel", "Weight [kg]:", "WeightQRLabel"}});
     // A date with its time needs the whole room up to the next column.
-    column(kTestX, kAnalysisX - kTestX - kCaptionWidth, {{"", "Date and Time:", "TestDateQRLabel"},
+    column(kTestX, kCaptionWidth, kAnalysisX - kTestX - kCaptionWidth, {{"", "Date and Time:", "TestDateQRLabel"},
                     {"", "Supervisor:", "SupervisorQRLabel"},
                     {"HeaderWeightInTestQRLabel", "Person Weight [kg]:", "WeightInTestQRLabel"},
                     {"", "Test Duration [s]:", "TestDurationQRLabel"},
                     {"HeaderBWQRLabel", "Brake Weight [kg]:", "BrakeWeightQRLabel"}});
-    column(kAnalysisX, ContentWidth() - kAnalysisX - kCaptionWidth, {{"", "Peak Power [W]:", "PPWQRLabel"},
+    column(kAnalysisX, kAnalysisCaptionWidth, ContentWidth() - kAnalysisX - kAnalysisCaptionWidth, {{"", "Peak Power [W]:", "PPWQRLabel"},
                         {"HeaderPPWKgQRLabel", "Peak Power [W/kg]:", "PPWKgQRLabel"},
                         {"", "Avg. Power [W]:", "APWQRLabel"},
                         {"HeaderAPWKgQRLabel", "Avg. Power [W/kg]:", "APWKgQRLabel"},
@@ -227,7 +229,10 @@ void TWingateQuickReport::FillResults()
 void TWingateQuickReport::FillGraphs()
 {
     QVector<double> t, power, rpmT, rpm;
-    for (const SeriesPoint& p : analysis_.GetMovingAverageSeries()) {
+    const std::vector<SeriesPoint> series = analysis_.GetMovingAverageSeries();
+    // Both time axes run to the series' last point, plotted or not.
+    const double last = series.empty() ? 0.0 : series.back().Time;
+    for (const SeriesPoint& p : series) {
         const double perWeight = double(p.Power) / weightInTest_;
         if (perWeight > 0) {
             t << p.Time;
@@ -240,7 +245,7 @@ void TWingateQuickReport::FillGraphs()
     }
 
     // Ranges from the series; an empty series keeps the chart's own axes.
-    auto chart = [](const QString& title, const QString& yTitle, const QVector<double>& x,
+    auto chart = [last](const QString& title, const QString& yTitle, const QVector<double>& x,
                     const QVector<double>& y, double xPad, double yPad, int penWidth,
                     ReportItem& item) {
         QCustomPlot plot;
@@ -253,7 +258,7 @@ void TWingateQuickReport::FillGraphs()
         graph->setPen(QPen(Qt::black, penWidth));
         graph->setData(x, y, true);
         if (!x.isEmpty()) {
-            plot.xAxis->setRange(x.front() - xPad, x.back() + xPad);
+            plot.xAxis->setRange(x.front() - xPad, last + xPad);
             const auto [lo, hi] = std::minmax_element(y.begin(), y.end());
             plot.yAxis->setRange(*lo - yPad, *hi + yPad);
         }

@@ -56,3 +56,45 @@ std::vector<std::string> LabelsCutShort(const std::vector<ReportPage>& pages)
             }
     return cut;
 }
+
+namespace {
+
+// Where a one-line label's text starts and ends on the page.
+std::pair<double, double> TextSpan(const PlacedItem& item)
+{
+    const double width = QFontMetricsF(item.source->font).horizontalAdvance(item.text);
+    const QRectF& rect = item.rect;
+    if (item.source->alignment & Qt::AlignRight)
+        return {rect.right() - width, rect.right()};
+    if (item.source->alignment & Qt::AlignHCenter)
+        return {rect.center().x() - width / 2, rect.center().x() + width / 2};
+    return {rect.left(), rect.left() + width};
+}
+
+} // namespace
+
+std::vector<std::string> LabelsTouching(const std::vector<ReportPage>& pages)
+{
+    std::vector<std::string> touching;
+    for (const ReportPage& page : pages)
+        for (const PlacedBand& band : page) {
+            std::vector<const PlacedItem*> labels;
+            for (const PlacedItem& item : band.items)
+                if (item.source->kind == ReportItem::Kind::Label && !item.source->wordWrap &&
+                    !item.text.isEmpty())
+                    labels.push_back(&item);
+            for (const PlacedItem* left : labels)
+                for (const PlacedItem* right : labels) {
+                    const bool sameLine = left->rect.top() < right->rect.bottom() &&
+                                          right->rect.top() < left->rect.bottom();
+                    if (left == right || !sameLine || left->rect.left() >= right->rect.left())
+                        continue;
+                    const double blank = QFontMetricsF(left->source->font).horizontalAdvance(' ');
+                    if (TextSpan(*left).second + blank > TextSpan(*right).first)
+                        touching.push_back((left->source->name + " \"" + left->text + "\" | " +
+                                            right->source->name + " \"" + right->text + "\"")
+                                               .toStdString());
+                }
+        }
+    return touching;
+}

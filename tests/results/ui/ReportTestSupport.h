@@ -19,3 +19,7 @@ QString PrintToPdf(BandReport& report, const QString& name);
 // The one-line labels of a laid-out report whose text is wider than the
 // label, so that the page shows it cut off.
 std::vector<std::string> LabelsCutShort(const std::vector<ReportPage>& pages);
+
+// The pairs of one-line labels side by side on a line of a band whose texts
+// come closer than a blank's width, as a caption that runs into its value.
+std::vector<std::string> LabelsTouching(const std::vector<ReportPage>& pages);

@@ -47,6 +47,8 @@ TEST_F(TBoutQuickReportTest, ThreeBoutsPrintThreeTintedLinesTheIndicesAndTheChar
               (std::vector<QColor>{QColor(210, 233, 255), Qt::white, QColor(210, 233, 255)}));
     EXPECT_TRUE(BandNames(pages).contains("GraphsQRBand"));
     EXPECT_TRUE(BandNames(pages).contains("GraphsChildBand"));
+    // That title line belongs to the single-test report.
+    EXPECT_FALSE(BandReport::Dump(pages).contains("Korvel Anaerobic Test"));
 
     const QString pdf = PrintToPdf(report, "bout-report-metric");
     ASSERT_FALSE(pdf.isEmpty());
@@ -73,18 +75,38 @@ TEST_F(TBoutQuickReportTest, OneBoutWithoutGraphsPrintsNoGraphBandsAndImperialWe
     EXPECT_EQ(dump.count("\"Weight [lb]:\""), 2);
     // The result columns are the grid's per-kilogram values and keep their headers.
     EXPECT_TRUE(dump.contains("\"Peak Power [W/kg]\""));
-    EXPECT_TRUE(dump.contains("HeightQRLabel 110,70 \"5' 11\"\""));
+    EXPECT_TRUE(dump.contains("HeightQRLabel 118,70 \"5' 11\"\""));
     PrintToPdf(report, "bout-report-imperial");
 }
 
-TEST_F(TBoutQuickReportTest, NoTextIsCutShortEvenWithTheLongestDateAndTime)
+TEST_F(TBoutQuickReportTest, OneBoutWithGraphsPrintsItsPowerAndPedalRateCharts)
+{
+    UseReportSettings("Lab", "", true);
+    AddBouts({7.5f}, 10);
+    TBoutAnalysisForm& window = Open(true, true);
+    TBoutQuickReport report(true, window);
+    const std::vector<ReportPage> pages = report.Layout();
+    EXPECT_TRUE(BandNames(pages).contains("GraphsChildBand"));
+    const QString dump = BandReport::Dump(pages);
+    for (const char* chart : {"PowerQRChart", "RpmQRChart"})
+        EXPECT_TRUE(dump.contains(QString(chart) + " ")) << chart;
+    // No indices and no summary chart for one bout.
+    for (const char* left : {"SummaryQRChart", "TimeToPeakQRChart", "WDecQRLabel", "\"Summary\""})
+        EXPECT_FALSE(dump.contains(left)) << left;
+    EXPECT_EQ(PdfPageCount(PrintToPdf(report, "bout-report-one-bout")), int(pages.size()));
+}
+
+TEST_F(TBoutQuickReportTest, NoTextIsCutShortOrTouchesTheNextEvenWithTheLongestDateAndTime)
 {
     UseReportSettings("Lab", "", true);
     test.SetCreated(46368.89230324074); // 12.12.2026 21:24:55
     AddBouts({7.5f, 7.5f}, 10);
+    test.SetPersonWeight(178000); // "178.0", the widest weight
     for (bool metric : {true, false}) {
         TBoutQuickReport report(metric, Open(metric, true));
-        EXPECT_EQ(LabelsCutShort(report.Layout()), std::vector<std::string>{}) << metric;
+        const std::vector<ReportPage> pages = report.Layout();
+        EXPECT_EQ(LabelsCutShort(pages), std::vector<std::string>{}) << metric;
+        EXPECT_EQ(LabelsTouching(pages), std::vector<std::string>{}) << metric;
     }
 }
 

@@ -55,15 +55,40 @@ TEST_F(TWingateQuickReportTest, ImperialCaptionsAndNoGraphBandsWithoutPrintGraph
     PrintToPdf(report, "wingate-report-imperial");
 }
 
-TEST_F(TWingateQuickReportTest, NoTextIsCutShortEvenWithTheLongestDateAndTime)
+TEST_F(TWingateQuickReportTest, NoTextIsCutShortOrTouchesTheNextEvenWithTheLongestDateAndTime)
 {
     UseReportSettings("Lab", "", true);
     test.SetCreated(46368.89230324074); // 12.12.2026 21:24:55
     const Analysis analysis(&test);
     for (bool metric : {true, false}) {
         TWingateQuickReport report(metric, analysis);
-        EXPECT_EQ(LabelsCutShort(report.Layout()), std::vector<std::string>{}) << metric;
+        const std::vector<ReportPage> pages = report.Layout();
+        EXPECT_EQ(LabelsCutShort(pages), std::vector<std::string>{}) << metric;
+        EXPECT_EQ(LabelsTouching(pages), std::vector<std::string>{}) << metric;
     }
+}
+
+TEST_F(TWingateQuickReportTest, TheChartsRunToTheLastPointOfTheSeries)
+{
+    UseReportSettings("Lab", "", true);
+    // The rider stops pedalling a few seconds before the end: the last
+    // revolutions come slower and slower, so the last points have no power.
+    FlyWheelLog log = test.GetFlyWheelLog();
+    log.resize(log.size() * 85 / 100);
+    const std::int32_t step = log[log.size() - 1] - log[log.size() - 2];
+    for (int slower : {2, 3, 4, 5, 6, 7})
+        log.push_back(log.back() + slower * step);
+    test.SetFlyWheelLog(log);
+    const Analysis analysis(&test);
+    ASSERT_TRUE(analysis.IsDone());
+    const SeriesPoint last = analysis.GetMovingAverageSeries().back();
+    ASSERT_LE(last.Power, 0.0f);
+
+    TWingateQuickReport report(true, analysis);
+    const QString upper = ".." + QString::number(last.Time + 0.2, 'f', 1) + ", y";
+    for (const char* chart : {"PowerQRChart", "RpmQRChart"})
+        EXPECT_TRUE(report.Item(chart).description.contains(upper))
+            << chart << " " << report.Item(chart).description.toStdString();
 }
 
 TEST_F(TWingateQuickReportTest, AFailedAnalysisRaisesWhileTheReportIsBuilt)
