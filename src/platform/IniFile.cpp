@@ -77,6 +77,10 @@ bool IniFile::Load()
     std::error_code error;
     if (!std::filesystem::exists(path_, error))
         return !error;
+    // The ini library sizes its buffer from the file's length, which a folder
+    // or a device in the file's place does not have.
+    if (!std::filesystem::is_regular_file(path_, error))
+        return false;
     if (document_->ini.LoadFile(path_.c_str()) >= 0)
         return true;
     document_ = std::make_unique<Document>();
