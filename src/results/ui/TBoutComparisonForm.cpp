@@ -141,6 +141,7 @@ TBoutComparisonForm::TBoutComparisonForm(bool metric, const CQelProtocol* protoc
     for (ResultChart* chart : {ui_->AllChart, ui_->WdecChart, ui_->PPdecChart, ui_->FIwChart,
                                ui_->FIppChart, ui_->TimeToPeakChart}) {
         chart->xAxis->setLabel("Test #");
+        UseWholeNumberTicks(*chart->xAxis);
         chart->yAxis->setLabel("[W/kg]");
     }
     ui_->TimeToPeakChart->yAxis->setLabel("[ms]");

@@ -6,6 +6,7 @@
 #include <QTableView>
 #include <QTabWidget>
 
+#include <cmath>
 #include <functional>
 
 #include "ClipboardRecorder.h"
@@ -122,6 +123,14 @@ TEST_F(TBoutComparisonFormTest, RepeatedSprintLayoutShowsTheRecordsAndTheirRange
     // The legend is below the plotting area, over no point.
     all.replot();
     EXPECT_GE(all.legend->outerRect().top(), all.axisRect()->outerRect().bottom());
+    // Tests are counted: the "Test #" axes show no ticks between two tests.
+    for (const char* name : {"AllChart", "WdecChart", "PPdecChart", "FIwChart", "FIppChart"}) {
+        ResultChart& chart = Control<ResultChart>(form, name);
+        chart.replot();
+        EXPECT_FALSE(chart.xAxis->tickVector().isEmpty()) << name;
+        for (double tick : chart.xAxis->tickVector())
+            EXPECT_EQ(tick, std::round(tick)) << name;
+    }
     SaveScreenshot(form, "comparison-window-repeated");
     EXPECT_TRUE(notes.Texts().empty());
 
