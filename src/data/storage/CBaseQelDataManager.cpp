@@ -83,7 +83,7 @@ bool CBaseQelDataManager::RemoveGroup(CQelGroup& group)
     // Persons that another running copy added after our last reload are not
     // in the list above; without the group they would be lost, or turn up in
     // the next new group that gets this ID.
-    SqliteTransaction transaction(RequireDatabase().GetHandle());
+    SqliteTransaction transaction(RequireDatabase());
     if (!transaction.IsActive()) {
         ShowMessage(transaction.ErrorText());
         return false;
@@ -148,7 +148,7 @@ bool CBaseQelDataManager::RemovePerson(CQelPerson& person)
     }
     // Everything stored for the person goes with it, so that the next new
     // person, who may get the same ID, starts clean.
-    SqliteTransaction transaction(RequireDatabase().GetHandle());
+    SqliteTransaction transaction(RequireDatabase());
     if (!transaction.IsActive() || !DeletePersonRows(person) || !Require(personCtrl_).Delete(person) ||
         !transaction.Commit()) {
         transaction.Rollback();

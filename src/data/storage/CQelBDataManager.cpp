@@ -186,7 +186,7 @@ CQelTest* CQelBDataManager::AddTest(CQelTest& test)
     const std::int32_t previousID = test.GetID();
     const double previousCreated = test.GetCreated();
 
-    SqliteTransaction transaction(RequireDatabase().GetHandle());
+    SqliteTransaction transaction(RequireDatabase());
     // Like every failed write, a transaction that cannot begin or commit
     // (the file locked, the disk full) says why.
     if (!transaction.IsActive())
@@ -237,7 +237,7 @@ bool CQelBDataManager::DeleteTest(CQelTest& test)
 {
     // The bout rows go by the test's ID, whether or not its bouts are loaded.
     CQelBout anyBout(&test);
-    SqliteTransaction transaction(RequireDatabase().GetHandle());
+    SqliteTransaction transaction(RequireDatabase());
     if (!transaction.IsActive() || !Require(boutCtrl_).Delete(anyBout) || !Require(testCtrl_).Delete(test) || !transaction.Commit())
         return false;
     const auto list = tests_.find(test.GetPerson());

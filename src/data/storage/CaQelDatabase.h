@@ -5,6 +5,7 @@
 #include <vector>
 
 struct sqlite3;
+class WriteBatch;
 
 // The connection to one database file, as the rest of the program sees it.
 // Operations a connection cannot carry out answer their failure value; the
@@ -47,6 +48,12 @@ public:
     virtual bool HasKey() const = 0;
     virtual bool CanRead() = 0;
 
+    // The batch open on this connection, or null.
+    WriteBatch* GetWriteBatch() const { return writeBatch_; }
+
 private:
+    friend class WriteBatch;
+
     std::string displayName_;
+    WriteBatch* writeBatch_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <list>
 #include <map>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "CQelBDataManager.h"
 #include "Exception.h"
 #include "SqliteTransaction.h"
+#include "WriteBatch.h"
 
 namespace {
 
@@ -48,15 +50,6 @@ CQelGroup& CachedGroup(CQelBDataManager& manager, std::int32_t id)
             return group;
     }
     throw Exception("A group of the receiving database is missing from its list.");
-}
-
-CQelPerson& CachedPerson(CQelGroup& group, std::int32_t id)
-{
-    for (CQelPerson* person = group.GetFirstPerson(); person != nullptr; person = group.GetNextPerson()) {
-        if (person->GetID() == id)
-            return *person;
-    }
-    throw Exception("A person of the receiving database is missing from its group.");
 }
 
 using ProtocolMap = std::map<const CQelProtocol*, const CQelProtocol*>;
@@ -164,16 +157,50 @@ CQelGroup& ReceivingGroup(CQelBDataManager& receiver, const CQelGroup& group)
 }
 
 // The receiver's person equal to the sender's (name, sex, date of birth) in
-// the receiving group, or a new copy there.
-CQelPerson& ReceivingPerson(CQelBDataManager& receiver, CQelGroup& group, const CQelPerson& person)
-{
-    CQelPerson copy = person;
-    copy.SetGroup(&group);
-    copy.SetID(0);
-    if (receiver.PersonExists(copy))
-        return CachedPerson(group, copy.GetID());
-    return Stored(receiver.AddPerson(copy));
-}
+// the receiving group, the first as the group lists them, or a new copy
+// there. Each group's persons are indexed by name when the run first comes
+// to it, and the index follows the persons the run adds: a scan of the group
+// for every person copied grows with the square of the group.
+class ReceivingPersons {
+public:
+    explicit ReceivingPersons(CQelBDataManager& receiver) : receiver_(receiver) {}
+
+    CQelPerson& Of(CQelGroup& group, const CQelPerson& person)
+    {
+        ByName& byName = Index(group);
+        const auto [first, last] = byName.equal_range(NameOf(person));
+        for (auto it = first; it != last; ++it) {
+            if (it->second->GetSex() == person.GetSex() && it->second->GetDateOfBirth() == person.GetDateOfBirth())
+                return *it->second;
+        }
+        CQelPerson copy = person;
+        copy.SetGroup(&group);
+        copy.SetID(0);
+        CQelPerson& added = Stored(receiver_.AddPerson(copy));
+        byName.emplace(NameOf(added), &added);
+        return added;
+    }
+
+private:
+    using Name = std::pair<std::string, std::string>;
+    // Equal names keep the order they were entered in.
+    using ByName = std::multimap<Name, CQelPerson*>;
+
+    static Name NameOf(const CQelPerson& person) { return {person.GetLastName(), person.GetFirstName()}; }
+
+    ByName& Index(CQelGroup& group)
+    {
+        const auto [found, isNew] = groups_.try_emplace(&group);
+        if (isNew) {
+            for (CQelPerson& cached : group.GetPersons())
+                found->second.emplace(NameOf(cached), &cached);
+        }
+        return found->second;
+    }
+
+    CQelBDataManager& receiver_;
+    std::map<const CQelGroup*, ByName> groups_;
+};
 
 // A person without a test-settings row on the receiving side gets one of
 // default values; the sender's settings are never copied. A row the person
@@ -197,11 +224,15 @@ void DatabaseSync::Copy(CQelBDataManager& sender, CQelBDataManager& receiver, co
     SqliteTransaction transaction(receiver.GetDatabase()->GetHandle());
     if (!transaction.IsActive())
         throw Exception(transaction.ErrorText());
+    // Its statements are rewound after each row, so the transaction can end
+    // while it is open.
+    WriteBatch batch(*receiver.GetDatabase());
 
     const ProtocolMap protocols = CopyProtocols(sender, receiver);
     StoredTestKeys stored = Present(receiver.ReadTestKeys());
 
     SenderTests tests(sender);
+    ReceivingPersons receiving(receiver);
     std::list<CQelGroup>& groups = sender.GetGroups();
     const int groupCount = static_cast<int>(groups.size());
     int g = 0;
@@ -216,7 +247,7 @@ void DatabaseSync::Copy(CQelBDataManager& sender, CQelBDataManager& receiver, co
         for (int p = 0; p < personCount; ++p) {
             progress(g, groupCount, p + 1, personCount);
             CQelPerson& from = *persons[static_cast<std::size_t>(p)];
-            CQelPerson& to = ReceivingPerson(receiver, target, from);
+            CQelPerson& to = receiving.Of(target, from);
             AddDefaultSettings(receiver, to);
             CopyTests(sender, tests, from, receiver, to, protocols, stored);
         }

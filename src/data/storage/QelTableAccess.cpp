@@ -5,6 +5,7 @@
 
 #include "SqliteTransaction.h"
 #include "UserNotification.h"
+#include "WriteBatch.h"
 
 namespace {
 using Prepare = SqliteStatement::OnPrepareFailure;
@@ -58,7 +59,17 @@ bool ReadRows(CaQelDatabase& database, std::string_view sql, const StatementBind
 std::optional<bool> FindRow(CaQelDatabase& database, std::string_view sql, const StatementBinder& bind)
 {
     bool found = false;
-    if (!ReadRows(database, sql, bind, [&](const SqliteStatement&) { found = true; }))
+    const bool ran = WithStatement(database, sql, [&](SqliteStatement& statement) {
+        bind(statement);
+        if (!statement.IsReady())
+            return false;
+        found = statement.NextRow();
+        if (found || statement.Done())
+            return true;
+        statement.ShowError();
+        return false;
+    });
+    if (!ran)
         return std::nullopt;
     return found;
 }
@@ -70,27 +81,29 @@ bool HasRow(CaQelDatabase& database, std::string_view sql, const StatementBinder
 
 bool Write(CaQelDatabase& database, std::string_view sql, const StatementBinder& bind)
 {
-    SqliteStatement statement(database.GetHandle(), sql);
-    bind(statement);
-    return ExecuteWrite(statement);
+    return WithStatement(database, sql, [&](SqliteStatement& statement) {
+        bind(statement);
+        return ExecuteWrite(statement);
+    });
 }
 
 bool InsertWithNextID(CaQelDatabase& database, std::string_view sql, const std::string& table,
                       const std::function<void(SqliteStatement&, std::int32_t id)>& assignAndBind)
 {
-    SqliteTransaction transaction(database.GetHandle());
+    SqliteTransaction transaction(database);
     if (!transaction.IsActive()) {
         Notifier().Show(Notice{transaction.ErrorText(), ""});
         return false;
     }
-    SqliteStatement statement(database.GetHandle(), sql);
-    if (!statement.IsPrepared())
-        return false;
-    const int id = database.NextID(table);
-    if (id == 0)
-        return false;
-    assignAndBind(statement, id);
-    return ExecuteWrite(statement) && Commit(transaction);
+    return WithStatement(database, sql, [&](SqliteStatement& statement) {
+        if (!statement.IsPrepared())
+            return false;
+        const std::int32_t id = NextFreeID(database, table);
+        if (id == 0)
+            return false;
+        assignAndBind(statement, id);
+        return ExecuteWrite(statement) && Commit(transaction);
+    });
 }
 
 int AddColumnIfMissing(CaQelDatabase& database, const std::string& table, const std::string& column,

@@ -41,11 +41,13 @@ std::optional<bool> FindRow(CaQelDatabase& database, std::string_view sql, const
 // True when the query gives at least one row (a failed query gives false).
 bool HasRow(CaQelDatabase& database, std::string_view sql, const StatementBinder& bind);
 
-// A single update or delete.
+// A single insert, update or delete; on the open write batch's statement
+// when there is one.
 bool Write(CaQelDatabase& database, std::string_view sql, const StatementBinder& bind);
 
 // Takes the next free ID of table and inserts the row in one transaction, so
-// that two running copies cannot take the same ID. assignAndBind writes the
+// that two running copies cannot take the same ID (inside a write batch, the
+// batch counts the IDs). assignAndBind writes the
 // ID (and whatever else the insert decides) into the record and binds the
 // values. False, with nothing stored, when any step fails.
 bool InsertWithNextID(CaQelDatabase& database, std::string_view sql, const std::string& table,

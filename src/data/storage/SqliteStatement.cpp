@@ -112,6 +112,17 @@ bool SqliteStatement::IsReady() const
     return stmt_ && (result_ == SQLITE_OK || result_ == SQLITE_ROW || result_ == SQLITE_DONE);
 }
 
+void SqliteStatement::Reset()
+{
+    if (!stmt_)
+        return;
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    nextParameter_ = 1;
+    result_ = SQLITE_OK;
+    error_.clear();
+}
+
 bool SqliteStatement::Done() const
 {
     return result_ == SQLITE_DONE;

@@ -12,9 +12,10 @@ struct sqlite3_stmt;
 
 // One statement from preparation to finalization. Every database operation
 // makes one of these, binds its values in order, steps it and lets it go;
-// nothing outlives the operation. Failures are sticky: once preparing or a
-// bind has failed, stepping does nothing and reports failure, and
-// ErrorText() keeps the engine's text of the first failure.
+// only a write batch keeps one for the next row of the same kind. Failures
+// are sticky until Reset: once preparing or a bind has failed, stepping does
+// nothing and reports failure, and ErrorText() keeps the engine's text of the
+// first failure.
 class SqliteStatement {
 public:
     enum class OnPrepareFailure { ShowMessage, Silent };
@@ -38,6 +39,10 @@ public:
     SqliteStatement& BindBlob(const std::vector<unsigned char>& bytes);
     // True when preparing, every bind and every step so far succeeded.
     bool IsReady() const;
+    // Rewinds a prepared statement for another run: no values bound, the next
+    // bind is the first parameter again, the last run's failure forgotten. A
+    // statement that could not be prepared stays that way.
+    void Reset();
 
     // Steps once: true when a row came back. After false, Done() tells an
     // exhausted query from a failure.

@@ -2,10 +2,18 @@
 
 #include <sqlite3.h>
 
+#include "CaQelDatabase.h"
 #include "SqliteStatement.h"
+#include "WriteBatch.h"
 
+SqliteTransaction::SqliteTransaction(sqlite3* db) : SqliteTransaction(db, nullptr) {}
 
-SqliteTransaction::SqliteTransaction(sqlite3* db) : db_(db)
+SqliteTransaction::SqliteTransaction(CaQelDatabase& database)
+    : SqliteTransaction(database.GetHandle(), database.GetWriteBatch())
+{
+}
+
+SqliteTransaction::SqliteTransaction(sqlite3* db, WriteBatch* batch) : db_(db), batch_(batch)
 {
     if (!db_) {
         error_ = "no database is open";
@@ -22,11 +30,20 @@ SqliteTransaction::~SqliteTransaction()
 
 bool SqliteTransaction::Run(const char* sql)
 {
-    SqliteStatement statement(db_, sql, SqliteStatement::OnPrepareFailure::Silent);
-    if (statement.Execute())
-        return true;
-    error_ = statement.ErrorText();
-    return false;
+    auto run = [this](SqliteStatement& statement) {
+        if (statement.Execute())
+            return true;
+        error_ = statement.ErrorText();
+        return false;
+    };
+    if (batch_ == nullptr) {
+        SqliteStatement statement(db_, sql, SqliteStatement::OnPrepareFailure::Silent);
+        return run(statement);
+    }
+    SqliteStatement& statement = batch_->Statement(sql, SqliteStatement::OnPrepareFailure::Silent);
+    const bool done = run(statement);
+    statement.Reset();
+    return done;
 }
 
 bool SqliteTransaction::Commit()

@@ -3,6 +3,8 @@
 #include <string>
 
 struct sqlite3;
+class CaQelDatabase;
+class WriteBatch;
 
 // Statements that belong together (a new ID and its insert, a table and its
 // first row, a column and its default values) either all reach the file or
@@ -12,6 +14,9 @@ struct sqlite3;
 class SqliteTransaction {
 public:
     explicit SqliteTransaction(sqlite3* db);
+    // Inside the connection's write batch, the savepoint's statements are
+    // the batch's, prepared once for the run.
+    explicit SqliteTransaction(CaQelDatabase& database);
     ~SqliteTransaction();
     SqliteTransaction(const SqliteTransaction&) = delete;
     SqliteTransaction& operator=(const SqliteTransaction&) = delete;
@@ -24,9 +29,11 @@ public:
     const std::string& ErrorText() const { return error_; }
 
 private:
+    SqliteTransaction(sqlite3* db, WriteBatch* batch);
     bool Run(const char* sql);
 
     sqlite3* db_;
+    WriteBatch* batch_;
     bool nested_ = false;
     bool active_ = false;
     std::string error_;

@@ -198,3 +198,32 @@ TEST_F(DatabaseSyncTest, AReceiverWithAnyTestSettingsRowForThePersonStillTakesIt
     }
     EXPECT_TRUE(notes.Texts().empty());
 }
+
+// The run counts new IDs up itself; they go on from each table's largest
+// (gaps below it stay gaps), and every bout finds the test it was copied with.
+TEST_F(DatabaseSyncTest, NewIDsGoOnFromTheReceiversLargestInEachTable)
+{
+    b.Exec("INSERT INTO Groups (ID, Name) VALUES (9, 'Other');"
+           "INSERT INTO Persons (ID, LastName, GroupID) VALUES (12, 'Lee', 9);"
+           "INSERT INTO KorvelQVXTests (ID, PersonID, Created) VALUES (40, 12, 30000);"
+           "INSERT INTO KorvelQVXBouts (ExecuteNumber, TestID) VALUES (0, 40);");
+    auto sender = OpenManager(a);
+    auto receiver = OpenManager(b);
+    DatabaseSync::Copy(*sender, *receiver, [](int, int, int, int) {});
+
+    EXPECT_EQ(b.QueryText("SELECT group_concat(ID) FROM (SELECT ID FROM Groups ORDER BY ID)"), "9,10");
+    EXPECT_EQ(b.QueryText("SELECT group_concat(ID) FROM (SELECT ID FROM Persons ORDER BY ID)"), "12,13");
+    EXPECT_EQ(b.QueryText("SELECT group_concat(ID || ':' || PersonID || ':' || AdditionalInfo) FROM "
+                          "(SELECT * FROM KorvelQVXTests WHERE ID > 40 ORDER BY ID)"),
+              "41:13:test 0,42:13:test 1");
+    // A's tests are 1 and 2.
+    const std::string bouts = "SELECT group_concat((TestID + %) || ':' || hex(FlyWheelLog)) FROM "
+                              "(SELECT * FROM KorvelQVXBouts WHERE TestID <> 40 ORDER BY rowid)";
+    auto withOffset = [&](const char* offset) {
+        std::string sql = bouts;
+        return sql.replace(sql.find('%'), 1, offset);
+    };
+    EXPECT_EQ(b.QueryText(withOffset("0")), a.QueryText(withOffset("40")));
+    EXPECT_EQ(b.QueryInt("SELECT COUNT(*) FROM KorvelQVXBouts WHERE TestID = 40"), 1);
+    EXPECT_TRUE(notes.Texts().empty());
+}
