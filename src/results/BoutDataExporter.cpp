@@ -12,6 +12,7 @@
 #include "FlywheelInertia.h"
 #include "PulseLog.h"
 #include "ResultText.h"
+#include "ShownWeights.h"
 
 namespace {
 
@@ -113,8 +114,7 @@ std::string BoutDataExporter::BoutLine(std::size_t index, float bodyWeight)
     add(std::to_string(bouts) + "." + std::to_string(index + 1));
     add(BrakeWeightText(bout.GetBrakeWeight(), ffFixed, 4, 1, separators_));
 
-    // Per body weight as in every result view: a weight of 0 counts as 1.
-    const double perWeight = bodyWeight == 0 ? 1.0 : bodyWeight;
+    const double perWeight = CountedWeight(bodyWeight);
     const double peakPower = result.GetPeakPower();
     const double averagePower = result.GetAveragePower();
     const double minimumPower = result.GetMinimumPower();

@@ -6,6 +6,7 @@
 #include "CQelBout.h"
 #include "CQelProtocol.h"
 #include "Exception.h"
+#include "ShownWeights.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ bool BoutResultsTable::FillBout(std::size_t row, const CQelBout& bout, const Bou
     // Columns 1 to 13, 17 and 18; 14 to 16 come with the graphs.
     std::array<std::optional<double>, kColumns> values;
     try {
-        const double perKg = kg == 0 ? 1.0 : kg;
+        const double perKg = CountedWeight(kg);
         const double peak = analysis.GetPeakPower();
         const double average = analysis.GetAveragePower();
         const double minimum = analysis.GetMinimumPower();

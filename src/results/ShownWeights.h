@@ -3,9 +3,12 @@
 class CQelPerson;
 class CQelTest;
 
-// The person's weight and the weight in the test as the single-test window
-// and its report show them, in kilograms or pounds. A weight that was never
-// entered counts as one, so the values per weight stay finite.
+// The weight the results per weight divide by: a weight that was never
+// entered (0) counts as one, so those results stay finite.
+double CountedWeight(double weight);
+
+// The person's weight and the weight in the test as the result windows and
+// their reports show them, in kilograms or pounds; both counted as above.
 struct ShownWeights {
     float person = 1.0f;
     float inTest = 1.0f;

@@ -5,6 +5,7 @@
 #include "Analysis.h"
 #include "DateTime.h"
 #include "ExportText.h"
+#include "ShownWeights.h"
 #include "StringTable.h"
 
 TestDataExporter::TestDataExporter(const Analysis& analysis, bool /*metric*/,
@@ -24,11 +25,8 @@ std::string TestDataExporter::GetCompactText()
     log_ = test.GetFlyWheelLog();
     const CQelPerson& person = test.RequirePerson();
 
-    // Whole kilograms; a weight under 1 kg counts as 1 so that the values
-    // per kilogram stay finite.
-    double kg = std::trunc(test.GetPersonWeight() * 0.001);
-    if (kg == 0)
-        kg = 1;
+    // Whole kilograms, so a weight under 1 kg counts as 1 too.
+    const double kg = CountedWeight(std::trunc(test.GetPersonWeight() * 0.001));
 
     std::string text = "Name:           \t" +
                        ExportText::Cell(person.GetFirstName() + " " + person.GetLastName()) + "\n\n";

@@ -20,9 +20,9 @@
 #include "GridColumnRules.h"
 #include "ResultChart.h"
 #include "ResultText.h"
+#include "ShownWeights.h"
 #include "StringTable.h"
 #include "TextGridModel.h"
-#include "UnitConversions.h"
 #include "ui_TBoutAnalysisForm.h"
 
 namespace {
@@ -308,15 +308,9 @@ void TBoutAnalysisForm::FillAll()
     curves_[PowerAvgCurve]->setVisible(true);
     curves_[RpmCurve]->setVisible(true);
 
-    // Whole kilograms for the person, grams × 0.001 for the test; 0 counts as 1.
-    const std::int32_t wholeKg = Person().GetWeight() / 1000;
-    personWeight_ = wholeKg == 0 ? 1.0f : static_cast<float>(wholeKg);
-    const auto testKg = static_cast<float>(copy_.Test().GetPersonWeight() * 0.001);
-    inTestWeight_ = testKg == 0 ? 1.0f : testKg;
-    if (!metric_) {
-        personWeight_ = static_cast<float>(KgToLb(personWeight_));
-        inTestWeight_ = static_cast<float>(KgToLb(inTestWeight_));
-    }
+    const ShownWeights weights = ShownWeights::Of(Person(), copy_.Test(), metric_);
+    personWeight_ = weights.person;
+    inTestWeight_ = weights.inTest;
 
     FillCaptions();
     FillPersonInfo();
@@ -447,8 +441,7 @@ void TBoutAnalysisForm::FillSummary()
 void TBoutAnalysisForm::FillResults()
 {
     // The results are per kilogram in both unit systems.
-    const double grams = copy_.Test().GetPersonWeight();
-    const double kg = grams == 0 ? 1.0 : grams * 0.001;
+    const double kg = copy_.Test().GetPersonWeight() * 0.001;
     const CQelTest::BoutList& bouts = copy_.Test().GetBouts();
     for (std::size_t i = 0; i < bouts.size(); ++i)
         results_.FillBout(i, bouts[i], analysis_->GetBoutAnalysis(i), kg);

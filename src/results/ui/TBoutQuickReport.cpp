@@ -18,6 +18,7 @@
 #include "ReportChart.h"
 #include "ReportPrinter.h"
 #include "Settings.h"
+#include "ShownWeights.h"
 #include "StringTable.h"
 #include "TBoutAnalysisForm.h"
 #include "UnitConversions.h"
@@ -169,16 +170,9 @@ void TBoutQuickReport::BuildBands()
 void TBoutQuickReport::FillReport()
 {
     person_ = &test_.RequirePerson();
-    personWeight_ = float(person_->GetWeight() / 1000);
-    if (personWeight_ == 0.0f)
-        personWeight_ = 1.0f;
-    inTestWeight_ = float(test_.GetPersonWeight() * 0.001);
-    if (inTestWeight_ == 0.0f)
-        inTestWeight_ = 1.0f;
-    if (!metric_) {
-        personWeight_ = float(KgToLb(personWeight_));
-        inTestWeight_ = float(KgToLb(inTestWeight_));
-    }
+    const ShownWeights weights = ShownWeights::Of(*person_, test_, metric_);
+    personWeight_ = weights.person;
+    inTestWeight_ = weights.inTest;
     if (!metric_)
         FillImperialCaptions();
     FillPersonInfo();
