@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Analysis.h"
+#include "BoutResultRow.h"
 #include "CQelBDataManager.h"
 #include "CQelProtocol.h"
 #include "CQelGroup.h"
@@ -12,7 +13,6 @@
 #include "FlywheelInertia.h"
 #include "PulseLog.h"
 #include "ResultText.h"
-#include "ShownWeights.h"
 
 namespace {
 
@@ -25,6 +25,18 @@ constexpr const char* kTailColumns[] = {
     "BW [kg]", "PP [W]", "PP [W/kg]", "tPP [ms]", "AP [W]", "AP [W/kg]", "MP [W]", "MP [W/kg]",
     "PD [W]", "PD [W/kg]", "PD [W/s]", "PD [W/s/kg]", "PD [%]", "Vmax [rpm]", "P Vmax [W]",
     "t Vmax [ms]", "Pdec [W]", "PW [J]",
+};
+
+struct ValueFormat {
+    int precision;
+    int digits;
+};
+
+// ffFixed formats of the bout's results, in the order of BoutResultRow; the
+// brake weight has its own rounding.
+constexpr ValueFormat kValueFormats[BoutResultRow::kValues] = {
+    {4, 1}, {4, 1}, {4, 1}, {8, 0}, {4, 1}, {4, 1}, {4, 1}, {4, 1}, {4, 1},
+    {4, 1}, {4, 1}, {4, 1}, {4, 1}, {6, 1}, {6, 1}, {8, 0}, {4, 1}, {6, 1},
 };
 
 template <std::size_t N>
@@ -112,31 +124,12 @@ std::string BoutDataExporter::BoutLine(std::size_t index, float bodyWeight)
     addFixed(analysis_.GetWorkDecrement());
     addFixed(analysis_.GetPeakPowerDecrement());
     add(std::to_string(bouts) + "." + std::to_string(index + 1));
-    add(BrakeWeightText(bout.GetBrakeWeight(), ffFixed, 4, 1, separators_));
-
-    const double perWeight = CountedWeight(bodyWeight);
-    const double peakPower = result.GetPeakPower();
-    const double averagePower = result.GetAveragePower();
-    const double minimumPower = result.GetMinimumPower();
-    const double powerDrop = result.GetPowerDrop();
-    const double powerDropRate = result.GetPowerDropRate();
-    addFixed(peakPower);
-    addFixed(peakPower / perWeight);
-    addFixed(static_cast<double>(result.GetTimeAtPeakPower()) * 1000, 8, 0);
-    addFixed(averagePower);
-    addFixed(averagePower / perWeight);
-    addFixed(minimumPower);
-    addFixed(minimumPower / perWeight);
-    addFixed(powerDrop);
-    addFixed(powerDrop / perWeight);
-    addFixed(powerDropRate);
-    addFixed(powerDropRate / perWeight);
-    addFixed(result.GetPowerDropPercent());
-    addFixed(result.GetMaxSpeed(), 6, 1);
-    addFixed(result.GetPowerAtMaxSpeed(), 6, 1);
-    addFixed(static_cast<double>(result.GetTimeAtMaxSpeed()) * 1000, 8, 0);
-    addFixed(result.GetPowerDecline());
-    addFixed(result.GetTotalWork(), 6, 1);
+    const BoutResultRow results = BoutResultRow::Of(result, bodyWeight);
+    add(BrakeWeightText(results[BoutResultRow::BrakeWeight], ffFixed, 4, 1, separators_));
+    for (int value = BoutResultRow::BrakeWeight + 1; value < BoutResultRow::kValues; ++value) {
+        const ValueFormat& format = kValueFormats[value];
+        addFixed(results.values[value], format.precision, format.digits);
+    }
     return line + '\n';
 }
 

@@ -3,10 +3,9 @@
 #include <algorithm>
 
 #include "BoutAnalysis.h"
-#include "CQelBout.h"
+#include "BoutResultRow.h"
 #include "CQelProtocol.h"
 #include "Exception.h"
-#include "ShownWeights.h"
 
 namespace {
 
@@ -40,6 +39,14 @@ constexpr Column kResultColumns[BoutResultsTable::kColumns] = {
 
 constexpr const char* kNoResult = "-";
 
+// Each results column shows the row value one before it.
+static_assert(BoutResultsTable::kColumns == BoutResultRow::kValues + 1);
+
+bool IsMaxSpeedColumn(int column)
+{
+    return column >= BoutResultRow::MaxSpeed + 1 && column <= BoutResultRow::TimeAtMaxSpeed + 1;
+}
+
 } // namespace
 
 BoutResultsTable::BoutResultsTable(std::size_t rows, const NumberSeparators& separators)
@@ -60,46 +67,25 @@ std::string BoutResultsTable::Format(int column, double value) const
     return FloatToText(value, ffNumber, format.precision, format.digits, separators_);
 }
 
-bool BoutResultsTable::FillBout(std::size_t row, const CQelBout& bout, const BoutAnalysis& analysis,
-                                double kg)
+bool BoutResultsTable::FillBout(std::size_t row, const BoutAnalysis& analysis, double kg)
 {
     Row& cells = rows_.at(row);
     cells.fill("");
     cells[0] = std::to_string(row + 1);
-    cells[1] = Format(1, bout.GetBrakeWeight());
+    cells[1] = Format(1, analysis.GetBout()->GetBrakeWeight());
 
-    // Columns 1 to 13, 17 and 18; 14 to 16 come with the graphs.
-    std::array<std::optional<double>, kColumns> values;
+    BoutResultRow results;
     try {
-        const double perKg = CountedWeight(kg);
-        const double peak = analysis.GetPeakPower();
-        const double average = analysis.GetAveragePower();
-        const double minimum = analysis.GetMinimumPower();
-        const double drop = analysis.GetPowerDrop();
-        const double dropRate = analysis.GetPowerDropRate();
-        values[1] = bout.GetBrakeWeight();
-        values[2] = peak;
-        values[3] = peak / perKg;
-        values[4] = static_cast<double>(analysis.GetTimeAtPeakPower()) * 1000;
-        values[5] = average;
-        values[6] = average / perKg;
-        values[7] = minimum;
-        values[8] = minimum / perKg;
-        values[9] = drop;
-        values[10] = drop / perKg;
-        values[11] = dropRate;
-        values[12] = dropRate / perKg;
-        values[13] = analysis.GetPowerDropPercent();
-        values[17] = analysis.GetPowerDecline();
-        values[18] = analysis.GetTotalWork();
+        results = BoutResultRow::Of(analysis, kg);
     } catch (const Exception&) {
         // A bout whose analysis failed still has its row.
         std::fill(cells.begin() + 2, cells.end(), kNoResult);
         return false;
     }
+    // The maximum-speed cells come with the graphs.
     for (int column = 1; column < kColumns; ++column) {
-        if (values[column])
-            SetValue(row, column, *values[column]);
+        if (!IsMaxSpeedColumn(column))
+            SetValue(row, column, results.values[column - 1]);
     }
     return true;
 }
@@ -112,9 +98,11 @@ void BoutResultsTable::SetValue(std::size_t row, int column, double value)
 
 void BoutResultsTable::FillMaxSpeed(std::size_t row, const BoutAnalysis& analysis)
 {
-    SetValue(row, 14, analysis.GetMaxSpeed());
-    SetValue(row, 15, analysis.GetPowerAtMaxSpeed());
-    SetValue(row, 16, static_cast<double>(analysis.GetTimeAtMaxSpeed()) * 1000);
+    const BoutResultRow results = BoutResultRow::MaxSpeedOf(analysis);
+    for (int column = 1; column < kColumns; ++column) {
+        if (IsMaxSpeedColumn(column))
+            SetValue(row, column, results.values[column - 1]);
+    }
 }
 
 void BoutResultsTable::TrackMinMax(int index, double value)

@@ -9,7 +9,6 @@
 #include "FloatText.h"
 
 class BoutAnalysis;
-class CQelBout;
 
 // The texts of the bout analysis window's results grid: one row of 19 cells
 // per bout (bout number, brake weight and seventeen results), and the
@@ -31,10 +30,10 @@ public:
     const std::string& Cell(std::size_t row, int column) const { return rows_.at(row).at(column); }
 
     // Cells 0 to 13, 17 and 18 of a bout; the per-kilogram cells divide by
-    // `kg` (0 counts as 1). A bout whose results cannot be read gets its
+    // the counted `kg`. A bout whose results cannot be read gets its
     // number, its brake weight and "-" in every result cell, and leaves the
     // extremes alone. Returns whether the results were read.
-    bool FillBout(std::size_t row, const CQelBout& bout, const BoutAnalysis& analysis, double kg);
+    bool FillBout(std::size_t row, const BoutAnalysis& analysis, double kg);
     // Cells 14 to 16 (maximum pedal rate, the power at it, its time) of a
     // bout whose results could be read; their extremes cover every bout
     // given, in whatever order.

@@ -22,7 +22,7 @@ protected:
         BoutResultsTable grid(test.GetBouts().size(), kPointAndComma);
         for (std::size_t i = 0; i < test.GetBouts().size(); ++i) {
             const BoutAnalysis& bout = analysis.GetBoutAnalysis(i);
-            if (grid.FillBout(i, test.GetBouts()[i], bout, test.GetPersonWeight() * 0.001))
+            if (grid.FillBout(i, bout, test.GetPersonWeight() * 0.001))
                 grid.FillMaxSpeed(i, bout);
         }
         return grid;

@@ -11,6 +11,7 @@
 #include "Analysis.h"
 #include "BoutAnalysisTexts.h"
 #include "BoutDataExporter.h"
+#include "BoutResultRow.h"
 #include "CQelBDataManager.h"
 #include "Clipboard.h"
 #include "DataExporter.h"
@@ -407,10 +408,11 @@ void TBoutAnalysisForm::FillSummary()
         if (!bout.IsDone())
             continue; // a failed bout has no values to show
         const double x = boutNumbers ? static_cast<double>(i + 1) : bouts[i].GetBrakeWeight();
-        const double values[] = {bout.GetPeakPower() / inTestWeight_,
-                                 bout.GetAveragePower() / inTestWeight_,
-                                 bout.GetMinimumPower() / inTestWeight_,
-                                 bout.GetPowerDrop() / inTestWeight_};
+        const BoutResultRow results = BoutResultRow::Of(bout, inTestWeight_);
+        const double values[] = {results[BoutResultRow::PeakPowerPerWeight],
+                                 results[BoutResultRow::AveragePowerPerWeight],
+                                 results[BoutResultRow::MinimumPowerPerWeight],
+                                 results[BoutResultRow::PowerDropPerWeight]};
         xs.push_back(x);
         for (std::size_t k = 0; k < 4; ++k) {
             points[k].x.push_back(x);
@@ -442,9 +444,8 @@ void TBoutAnalysisForm::FillResults()
 {
     // The results are per kilogram in both unit systems.
     const double kg = copy_.Test().GetPersonWeight() * 0.001;
-    const CQelTest::BoutList& bouts = copy_.Test().GetBouts();
-    for (std::size_t i = 0; i < bouts.size(); ++i)
-        results_.FillBout(i, bouts[i], analysis_->GetBoutAnalysis(i), kg);
+    for (std::size_t i = 0; i < BoutCount(); ++i)
+        results_.FillBout(i, analysis_->GetBoutAnalysis(i), kg);
     ShowResults();
 }
 
