@@ -273,16 +273,6 @@ void QELDBTreeView::AddPersonTestsToContainer(CQelPerson* person)
 
 namespace {
 
-void CopyGroupFields(const CQelGroup& from, CQelGroup& to)
-{
-    to.SetName(from.GetName());
-    to.SetAdditionalInfo(from.GetAdditionalInfo());
-    to.SetContactFirstName(from.GetContactFirstName());
-    to.SetContactLastName(from.GetContactLastName());
-    to.SetContactPhone(from.GetContactPhone());
-    to.SetContactEmail(from.GetContactEmail());
-}
-
 Answer AskToChange(const std::string& text)
 {
     return AskQuestion(text, Answer::No);
@@ -314,12 +304,12 @@ bool QELDBTreeView::EditGroup(bool add)
         return false;
     CQelGroup* group = RecordOf<CQelGroup>(node);
     CQelGroup before;
-    CopyGroupFields(*group, before);
+    before.CopyFieldsFrom(*group);
     if (!ctrl.Run(group))
         return false;
     if (!manager.UpdateGroup(*group)) {
         // The cache keeps what the file holds.
-        CopyGroupFields(before, *group);
+        group->CopyFieldsFrom(before);
         return false;
     }
     NodeOf(node)->setText(QString::fromStdString(group->GetName()));

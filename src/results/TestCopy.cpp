@@ -8,14 +8,7 @@ CQelGroup GroupFields(const CQelGroup& source)
 {
     CQelGroup group;
     group.SetID(source.GetID());
-    group.SetName(source.GetName());
-    group.SetContactLastName(source.GetContactLastName());
-    group.SetContactFirstName(source.GetContactFirstName());
-    group.SetContactPhone(source.GetContactPhone());
-    group.SetContactEmail(source.GetContactEmail());
-    group.SetAdditionalInfo(source.GetAdditionalInfo());
-    group.SetCreated(source.GetCreated());
-    group.SetOldID(source.GetOldID());
+    group.CopyFieldsFrom(source);
     return group;
 }
 

@@ -12,6 +12,16 @@ CQelGroup& CQelGroup::operator=(const CQelGroup& other)
     if (this == &other)
         return *this;
     id_ = other.id_;
+    CopyFieldsFrom(other);
+    oldID_ = other.oldID_;
+    persons_ = other.persons_;
+    cursor_ = persons_.begin();
+    AdoptPersonsOf(other);
+    return *this;
+}
+
+void CQelGroup::CopyFieldsFrom(const CQelGroup& other)
+{
     name_ = other.name_;
     contactLastName_ = other.contactLastName_;
     contactFirstName_ = other.contactFirstName_;
@@ -19,11 +29,6 @@ CQelGroup& CQelGroup::operator=(const CQelGroup& other)
     contactEmail_ = other.contactEmail_;
     additionalInfo_ = other.additionalInfo_;
     created_ = other.created_;
-    oldID_ = other.oldID_;
-    persons_ = other.persons_;
-    cursor_ = persons_.begin();
-    AdoptPersonsOf(other);
-    return *this;
 }
 
 // Without this a copy that outlives its source would hand out persons whose

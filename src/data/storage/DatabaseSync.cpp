@@ -144,13 +144,7 @@ void CopyTests(CQelBDataManager& sender, SenderTests& tests, CQelPerson& from, C
 CQelGroup& ReceivingGroup(CQelBDataManager& receiver, const CQelGroup& group)
 {
     CQelGroup copy;
-    copy.SetName(group.GetName());
-    copy.SetContactFirstName(group.GetContactFirstName());
-    copy.SetContactLastName(group.GetContactLastName());
-    copy.SetContactPhone(group.GetContactPhone());
-    copy.SetContactEmail(group.GetContactEmail());
-    copy.SetAdditionalInfo(group.GetAdditionalInfo());
-    copy.SetCreated(group.GetCreated());
+    copy.CopyFieldsFrom(group);
     if (receiver.GroupExists(copy))
         return CachedGroup(receiver, copy.GetID());
     return Stored(receiver.AddGroup(copy));

@@ -148,3 +148,35 @@ TEST(CQelGroupTest, PersonWithoutGroupRaises)
     const CQelPerson person;
     EXPECT_THROW(person.RequireGroup(), EMissingReference);
 }
+
+TEST(CQelGroupTest, CopiedFieldsAreTheDescriptionAndCreatedButNeverTheIdentity)
+{
+    CQelGroup source;
+    source.SetID(7);
+    source.SetName("Sprinters");
+    source.SetContactLastName("Meyer");
+    source.SetContactFirstName("Anna");
+    source.SetContactPhone("0123");
+    source.SetContactEmail("a@b.c");
+    source.SetAdditionalInfo("Tuesdays");
+    source.SetCreated(41459.586805555555);
+    source.SetOldID("G12");
+    source.AddPerson(MakePerson(&source, 1, "Smith"));
+
+    CQelGroup target;
+    target.SetID(3);
+    target.SetOldID("G4");
+    target.AddPerson(MakePerson(&target, 2, "Jones"));
+    target.CopyFieldsFrom(source);
+
+    EXPECT_EQ(target.GetName(), "Sprinters");
+    EXPECT_EQ(target.GetContactLastName(), "Meyer");
+    EXPECT_EQ(target.GetContactFirstName(), "Anna");
+    EXPECT_EQ(target.GetContactPhone(), "0123");
+    EXPECT_EQ(target.GetContactEmail(), "a@b.c");
+    EXPECT_EQ(target.GetAdditionalInfo(), "Tuesdays");
+    EXPECT_EQ(target.GetCreated(), 41459.586805555555); // exactly
+    EXPECT_EQ(target.GetID(), 3);
+    EXPECT_EQ(target.GetOldID(), "G4");
+    EXPECT_EQ(LastNames(target), std::vector<std::string>{"Jones"});
+}
