@@ -21,6 +21,7 @@
 #include "MainWindowHost.h"
 #include "TMainBrowserForm.h"
 #include "TMainForm.h"
+#include "WaitCursor.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ void QELDBTreeView::SortNodes()
 
 void QELDBTreeView::Fill(int groupID, int personID)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const WaitCursor wait;
     selectionModel()->clear();
     nodes_.clear();
     QStandardItem* database = AddNode(nullptr, DatabaseNode, QStringLiteral("Database"), nullptr);
@@ -156,7 +157,6 @@ void QELDBTreeView::Fill(int groupID, int personID)
         expand(remembered->index().parent());
         Select(remembered->index());
     }
-    QApplication::restoreOverrideCursor();
 }
 
 void QELDBTreeView::SelectionChanged(const QModelIndex& node)
@@ -475,9 +475,9 @@ void QELDBTreeView::DropOnPerson(const QModelIndex& target)
         return;
     }
     CQelPerson* previous = tests.front()->GetPerson();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     CQelBDataManager& manager = CQelBDataManager::Instance();
     try {
+        const WaitCursor wait;
         for (CQelTest* test : tests) {
             CQelPerson* own = test->GetPerson();
             test->SetPerson(targetPerson);
@@ -488,7 +488,6 @@ void QELDBTreeView::DropOnPerson(const QModelIndex& target)
     } catch (const std::exception&) {
         // The assignment ends; what was written stays written.
     }
-    QApplication::restoreOverrideCursor();
     browser_->ShowPersonView(previous);
 }
 

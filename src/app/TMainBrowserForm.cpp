@@ -31,6 +31,7 @@
 #include "TMainForm.h"
 #include "Settings.h"
 #include "UserNotification.h"
+#include "WaitCursor.h"
 #include "WorkingDatabase.h"
 
 namespace {
@@ -1064,9 +1065,8 @@ void TMainBrowserForm::CompareContainer()
 
 void TMainBrowserForm::Refresh()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const WaitCursor wait;
     RebuildKeepingSelection();
-    QApplication::restoreOverrideCursor();
 }
 
 void TMainBrowserForm::ChangeDatabase()
@@ -1088,15 +1088,18 @@ void TMainBrowserForm::ChangeDatabase()
     // The new file is opened beside the old one: a file that cannot be
     // worked in leaves the old one open and working, and the settings as
     // they were.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     const std::string path = chosen.toStdString();
-    WorkingDatabase::Opened opened = WorkingDatabase::OpenFile(path);
+    WorkingDatabase::Opened opened;
+    {
+        const WaitCursor wait;
+        opened = WorkingDatabase::OpenFile(path);
+    }
     if (!opened.database) {
-        QApplication::restoreOverrideCursor();
         ShowMessage(WorkingDatabase::RefusalText(opened.verdict, path));
         return;
     }
     try {
+        const WaitCursor wait;
         RebuildKeepingSelection([&] {
             WorkingDatabase::Use(std::move(opened.database));
             // Stored before the tree is rebuilt, so that Location shows the
@@ -1108,9 +1111,7 @@ void TMainBrowserForm::ChangeDatabase()
         // everything itself, which must never happen inside the reload above.
         if (hooks.copyDefaultProtocols)
             hooks.copyDefaultProtocols();
-        QApplication::restoreOverrideCursor();
     } catch (const std::exception& e) {
-        QApplication::restoreOverrideCursor();
         ShowMessage(std::string(e.what()) + "\n\n" +
                     "Make sure you have file read/write permissions to the database and to the program directories." +
                     "\n\n" + "Application will now terminate.");

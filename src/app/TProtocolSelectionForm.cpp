@@ -26,6 +26,7 @@
 #include "TestController.h"
 #include "UserNotification.h"
 #include "ui_TProtocolSelectionForm.h"
+#include "WaitCursor.h"
 
 namespace {
 constexpr int kPortTimerInterval = 500;
@@ -62,15 +63,6 @@ QString Fixed(double value, int digits)
 {
     return QString::fromStdString(FloatToText(value, ffFixed, 15, digits));
 }
-
-// Restores the normal cursor however the scan ends.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 } // namespace
 
 struct TProtocolSelectionForm::LiveCheck {
@@ -300,7 +292,7 @@ void TProtocolSelectionForm::DeleteBitBtnClick()
 
 void TProtocolSelectionForm::ScanPorts()
 {
-    BusyCursor busy;
+    const WaitCursor wait;
     {
         const QSignalBlocker quiet(ui_->COMComboBox);
         for (std::int32_t port = Settings::kFirstComPort; port <= Settings::kLastComPort; ++port) {

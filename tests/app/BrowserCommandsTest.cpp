@@ -442,6 +442,7 @@ TEST_F(BrowserCommandsTest, ChangeDatabaseRefusesAFileItCannotWorkInAndKeepsTheO
         browser->ChangeDatabase();
         ASSERT_EQ(notes.Texts().size(), 1u);
         EXPECT_NE(notes.Texts()[0].find(refused.says), std::string::npos) << notes.Texts()[0];
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         EXPECT_EQ(Settings::Instance().GetDatabasePath(), before);
         EXPECT_EQ(Manager().GetDatabase()->GetPath(), file.PathText());
         EXPECT_NE(AddGroup(refused.name), nullptr);

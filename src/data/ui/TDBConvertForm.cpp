@@ -9,6 +9,7 @@
 #include "FixedDialogSize.h"
 #include "OldDatabaseImport.h"
 #include "ui_TDBConvertForm.h"
+#include "WaitCursor.h"
 
 TDBConvertForm::TDBConvertForm(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -101,7 +102,7 @@ void TDBConvertForm::OtherCheckBoxClick()
 
 bool TDBConvertForm::RunImport(CQelBDataManager& manager)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const WaitCursor wait;
     ui_->ConvertButton->setEnabled(false);
     ui_->GroupsCheckBox->setEnabled(false);
     ui_->OtherCheckBox->setEnabled(false);
@@ -120,7 +121,5 @@ bool TDBConvertForm::RunImport(CQelBDataManager& manager)
             SetProgress(position, maximum);
             repaint();
         });
-    const bool done = import.ImportOldDatabase(Folder().toStdString(), WithTests());
-    QApplication::restoreOverrideCursor();
-    return done;
+    return import.ImportOldDatabase(Folder().toStdString(), WithTests());
 }

@@ -17,6 +17,7 @@
 #include "StringTable.h"
 #include "UserNotification.h"
 #include "ui_TSyncForm.h"
+#include "WaitCursor.h"
 
 namespace {
 
@@ -105,23 +106,23 @@ void TSyncForm::OpenTarget(const QString& path)
                     StringTable::Text(kNoFolderText));
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto database = std::make_unique<CQelDatabase_SQLite>("Temp Qel Database");
+    {
+        const WaitCursor wait;
+        auto database = std::make_unique<CQelDatabase_SQLite>("Temp Qel Database");
+        if (database->Open(path.toStdString())) {
+            target_.reset();
+            target_ = std::make_unique<CQelBDataManager>(std::move(database));
+            targetPath_ = path;
+            FillTree();
+            return;
+        }
+    }
     // A file that cannot be opened or read as a database leaves no target:
     // every later step would work on a connection that is not there.
-    if (!database->Open(path.toStdString())) {
-        QApplication::restoreOverrideCursor();
-        ShowMessage(OpenFailure(path.toStdString()));
-        target_.reset();
-        targetPath_.clear();
-        FillTree();
-        return;
-    }
+    ShowMessage(OpenFailure(path.toStdString()));
     target_.reset();
-    target_ = std::make_unique<CQelBDataManager>(std::move(database));
-    targetPath_ = path;
+    targetPath_.clear();
     FillTree();
-    QApplication::restoreOverrideCursor();
 }
 
 void TSyncForm::FillTree()
@@ -239,10 +240,12 @@ void TSyncForm::RunDirections(Run run)
         return;
     running_ = true;
     SetControlsEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool copied = CopyDirections(run);
-    ui_->AnimationPanel->hide();
-    QApplication::restoreOverrideCursor();
+    bool copied = false;
+    {
+        const WaitCursor wait;
+        copied = CopyDirections(run);
+        ui_->AnimationPanel->hide();
+    }
     running_ = false;
     SetControlsEnabled(true);
     if (!copied)

@@ -18,6 +18,7 @@
 #include "CustomTestView.h"
 #include "TestWindowEvent.h"
 #include "UserNotification.h"
+#include "WaitCursor.h"
 #include "ui_TQuickCheckForm.h"
 
 namespace {
@@ -84,7 +85,13 @@ void TQuickCheckForm::Button1Click()
 
 void TQuickCheckForm::SearchPorts()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!FillPortList())
+        ShowMessage("No valid COM-ports available!");
+}
+
+bool TQuickCheckForm::FillPortList()
+{
+    const WaitCursor wait;
     lastRpm_ = -1;
     ui_->RpmLabel->setText("-");
 
@@ -109,14 +116,11 @@ void TQuickCheckForm::SearchPorts()
         QString("COM%1").arg(Settings::Instance().GetComPort()));
     ui_->COMComboBox->setCurrentIndex(stored >= 0 ? stored : (ports.isEmpty() ? -1 : 0));
 
-    if (!ports.isEmpty()) {
-        COMComboBoxChange();
-        lastRpm_ = -1;
-        QApplication::restoreOverrideCursor();
-    } else {
-        QApplication::restoreOverrideCursor();
-        ShowMessage("No valid COM-ports available!");
-    }
+    if (ports.isEmpty())
+        return false;
+    COMComboBoxChange();
+    lastRpm_ = -1;
+    return true;
 }
 
 void TQuickCheckForm::COMComboBoxChange()

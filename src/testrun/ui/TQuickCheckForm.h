@@ -36,6 +36,9 @@ private slots:
 
 private:
     void SearchPorts();
+    // Lists the ports that open and starts the check on the chosen one;
+    // false when none opens.
+    bool FillPortList();
     // Stops and joins the running check, then destroys its chain.
     void StopCheck();
 

@@ -102,6 +102,7 @@ TEST_F(QuickCheckTest, WithNothingConnectedSaysSoAndShowsNoRate)
     EXPECT_EQ(Control<QComboBox>(form, "COMComboBox").count(), 0);
     EXPECT_EQ(Rpm(form), "-");
     EXPECT_EQ(notes.Texts(), std::vector<std::string>{"No valid COM-ports available!"});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(QuickCheckTest, RefreshBuildsTheListAnewAndKeepsTheHeldPort)
