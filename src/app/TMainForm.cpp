@@ -9,12 +9,11 @@
 #include <filesystem>
 
 #include "CQelBDataManager.h"
-#include "CQelDatabase_SQLite.h"
-#include "CQelProtocolDataCtrl.h"
 #include "CQelGroup.h"
 #include "CQelPerson.h"
 #include "CQelTestSettings.h"
 #include "DefaultDatabaseFile.h"
+#include "DefaultProtocolCopy.h"
 #include "Exception.h"
 #include "FlywheelInertia.h"
 #include "ImageList.h"
@@ -23,7 +22,6 @@
 #include "MainBrowser.h"
 #include "MainFormWindows.h"
 #include "Settings.h"
-#include "SqliteTransaction.h"
 #include "StatusPanel.h"
 #include "TDBProgressForm.h"
 #include "UserNotification.h"
@@ -298,51 +296,22 @@ void TMainForm::CopyDefaultProtocols()
     WaitCursor wait;
     TDBProgressForm progress;
     SetChangePollEnabled(false);
-    CQelBDataManager& manager = CQelBDataManager::Instance();
-    bool copied = false;
-    bool foundStored = false;
-    CaQelDatabase* working = manager.GetDatabase();
-    if (manager.GetProtocols().empty() && working) {
-        // Only the protocols are read: a whole data manager would register
-        // this program's version in the default file and so change it.
-        CQelDatabase_SQLite source("Temp Qel Database");
-        std::list<CQelProtocol> defaults;
-        if (source.Open(DefaultDatabaseFile::Path().string()))
-            CQelProtocolDataCtrl(source).LoadAll(defaults);
-        if (!defaults.empty()) {
-            // Another copy starting on the same new file may be copying
-            // too: the write lock orders the two, and the second finds the
-            // first one's protocols inside its own transaction.
-            SqliteTransaction transaction(working->GetHandle());
-            if (transaction.IsActive()) {
-                for (const CQelProtocol& protocol : defaults) {
-                    if (manager.ProtocolExists(protocol)) {
-                        foundStored = true;
-                    } else {
-                        if (!copied) {
-                            progress.show();
-                            progress.SetMax(0, static_cast<int>(defaults.size()));
-                            // Paints only: a click now would act on the
-                            // records while they are being changed.
-                            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                            QThread::msleep(500);
-                        }
-                        CQelProtocol copy = protocol;
-                        copied = manager.AddProtocol(copy) != nullptr || copied;
-                    }
-                    progress.StepIt(0);
-                }
-                if (!transaction.Commit()) {
-                    ShowMessage(transaction.ErrorText());
-                    foundStored = true; // the cache holds copies that never reached the file
-                }
-            }
-        }
-    }
+    const DefaultProtocolCopy::Progress shown{
+        [&progress](std::size_t count) {
+            progress.show();
+            progress.SetMax(0, static_cast<int>(count));
+            // Paints only: a click now would act on the records while they
+            // are being changed.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            QThread::msleep(500);
+        },
+        [&progress] { progress.StepIt(0); }};
+    const DefaultProtocolCopy::Result result =
+        DefaultProtocolCopy::Run(CQelBDataManager::Instance(), DefaultDatabaseFile::Path().string(), shown);
     progress.hide();
-    if (foundStored)
+    if (result.foundStored)
         ReloadKeepingSelection();
-    else if (copied)
+    else if (result.copied)
         TriggerTimerTimer();
     SetChangePollEnabled(true);
 }
