@@ -30,6 +30,7 @@
 #include "TBoutAnalysisForm.h"
 #include "TMainForm.h"
 #include "Settings.h"
+#include "TestMerge.h"
 #include "UserNotification.h"
 #include "WaitCursor.h"
 #include "WorkingDatabase.h"
@@ -908,33 +909,7 @@ void TMainBrowserForm::MergeTestsItemClick(std::int32_t protocolID)
     }
     if (protocol == nullptr)
         return;
-    std::vector<double> created;
-    for (const CQelTest* test : tests)
-        created.push_back(test->GetCreated());
-    std::sort(created.begin(), created.end());
-
-    const CQelTest& first = *tests.front();
-    CQelTest merged(first.GetPerson());
-    merged.SetProtocol(protocol);
-    merged.SetPersonWeight(first.GetPersonWeight());
-    merged.SetBrakeWeight(first.GetBrakeWeight());
-    merged.SetSamplingMagnets(first.GetSamplingMagnets());
-    merged.SetTestDuration(protocol->GetWorkTime());
-    merged.SetCreated(created.front());
-    for (CQelTest* test : tests) {
-        // Numbered by age; tests of the same moment share a number.
-        const auto j = std::find(created.begin(), created.end(), test->GetCreated()) - created.begin();
-        manager.LoadBouts(*test);
-        CQelBout bout;
-        bout.SetCreated(test->GetCreated());
-        bout.SetExecuteNumber(static_cast<std::int32_t>(j));
-        bout.SetBrakeWeight(test->GetBrakeWeight() * 0.001);
-        bout.SetDuration(protocol->GetWorkTime());
-        bout.SetFlyWheelLog(test->GetFlyWheelLog());
-        bout.SetHeartRateLog(test->GetHeartRateLog());
-        merged.AddBout(bout);
-    }
-    CQelTest* stored = manager.AddTest(merged);
+    CQelTest* stored = TestMerge::Store(manager, tests, *protocol);
     if (stored != nullptr)
         OpenBoutAnalysis(*stored, Settings::Instance().GetSIUnits());
     if (tree_ != nullptr)
