@@ -1075,13 +1075,10 @@ void TMainBrowserForm::ChangeDatabase()
     }
     try {
         const WaitCursor wait;
-        RebuildKeepingSelection([&] {
-            WorkingDatabase::Use(std::move(opened.database));
-            // Stored before the tree is rebuilt, so that Location shows the
-            // file now open.
-            Settings::Instance().SetDatabasePath(path);
-            Settings::Instance().Save();
-        });
+        // Remembered before the tree is rebuilt, so that Location shows the
+        // file now open.
+        RebuildKeepingSelection(
+            [&] { WorkingDatabase::Change(std::move(opened.database), path, Settings::Instance()); });
         // Run on the new file's tree: the copy lets events run and may reload
         // everything itself, which must never happen inside the reload above.
         if (hooks.copyDefaultProtocols)

@@ -119,3 +119,10 @@ void WorkingDatabase::Use(std::unique_ptr<CaQelDatabase> database)
     // to the tables it created just now.
     WorkingFile::WatchChanges(working);
 }
+
+void WorkingDatabase::Change(std::unique_ptr<CaQelDatabase> database, const std::string& path, Settings& settings)
+{
+    Use(std::move(database));
+    settings.SetDatabasePath(path);
+    settings.Save();
+}

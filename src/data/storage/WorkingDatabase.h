@@ -37,4 +37,8 @@ public:
     // upgrades it), and from then on lets other running copies see what
     // this copy changes there.
     static void Use(std::unique_ptr<CaQelDatabase> database);
+    // Works in the opened file from now on in place of the one open before:
+    // binds it as Use does and saves its path in the settings, so the next
+    // start opens it too.
+    static void Change(std::unique_ptr<CaQelDatabase> database, const std::string& path, Settings& settings);
 };
