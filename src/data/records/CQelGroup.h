@@ -37,10 +37,10 @@ public:
     bool SetOldID(const std::string& text) { oldID_ = text; return true; }
 
     // Takes the other group's description: name, contact, additional
-    // information and Created, the exact double, which a synchronisation
-    // compares to know a group again. The ID stays, as it belongs to the file
-    // this group lives in; so do the persons and the older database's key,
-    // which only the import run that set it reads.
+    // information and Created, the exact double, so that a copy written to
+    // another file keeps the group's own creation time. The ID stays, as it
+    // belongs to the file this group lives in; so do the persons and the
+    // older database's key, which only the import run that set it reads.
     void CopyFieldsFrom(const CQelGroup& other);
 
     // Persons may be edited in place; add and remove them only through the
