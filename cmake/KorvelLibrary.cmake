@@ -11,11 +11,11 @@ function(korvel_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# A library of windows: Qt Widgets, its forms taken from src/resources.
+# A library of windows: Qt Widgets, each form (.ui) beside the class that
+# loads it, where AUTOUIC looks first.
 function(korvel_ui_library name)
   korvel_library(${name} ${ARGN})
-  set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON
-                        AUTOUIC_SEARCH_PATHS ${CMAKE_SOURCE_DIR}/src/resources)
+  set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON)
   target_link_libraries(${name} PUBLIC Qt6::Widgets)
 endfunction()
 
