@@ -88,9 +88,7 @@ void BM_ExportAllGroupResults(benchmark::State& state)
     SaveDialogs dialogs;
     CountingNotifier notes;
     ScopedNotifier quiet(notes);
-    TMainBrowserForm::Hooks& hooks = TMainBrowserForm::GetHooks();
-    const TMainBrowserForm::Hooks installed = hooks;
-    hooks.exportDialogs = [&dialogs]() -> ExportDialogs& { return dialogs; };
+    program.browser->SetExportDialogs(&dialogs);
     program.browser->ShowDatabaseView();
     QCoreApplication::processEvents();
     QTreeView& list = *program.browser->List();
@@ -117,7 +115,6 @@ void BM_ExportAllGroupResults(benchmark::State& state)
         std::filesystem::remove(dialogs.File());
         state.ResumeTiming();
     }
-    hooks = installed;
     state.counters["loading_ms"] = LoadingSeconds(*program.group) * 1000;
 }
 BENCHMARK(BM_ExportAllGroupResults)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -5,18 +5,14 @@
 
 // What the main window offers the windows it opens: the Print and Export
 // commands that result windows lend it, the data logger relay, the status
-// panel texts and the change poll switch. Windows below the main window's
-// library reach it through this interface, so no window library depends on
-// the one above it. Every operation runs on the user-interface thread; the
-// reader thread reaches the data logger through the installed data-log sink,
-// never through this interface.
+// panel texts and the change poll switch. The main window hands itself to
+// each window it opens through this interface, so no window library depends
+// on the one above it. Every operation runs on the user-interface thread;
+// the reader thread reaches the data logger through the installed data-log
+// sink, never through this interface.
 class MainWindowHost {
 public:
     virtual ~MainWindowHost() = default;
-
-    // The main window among the application's top-level windows, or null
-    // when there is none (a window opened on its own in a test).
-    static MainWindowHost* Find();
 
     // Enables the Print and Export items and tool buttons.
     virtual void EnablePrintExport(bool print, bool exportEnabled) = 0;

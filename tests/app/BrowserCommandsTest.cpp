@@ -12,6 +12,7 @@
 #include "BrowserFixture.h"
 #include "CQelBout.h"
 #include "ExportDialogs.h"
+#include "MainFormWindows.h"
 #include "PulseLogGenerator.h"
 #include "QtWait.h"
 #include "Settings.h"
@@ -43,25 +44,22 @@ class BrowserCommandsTest : public BrowserFixture {
 protected:
     void SetUp() override
     {
-        TMainBrowserForm::Hooks& hooks = TMainBrowserForm::GetHooks();
-        hooks = {};
-        hooks.openBoutAnalysis = [this](CQelTest& test, bool metric) { opened.push_back({"bouts", &test, metric}); };
-        hooks.openSingleTestAnalysis = [this](CQelTest& test, bool metric) {
-            opened.push_back({"single", &test, metric});
-        };
-        hooks.compare = [this](BrowserView view, const std::vector<CQelTest*>& tests) {
-            compared = tests;
-            comparedView = view;
-        };
-        hooks.exportDialogs = [this]() -> ExportDialogs& { return dialogs; };
         group = AddGroup("Sprinters");
         anna = AddPerson(*group, "Berg", "Anna");
     }
 
-    void TearDown() override
+    void ConnectBrowser() override
     {
-        TMainBrowserForm::GetHooks() = {};
-        BrowserFixture::TearDown();
+        QObject::connect(browser, &TMainBrowserForm::boutAnalysisRequested, browser,
+                         [this](CQelTest* test, bool metric) { opened.push_back({"bouts", test, metric}); });
+        QObject::connect(browser, &TMainBrowserForm::singleTestAnalysisRequested, browser,
+                         [this](CQelTest* test, bool metric) { opened.push_back({"single", test, metric}); });
+        QObject::connect(browser, &TMainBrowserForm::compareRequested, browser,
+                         [this](BrowserView view, const std::vector<CQelTest*>& tests) {
+                             compared = tests;
+                             comparedView = view;
+                         });
+        browser->SetExportDialogs(&dialogs);
     }
 
     // A single test of the older kind: its own modelled log, no bouts.
@@ -436,9 +434,7 @@ TEST_F(BrowserCommandsTest, ChangeDatabaseRefusesAFileItCannotWorkInAndKeepsTheO
         std::ifstream in(other.Path(), std::ios::binary);
         const std::string bytes{std::istreambuf_iterator<char>(in), {}};
         notes.Clear();
-        TMainBrowserForm::GetHooks().chooseDatabaseFile = [&](const QString&) {
-            return QString::fromStdString(other.PathText());
-        };
+        browser->SetDatabaseFileChooser([&](const QString&) { return QString::fromStdString(other.PathText()); });
         browser->ChangeDatabase();
         ASSERT_EQ(notes.Texts().size(), 1u);
         EXPECT_NE(notes.Texts()[0].find(refused.says), std::string::npos) << notes.Texts()[0];
@@ -459,10 +455,8 @@ protected:
     {
         MakeBrowser();
         previous = Settings::Instance().GetDatabasePath();
-        TMainBrowserForm::GetHooks().copyDefaultProtocols = [this] { ++copied; };
-        TMainBrowserForm::GetHooks().chooseDatabaseFile = [this](const QString&) {
-            return QString::fromStdString(other.PathText());
-        };
+        QObject::connect(browser, &TMainBrowserForm::databaseChanged, browser, [this] { ++copied; });
+        browser->SetDatabaseFileChooser([this](const QString&) { return QString::fromStdString(other.PathText()); });
         browser->ChangeDatabase();
         ASSERT_EQ(Manager().GetDatabase()->GetPath(), other.PathText());
     }
@@ -516,26 +510,14 @@ TEST_F(BrowserCommandsTest, CompareHandsTheTestsInListOrder)
     EXPECT_EQ(notes.Notices().back().text, "Nothing to compare!");
 }
 
-TEST_F(BrowserCommandsTest, SynchronizeStopsThePollAndReloadsWhenDone)
-{
-    MakeBrowser();
-    browser->Container().Add(*AddSingleTest(45001.0));
-    bool pollWhileRunning = true;
-    TMainBrowserForm::GetHooks().synchronize = [&] {
-        pollWhileRunning = host->pollEnabled;
-        return true;
-    };
-    browser->SynchronizeDatabases();
-    EXPECT_FALSE(pollWhileRunning);
-    EXPECT_TRUE(host->pollEnabled);
-    EXPECT_EQ(browser->Container().Size(), 0u);
-}
-
 TEST_F(BrowserCommandsTest, AnalyseOpensTheBoutAnalysisWindowBelowTheMainWindow)
 {
     AddBoutTest(45002.0, 2);
     MakeBrowser();
-    TMainBrowserForm::GetHooks().openBoutAnalysis = nullptr;
+    QObject::disconnect(browser, &TMainBrowserForm::boutAnalysisRequested, nullptr, nullptr);
+    QObject::connect(browser, &TMainBrowserForm::boutAnalysisRequested, browser, [this](CQelTest* test, bool metric) {
+        MainFormWindows::OpenBoutAnalysis(*test, metric, *host, *host);
+    });
     SelectNode("Sprinters/Berg Anna");
     SelectRow(0, 0);
     browser->AnalyseSelected();

@@ -28,11 +28,15 @@ protected:
             button->setObjectName(QLatin1String(name));
             layout->addWidget(button);
         }
-        browser = new TMainBrowserForm(host.get());
+        browser = new TMainBrowserForm(host.get(), host.get());
         layout->addWidget(browser);
+        ConnectBrowser();
         host->resize(1000, 560);
         host->show();
     }
+
+    // Where a test connects to what the browser asks of other windows.
+    virtual void ConnectBrowser() {}
 
     void TearDown() override
     {

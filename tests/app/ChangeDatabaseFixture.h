@@ -16,12 +16,8 @@ protected:
         ASSERT_TRUE(form->StartUpCompleted());
         browser = dynamic_cast<TMainBrowserForm*>(form->Browser());
         ASSERT_NE(browser, nullptr);
-        TMainBrowserForm::GetHooks().chooseDatabaseFile = [this](const QString&) {
-            return QString::fromStdString(newFile.PathText());
-        };
+        browser->SetDatabaseFileChooser([this](const QString&) { return QString::fromStdString(newFile.PathText()); });
     }
-
-    void TearDown() override { TMainBrowserForm::GetHooks() = {}; }
 
     static CQelBDataManager& Manager() { return CQelBDataManager::Instance(); }
 

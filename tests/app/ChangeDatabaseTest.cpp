@@ -17,11 +17,13 @@ TEST_F(ChangeDatabaseTest, ProtocolsStoredMeanwhileByAnotherCopyReloadWithoutThe
     QELDBTreeView& tree = *browser->Tree();
     tree.selectionModel()->setCurrentIndex(Node(true), QItemSelectionModel::ClearAndSelect);
     ASSERT_NE(form->SelectedPerson(), nullptr);
-    TMainBrowserForm::GetHooks().copyDefaultProtocols = [this] {
+    // Runs in place of the main window's own copy, which it calls last.
+    QObject::disconnect(browser, &TMainBrowserForm::databaseChanged, form, nullptr);
+    QObject::connect(browser, &TMainBrowserForm::databaseChanged, form, [this] {
         newFile.Exec("ATTACH '" + DefaultPath().string() + "' AS d;"
                      "INSERT INTO KorvelQVXProtocol SELECT * FROM d.KorvelQVXProtocol; DETACH d;");
         form->CopyDefaultProtocols();
-    };
+    });
 
     browser->ChangeDatabase();
     EXPECT_TRUE(notifications_.Texts().empty());

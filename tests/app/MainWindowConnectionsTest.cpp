@@ -67,8 +67,6 @@ private:
 class MainWindowConnectionsTest : public StartUpFixture {
 protected:
     MainWindowConnectionsTest() { std::filesystem::create_directories(WorkingPath().parent_path()); }
-    ~MainWindowConnectionsTest() override { TMainBrowserForm::GetHooks() = {}; }
-
     // One start of the program on the given settings.ini (none: a first
     // start), with the modal windows the start-up opened.
     std::vector<std::string> StartOn(const char* settings)
@@ -76,7 +74,6 @@ protected:
         if (settings != nullptr)
             program_.Write("settings.ini", settings);
         form_.reset();
-        TMainBrowserForm::GetHooks() = {};
         Settings::Instance().Load();
         ModalCloser closer;
         form_ = std::make_unique<TMainForm>();
@@ -262,6 +259,29 @@ TEST_F(MainWindowConnectionsTest, EveryCommandOpensItsWindow)
     form_->show();
     Run("ExitMenuItem");
     EXPECT_FALSE(form_->isVisible());
+}
+
+// Synchronize runs its dialog with the change poll off, and reloads the
+// records when the databases were synchronised.
+TEST_F(MainWindowConnectionsTest, SynchronizeStopsThePollAndReloadsWhenDone)
+{
+    StartOn(kPlainStart);
+    AddPersonWithTest();
+    Select("Sprinters/Berg Anna");
+    CQelBDataManager& manager = CQelBDataManager::Instance();
+    Browser().Container().Add(manager.GetTests(manager.GetGroups().front().GetPersons().front()).front());
+    auto& poll = *form_->findChild<QTimer*>("TriggerTimer");
+    bool pollWhileRunning = true;
+    WhenModalIs<QDialog>([&](QDialog& sync) {
+        pollWhileRunning = poll.isActive();
+        sync.accept();
+    });
+    Run("Synchronize1");
+    EXPECT_FALSE(pollWhileRunning);
+    EXPECT_TRUE(poll.isActive());
+    EXPECT_EQ(Browser().Container().Size(), 0u);
+    ASSERT_NE(form_->SelectedPerson(), nullptr) << "the reload keeps the selection";
+    EXPECT_EQ(form_->SelectedPerson()->GetLastName(), "Berg");
 }
 
 // Analyse opens the bout analysis window, which lends the main window its

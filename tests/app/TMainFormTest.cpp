@@ -93,7 +93,6 @@ TEST_F(TMainFormTest, EveryCommandImageListAndPanelIsThereUnderItsName)
     EXPECT_EQ(Find<QTimer>(form, "TriggerTimer")->interval(), 5000);
     EXPECT_TRUE(Find<QTimer>(form, "TriggerTimer")->isActive());
     EXPECT_EQ(form.windowTitle(), "Korvel Anaerobic Test Software");
-    EXPECT_EQ(MainWindowHost::Find(), &form);
 
     form.resize(1024, 700);
     form.show();
@@ -152,7 +151,7 @@ TEST_F(TMainFormTest, RunTestWithoutAPersonAndAMissingManualTellTheUser)
 TEST(DataLogRelayTest, LinesFromTheReaderThreadReachTheMainWindowOnItsThreadInOrder)
 {
     RecordingMainWindowHost host;
-    DataLogRelay relay;
+    DataLogRelay relay(host);
     std::thread reader([&] {
         for (int i = 0; i < 200; ++i)
             relay.AddDataLogLine("1\t" + std::to_string(i));

@@ -17,10 +17,9 @@
 #include "CQelEditGroupCtrl.h"
 #include "CQelEditPersonCtrl.h"
 #include "CQelTestSettings.h"
-#include "UserNotification.h"
 #include "MainWindowHost.h"
 #include "TMainBrowserForm.h"
-#include "TMainForm.h"
+#include "UserNotification.h"
 #include "WaitCursor.h"
 
 namespace {
@@ -45,7 +44,8 @@ T* RecordOf(const QModelIndex& node)
 
 } // namespace
 
-QELDBTreeView::QELDBTreeView(QWidget* owner, TMainBrowserForm* browser) : QTreeView(owner), browser_(browser)
+QELDBTreeView::QELDBTreeView(QWidget* owner, TMainBrowserForm* browser, MainWindowHost* mainWindow)
+    : QTreeView(owner), browser_(browser), mainWindow_(mainWindow)
 {
     setObjectName(QStringLiteral("QELDBTreeView"));
     setModel(&nodes_);
@@ -168,15 +168,12 @@ void QELDBTreeView::SelectionChanged(const QModelIndex& node)
 
 void QELDBTreeView::ShowSelectionInMainWindow(const QModelIndex& node)
 {
-    MainWindowHost* host = MainWindowHost::Find();
-    // The main window's selection, read by Run Test and its reloads.
-    if (auto* main = qobject_cast<TMainForm*>(window())) {
-        const int kind = KindOf(node);
-        main->SetSelectedPerson(kind == PersonNode ? RecordOf<CQelPerson>(node) : nullptr);
-        main->SetSelectedGroup(kind == GroupNode    ? RecordOf<CQelGroup>(node)
-                               : kind == PersonNode ? RecordOf<CQelGroup>(node.parent())
-                                                    : nullptr);
-    }
+    MainWindowHost* host = mainWindow_;
+    const int kind = KindOf(node);
+    emit selectionChanged(kind == GroupNode    ? RecordOf<CQelGroup>(node)
+                          : kind == PersonNode ? RecordOf<CQelGroup>(node.parent())
+                                               : nullptr,
+                          kind == PersonNode ? RecordOf<CQelPerson>(node) : nullptr);
     switch (KindOf(node)) {
     case DatabaseNode:
     case ContainerNode:

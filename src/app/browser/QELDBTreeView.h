@@ -5,12 +5,13 @@
 
 class CQelGroup;
 class CQelPerson;
+class MainWindowHost;
 class TMainBrowserForm;
 
 // The tree on the left of the browser: the root "Database" with a node per
 // group and under it a node per person, and the root "Test Container".
-// Selecting a node shows its view in the browser and tells the main window
-// the selected group and person. Node data point into the data manager's
+// Selecting a node shows its view in the browser, the selection in the main
+// window's status panel, and tells the selected group and person. Node data point into the data manager's
 // records, so the browser makes a new tree after every reload.
 class QELDBTreeView : public QTreeView {
     Q_OBJECT
@@ -22,7 +23,8 @@ public:
     // The drag format of person nodes; the drop reads the tree's selection.
     static constexpr const char* kMimeType = "application/x-korvel-tree-person";
 
-    QELDBTreeView(QWidget* owner, TMainBrowserForm* browser);
+    // The main window (null for none) shows the selection's status texts.
+    QELDBTreeView(QWidget* owner, TMainBrowserForm* browser, MainWindowHost* mainWindow);
     ~QELDBTreeView() override;
 
     // Rebuilds every node and selects the node of the group or person (-1
@@ -52,6 +54,11 @@ public:
     QModelIndex ContainerRoot() const;
     static int KindOf(const QModelIndex& node);
 
+signals:
+    // The group and person of the selected node (the group of a selected
+    // person; null when none). Read by Run Test and the reloads.
+    void selectionChanged(CQelGroup* group, CQelPerson* person);
+
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -71,6 +78,7 @@ private:
     void MovePerson(const QModelIndex& personNode, const QModelIndex& groupNode);
 
     TMainBrowserForm* browser_;
+    MainWindowHost* mainWindow_;
     QStandardItemModel nodes_;
     bool filling_ = false;
 };

@@ -24,11 +24,8 @@
 #include "CQelBDataManager.h"
 #include "DatabaseFileDialog.h"
 #include "DateTime.h"
-#include "MainWindowHost.h"
 #include "QELDBTreeView.h"
 #include "QtExportDialogs.h"
-#include "TBoutAnalysisForm.h"
-#include "TMainForm.h"
 #include "Settings.h"
 #include "TestMerge.h"
 #include "UserNotification.h"
@@ -67,7 +64,8 @@ int TypeLabelPoints(const QString& text)
 
 } // namespace
 
-TMainBrowserForm::TMainBrowserForm(QWidget* owner) : QWidget(owner), ui(std::make_unique<Ui::TMainBrowserForm>())
+TMainBrowserForm::TMainBrowserForm(QWidget* owner, MainWindowHost* mainWindow)
+    : QWidget(owner), ui(std::make_unique<Ui::TMainBrowserForm>()), mainWindow_(mainWindow)
 {
     ui->setupUi(this);
     ui->Splitter1->setSizes({201, std::max(1, width() - 204)});
@@ -87,10 +85,7 @@ TMainBrowserForm::TMainBrowserForm(QWidget* owner) : QWidget(owner), ui(std::mak
     connect(dbItems[0], &QAction::triggered, this, &TMainBrowserForm::ChangeDatabase);
     connect(dbItems[1], &QAction::triggered, this, &TMainBrowserForm::SynchronizeDatabases);
     connect(dbItems[2], &QAction::triggered, this, &TMainBrowserForm::Refresh);
-    connect(dbItems[3], &QAction::triggered, this, [] {
-        if (GetHooks().importOldDatabase)
-            GetHooks().importOldDatabase();
-    });
+    connect(dbItems[3], &QAction::triggered, this, &TMainBrowserForm::importRequested);
 
     using B = TMainBrowserForm;
     databaseMenu_ = MakeMenu("DatabasePopupMenu",
@@ -161,7 +156,8 @@ void TMainBrowserForm::RebuildTree(std::int32_t groupID, std::int32_t personID)
 {
     ui->DatabaseEdit->setText(QString::fromStdString(Settings::Instance().GetDatabasePath()));
     delete tree_;
-    tree_ = new QELDBTreeView(ui->LeftPanel, this);
+    tree_ = new QELDBTreeView(ui->LeftPanel, this, mainWindow_);
+    connect(tree_, &QELDBTreeView::selectionChanged, this, &TMainBrowserForm::selectionChanged);
     ui->LeftPanel->layout()->addWidget(tree_);
     tree_->Fill(groupID, personID);
 }
@@ -181,10 +177,7 @@ void TMainBrowserForm::ForgetRecords()
     model_.Reset(view_, {});
     delete tree_;
     tree_ = nullptr;
-    if (auto* main = qobject_cast<TMainForm*>(window())) {
-        main->SetSelectedPerson(nullptr);
-        main->SetSelectedGroup(nullptr);
-    }
+    emit selectionChanged(nullptr, nullptr);
 }
 
 void TMainBrowserForm::ShowPersonView()
@@ -566,12 +559,6 @@ bool Analysed(const Analysis& analysis, const CQelTest& test)
 
 } // namespace
 
-TMainBrowserForm::Hooks& TMainBrowserForm::GetHooks()
-{
-    static Hooks hooks;
-    return hooks;
-}
-
 QMenu* TMainBrowserForm::MakeMenu(const char* name,
                                   std::initializer_list<std::pair<const char*, void (TMainBrowserForm::*)()>> items)
 {
@@ -667,26 +654,12 @@ void TMainBrowserForm::AnalyseRow(const BrowserRowData& row, bool boutsLoaded)
     if (!boutsLoaded)
         CQelBDataManager::Instance().LoadBouts(test);
     const bool metric = IsMetricDisplay();
-    const Hooks& hooks = GetHooks();
     const bool olderKind = test.GetBouts().size() == 1 && Settings::Instance().GetOldSchoolAnalyse() &&
                            !test.GetFlyWheelLog().empty();
-    if (olderKind) {
-        if (hooks.openSingleTestAnalysis)
-            hooks.openSingleTestAnalysis(test, metric);
-    } else {
-        OpenBoutAnalysis(test, metric);
-    }
-}
-
-void TMainBrowserForm::OpenBoutAnalysis(CQelTest& test, bool metric)
-{
-    if (GetHooks().openBoutAnalysis) {
-        GetHooks().openBoutAnalysis(test, metric);
-        return;
-    }
-    // The window copies the test; it deletes itself when closed.
-    auto* window = new TBoutAnalysisForm(test, metric);
-    window->ShowBelow(this->window());
+    if (olderKind)
+        emit singleTestAnalysisRequested(&test, metric);
+    else
+        emit boutAnalysisRequested(&test, metric);
 }
 
 void TMainBrowserForm::RemoveSelected()
@@ -911,7 +884,7 @@ void TMainBrowserForm::MergeTestsItemClick(std::int32_t protocolID)
         return;
     CQelTest* stored = TestMerge::Store(manager, tests, *protocol);
     if (stored != nullptr)
-        OpenBoutAnalysis(*stored, Settings::Instance().GetSIUnits());
+        emit boutAnalysisRequested(stored, Settings::Instance().GetSIUnits());
     if (tree_ != nullptr)
         ShowPersonView(tree_->GetSelectedPerson());
 }
@@ -984,9 +957,8 @@ void TMainBrowserForm::ExportAll(const std::vector<CQelPerson*>& persons, const 
         progress.setValue(static_cast<int>(tests.size()));
         QApplication::restoreOverrideCursor();
     }
-    Hooks& hooks = GetHooks();
-    if (hooks.exportDialogs) {
-        DataExporter::SaveTextToFile(hooks.exportDialogs(), DataExporter::MakeFileName(fileName), text);
+    if (exportDialogs_ != nullptr) {
+        DataExporter::SaveTextToFile(*exportDialogs_, DataExporter::MakeFileName(fileName), text);
     } else {
         QtExportDialogs dialogs;
         DataExporter::SaveTextToFile(dialogs, DataExporter::MakeFileName(fileName), text);
@@ -1019,8 +991,7 @@ void TMainBrowserForm::CompareView(BrowserView view)
         ShowMessage("Nothing to compare!");
         return;
     }
-    if (GetHooks().compare)
-        GetHooks().compare(view, tests);
+    emit compareRequested(view, tests);
 }
 
 void TMainBrowserForm::CompareGroup()
@@ -1048,13 +1019,7 @@ void TMainBrowserForm::ChangeDatabase()
 {
     const QString current = QString::fromStdString(Settings::Instance().GetDatabasePath());
     const QString folder = QFileInfo(current).absolutePath();
-    Hooks& hooks = GetHooks();
-    QString chosen;
-    if (hooks.chooseDatabaseFile) {
-        chosen = hooks.chooseDatabaseFile(folder);
-    } else {
-        chosen = ChooseDatabaseFile(this, folder);
-    }
+    const QString chosen = chooseDatabaseFile_ ? chooseDatabaseFile_(folder) : ChooseDatabaseFile(this, folder);
     if (chosen.isEmpty())
         return;
     if (!QFileInfo(QFileInfo(chosen).absolutePath()).isDir())
@@ -1081,8 +1046,7 @@ void TMainBrowserForm::ChangeDatabase()
             [&] { WorkingDatabase::Change(std::move(opened.database), path, Settings::Instance()); });
         // Run on the new file's tree: the copy lets events run and may reload
         // everything itself, which must never happen inside the reload above.
-        if (hooks.copyDefaultProtocols)
-            hooks.copyDefaultProtocols();
+        emit databaseChanged();
     } catch (const std::exception& e) {
         ShowMessage(std::string(e.what()) + "\n\n" +
                     "Make sure you have file read/write permissions to the database and to the program directories." +
@@ -1093,11 +1057,10 @@ void TMainBrowserForm::ChangeDatabase()
 
 void TMainBrowserForm::SynchronizeDatabases()
 {
-    MainWindowHost* host = MainWindowHost::Find();
-    if (host != nullptr)
-        host->SetChangePollEnabled(false);
-    if (GetHooks().synchronize && GetHooks().synchronize())
-        RebuildKeepingSelection();
-    if (host != nullptr)
-        host->SetChangePollEnabled(true);
+    emit synchronizeRequested();
+}
+
+void TMainBrowserForm::SetDatabaseFileChooser(std::function<QString(const QString& folder)> choose)
+{
+    chooseDatabaseFile_ = std::move(choose);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BrowserModel.h"
+#include "CQelTest.h"
 #include "MainBrowser.h"
 #include "TestContainer.h"
 
@@ -19,7 +20,7 @@ class TMainBrowserForm;
 }
 class CQelGroup;
 class CQelPerson;
-class CQelTest;
+class MainWindowHost;
 class QELDBTreeView;
 class QMenu;
 class QTreeView;
@@ -29,11 +30,14 @@ class ExportDialogs;
 // and on the right an information column and the list of what the tree's
 // node holds (all groups, a group's persons, a person's tests or the test
 // container). The main window's tool buttons, found by their names among
-// the main window's children, follow the view and the selection.
+// the main window's children, follow the view and the selection. What the
+// user asks of other windows (analyses, comparisons, the synchronisation,
+// the import) goes out as signals that the main window connects.
 class TMainBrowserForm : public QWidget, public MainBrowser {
     Q_OBJECT
 public:
-    explicit TMainBrowserForm(QWidget* owner);
+    // The main window (null for none) shows the tree's status texts.
+    TMainBrowserForm(QWidget* owner, MainWindowHost* mainWindow);
     ~TMainBrowserForm() override;
 
     // Makes a new tree that selects the group or person (-1 for none).
@@ -88,24 +92,12 @@ public:
     void SynchronizeDatabases();
     void Refresh();
 
-    // What the browser opens in windows of other parts of the program; the
-    // main window installs them at start-up. Unset ones do nothing.
-    struct Hooks {
-        // Unset: the bout analysis window opens.
-        std::function<void(CQelTest& test, bool metric)> openBoutAnalysis;
-        std::function<void(CQelTest& test, bool metric)> openSingleTestAnalysis;
-        // The tests of the current view in list order, bouts loaded.
-        std::function<void(BrowserView view, const std::vector<CQelTest*>& tests)> compare;
-        // True when the databases were synchronised.
-        std::function<bool()> synchronize;
-        std::function<void()> importOldDatabase;
-        std::function<void()> copyDefaultProtocols;
-        // The database file to open, or empty when the user cancels.
-        std::function<QString(const QString& folder)> chooseDatabaseFile;
-        // The dialogs of Export All's save step.
-        std::function<ExportDialogs&()> exportDialogs;
-    };
-    static Hooks& GetHooks();
+    // What Change Database asks the user for: the database file to open,
+    // or empty when the user cancels. The file dialog unless set.
+    void SetDatabaseFileChooser(std::function<QString(const QString& folder)> choose);
+    // The dialogs of Export All's save step; the system's unless set. Not
+    // owned.
+    void SetExportDialogs(ExportDialogs* dialogs) { exportDialogs_ = dialogs; }
 
     // The popup menu for a row, prepared as on a right click (null for none).
     QMenu* PopupMenuFor(const QModelIndex& index);
@@ -113,6 +105,20 @@ public:
 
     // The list's rows that are selected, in list order.
     std::vector<const BrowserRowData*> SelectedRows() const;
+
+signals:
+    // The tree's selection (see QELDBTreeView), and none while the records
+    // are reloaded.
+    void selectionChanged(CQelGroup* group, CQelPerson* person);
+    // The test's bouts are loaded; the window copies what it shows.
+    void boutAnalysisRequested(CQelTest* test, bool metric);
+    void singleTestAnalysisRequested(CQelTest* test, bool metric);
+    // The tests of the current view in list order, bouts loaded.
+    void compareRequested(BrowserView view, const std::vector<CQelTest*>& tests);
+    void synchronizeRequested();
+    void importRequested();
+    // Another database file is open now and may lack the default protocols.
+    void databaseChanged();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -134,7 +140,6 @@ private:
     void OnTree(const std::function<void(QELDBTreeView&)>& command);
     // Reads the test's bouts first unless the caller already did.
     void AnalyseRow(const BrowserRowData& row, bool boutsLoaded = false);
-    void OpenBoutAnalysis(CQelTest& test, bool metric);
     void RemoveSelectedTests();
     void AddGroupItemClick();
     void RemoveGroupItemClick();
@@ -159,6 +164,9 @@ private:
     void SetToolButton(const char* name, bool enabled);
 
     std::unique_ptr<Ui::TMainBrowserForm> ui;
+    MainWindowHost* mainWindow_;
+    std::function<QString(const QString& folder)> chooseDatabaseFile_;
+    ExportDialogs* exportDialogs_ = nullptr;
     BrowserModel model_;
     QELDBTreeView* tree_ = nullptr;
     BrowserView view_ = BrowserView::Database;

@@ -8,6 +8,7 @@
 #include "ReportPrinter.h"
 #include "Settings.h"
 #include "TAboutBoxForm.h"
+#include "TBoutAnalysisForm.h"
 #include "TBoutComparisonForm.h"
 #include "TDBConvertForm.h"
 #include "TDataLoggerForm.h"
@@ -28,24 +29,53 @@
 
 MainFormWindows::Browser MainFormWindows::CreateBrowser(TMainForm& mainForm)
 {
-    TMainBrowserForm::Hooks& hooks = TMainBrowserForm::GetHooks();
-    hooks.copyDefaultProtocols = [&mainForm] { mainForm.CopyDefaultProtocols(); };
-    hooks.importOldDatabase = [&mainForm] { mainForm.RunOldDatabaseImport(); };
-    hooks.openSingleTestAnalysis = [&mainForm](CQelTest& test, bool metric) {
-        auto* window = new TWingateAnalysisForm(test, metric);
-        window->ShowBelow(&mainForm);
-    };
-    hooks.compare = [&mainForm](BrowserView view, const std::vector<CQelTest*>& tests) {
-        const std::vector<const CQelTest*> compared(tests.begin(), tests.end());
-        const int drop = view == BrowserView::Person ? 160 : ResultWindow::kDropBelowOpener;
-        TBoutComparisonForm::RunComparison(&mainForm, compared, SIPreferred, drop);
-    };
-    hooks.synchronize = [] {
-        TSyncForm form(nullptr, CQelBDataManager::Instance());
-        return form.exec() == QDialog::Accepted;
-    };
-    auto* browser = new TMainBrowserForm(&mainForm);
+    auto* browser = new TMainBrowserForm(&mainForm, &mainForm);
+    QObject::connect(browser, &TMainBrowserForm::selectionChanged, &mainForm,
+                     [&mainForm](CQelGroup* group, CQelPerson* person) {
+                         mainForm.SetSelectedGroup(group);
+                         mainForm.SetSelectedPerson(person);
+                     });
+    QObject::connect(browser, &TMainBrowserForm::boutAnalysisRequested, &mainForm,
+                     [&mainForm](CQelTest* test, bool metric) { OpenBoutAnalysis(*test, metric, mainForm, mainForm); });
+    QObject::connect(browser, &TMainBrowserForm::singleTestAnalysisRequested, &mainForm,
+                     [&mainForm](CQelTest* test, bool metric) {
+                         auto* window = new TWingateAnalysisForm(*test, metric);
+                         window->LendCommandsTo(&mainForm);
+                         window->ShowBelow(&mainForm);
+                     });
+    QObject::connect(browser, &TMainBrowserForm::compareRequested, &mainForm,
+                     [&mainForm](BrowserView view, const std::vector<CQelTest*>& tests) {
+                         const std::vector<const CQelTest*> compared(tests.begin(), tests.end());
+                         const int drop = view == BrowserView::Person ? 160 : ResultWindow::kDropBelowOpener;
+                         TBoutComparisonForm::RunComparison(&mainForm, &mainForm, compared, SIPreferred, drop);
+                     });
+    QObject::connect(browser, &TMainBrowserForm::synchronizeRequested, &mainForm,
+                     [&mainForm] { RunSynchronization(mainForm); });
+    QObject::connect(browser, &TMainBrowserForm::importRequested, &mainForm, &TMainForm::RunOldDatabaseImport);
+    QObject::connect(browser, &TMainBrowserForm::databaseChanged, &mainForm, &TMainForm::CopyDefaultProtocols);
     return {browser, browser};
+}
+
+void MainFormWindows::OpenBoutAnalysis(const CQelTest& test, bool metric, const QWidget& opener,
+                                       MainWindowHost& mainWindow)
+{
+    // The window copies the test; it deletes itself when closed.
+    auto* window = new TBoutAnalysisForm(test, metric);
+    window->LendCommandsTo(&mainWindow);
+    window->ShowBelow(&opener);
+}
+
+void MainFormWindows::RunSynchronization(TMainForm& mainForm)
+{
+    mainForm.SetChangePollEnabled(false);
+    bool synchronized = false;
+    {
+        TSyncForm form(nullptr, CQelBDataManager::Instance());
+        synchronized = form.exec() == QDialog::Accepted;
+    }
+    if (synchronized)
+        mainForm.ReloadKeepingSelection();
+    mainForm.SetChangePollEnabled(true);
 }
 
 void MainFormWindows::RunProgramSettings()
@@ -134,10 +164,11 @@ std::optional<CQelProtocol*> MainFormWindows::RunTestStartDialog(CQelPerson& per
     return dialog.GetSelectedProtocol();
 }
 
-void MainFormWindows::RunTestWindow(CQelPerson& person, CQelProtocol& protocol, bool metric,
+void MainFormWindows::RunTestWindow(TMainForm& mainForm, CQelPerson& person, CQelProtocol& protocol, bool metric,
                                     CQelTestSettings& testSettings)
 {
-    TWingateTestForm window(nullptr, person, protocol.GetStartType(), metric, protocol, testSettings);
+    TWingateTestForm window(nullptr, person, protocol.GetStartType(), metric, protocol, testSettings,
+                            CQelBDataManager::Instance(), Settings::Instance(), nullptr, &mainForm);
     window.exec();
 }
 

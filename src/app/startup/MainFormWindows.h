@@ -8,8 +8,10 @@
 
 class CQelPerson;
 class CQelProtocol;
+class CQelTest;
 class CQelTestSettings;
 class MainBrowser;
+class MainWindowHost;
 class TMainForm;
 
 // The windows the main window opens, one function each, so that the main
@@ -24,7 +26,14 @@ public:
         QWidget* pane = nullptr;
         MainBrowser* browser = nullptr;
     };
+    // Its requests for other windows are connected here, once.
     static Browser CreateBrowser(TMainForm& mainForm);
+    // The bout analysis of the test, below the opener (the main window),
+    // lending the main window its Print and Export.
+    static void OpenBoutAnalysis(const CQelTest& test, bool metric, const QWidget& opener, MainWindowHost& mainWindow);
+    // The synchronisation dialog, modal, with the change poll off; the
+    // records are reloaded when the databases were synchronised.
+    static void RunSynchronization(TMainForm& mainForm);
 
     // The Settings dialog, modal (also run at the first start).
     static void RunProgramSettings();
@@ -47,7 +56,7 @@ public:
     // with OK, else the chosen protocol (null when none was chosen).
     static std::optional<CQelProtocol*> RunTestStartDialog(CQelPerson& person);
     // The test window for a chosen protocol, modal.
-    static void RunTestWindow(CQelPerson& person, CQelProtocol& protocol, bool metric,
+    static void RunTestWindow(TMainForm& mainForm, CQelPerson& person, CQelProtocol& protocol, bool metric,
                               CQelTestSettings& testSettings);
 
     // The data logger window, shown modelessly without owner; null when

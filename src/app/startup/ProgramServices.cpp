@@ -9,9 +9,10 @@ ProgramServices::ProgramServices()
     SystemFactory::SetInstance(&systemFactory_);
 }
 
-void ProgramServices::RelayDataLog()
+void ProgramServices::RelayDataLog(MainWindowHost& mainWindow)
 {
-    InstallDataLogSink(&dataLog_);
+    dataLog_ = std::make_unique<DataLogRelay>(mainWindow);
+    InstallDataLogSink(dataLog_.get());
 }
 
 ProgramServices::~ProgramServices()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "DataLogRelay.h"
 #include "QtSystemFactory.h"
 #include "QtUserNotification.h"
@@ -19,11 +21,11 @@ public:
 
     // Carries the ergometer reader's lines to the main window's data logger.
     // Only when there is one: without a listener the reader writes no lines.
-    void RelayDataLog();
+    void RelayDataLog(MainWindowHost& mainWindow);
 
 private:
     QtUserNotification notifier_;
     ScopedNotifier notifierInstalled_{notifier_};
     QtSystemFactory systemFactory_;
-    DataLogRelay dataLog_;
+    std::unique_ptr<DataLogRelay> dataLog_;
 };

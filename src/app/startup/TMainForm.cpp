@@ -372,7 +372,7 @@ void TMainForm::WingateTestMenuItmeClick()
     if (chosen && *chosen) {
         CQelTestSettings testSettings(&person);
         CQelBDataManager::Instance().LoadTestSettings(testSettings);
-        MainFormWindows::RunTestWindow(person, **chosen, settings_.GetSIUnits(), testSettings);
+        MainFormWindows::RunTestWindow(*this, person, **chosen, settings_.GetSIUnits(), testSettings);
     }
     SetChangePollEnabled(true);
     if (chosen && browser_)

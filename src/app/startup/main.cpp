@@ -15,7 +15,7 @@ int main(int argc, char** argv)
         if (!mainForm.StartUpCompleted())
             return 0;
         if (mainForm.ShowsDataLogger())
-            services.RelayDataLog();
+            services.RelayDataLog(mainForm);
         // Also fills the screen where no window manager maximises it.
         if (const QScreen* screen = mainForm.screen())
             mainForm.setGeometry(screen->availableGeometry());

@@ -82,19 +82,18 @@ bool ResultWindow::event(QEvent* event)
 
 void ResultWindow::closeEvent(QCloseEvent* event)
 {
-    if (MainWindowHost* host = MainWindowHost::Find())
-        host->EnablePrintExport(false, false);
+    if (host_ != nullptr)
+        host_->EnablePrintExport(false, false);
     QWidget::closeEvent(event);
 }
 
 void ResultWindow::LendPrintExport()
 {
-    MainWindowHost* host = MainWindowHost::Find();
-    if (!host)
+    if (host_ == nullptr)
         return;
-    host->EnablePrintExport(true, true);
+    host_->EnablePrintExport(true, true);
     QPointer<ResultWindow> self(this);
-    host->SetPrintExportHandlers(
+    host_->SetPrintExportHandlers(
         [self] {
             if (self)
                 RunCommand([&self] { self->Print(); });

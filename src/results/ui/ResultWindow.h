@@ -9,8 +9,9 @@
 #include "TestCopy.h"
 
 class Clipboard;
-class QTabWidget;
 class ExportDialogs;
+class MainWindowHost;
+class QTabWidget;
 
 // Base of the result windows (single-test, bout analysis, comparison).
 //
@@ -22,7 +23,7 @@ class ExportDialogs;
 // records.
 //
 // While it is the active window it lends its Print and Export to the main
-// window (MainWindowHost): on every activation it enables both commands and
+// window that opened it (LendCommandsTo): on every activation it enables both commands and
 // installs handlers that call its Print and Export; on close it disables
 // them. The handlers stay stored in the main window after the window is
 // gone, so they hold it through a QPointer and do nothing once it is deleted.
@@ -30,8 +31,8 @@ class ExportDialogs;
 // program goes on; nothing else the commands raise is caught.
 //
 // A derived window builds its controls and fills them in its constructor,
-// and implements Print and Export. The opener creates it with `new` and calls
-// ShowBelow.
+// and implements Print and Export. The opener creates it with `new`, hands
+// it the main window and calls ShowBelow.
 class ResultWindow : public QWidget {
     Q_OBJECT
 
@@ -44,6 +45,11 @@ public:
     // Moves the window `drop` pixels below the opener's top-left corner (or
     // its own position when there is no opener) and shows it without waiting.
     void ShowBelow(const QWidget* opener, int drop = kDropBelowOpener);
+
+    // The main window that Print and Export are lent to; null for none (a
+    // window opened on its own). Not owned: the main window outlives it.
+    void LendCommandsTo(MainWindowHost* host) { host_ = host; }
+    MainWindowHost* CommandHost() const { return host_; }
 
     // What the main window's Print and Export call while the window is the
     // active one. The handlers that the main window stores call them through
@@ -87,4 +93,5 @@ private:
     std::unique_ptr<ExportDialogs> ownDialogs_;
     Clipboard* clipboard_ = nullptr;
     ExportDialogs* dialogs_ = nullptr;
+    MainWindowHost* host_ = nullptr;
 };

@@ -184,7 +184,7 @@ TBoutComparisonForm::TBoutComparisonForm(bool metric, const CQelProtocol* protoc
 
 TBoutComparisonForm::~TBoutComparisonForm() = default;
 
-TBoutComparisonForm* TBoutComparisonForm::RunComparison(QWidget* opener,
+TBoutComparisonForm* TBoutComparisonForm::RunComparison(QWidget* opener, MainWindowHost* host,
                                                         const std::vector<const CQelTest*>& tests,
                                                         bool metric, int drop)
 {
@@ -197,6 +197,7 @@ TBoutComparisonForm* TBoutComparisonForm::RunComparison(QWidget* opener,
                                            options.GetBeginDate(), options.GetEndDate(),
                                            options.GetSelectedText(), options.IsDateFilterOn());
     window->resize(855, 506);
+    window->LendCommandsTo(host);
     window->ShowBelow(opener, drop);
     if (window->GetRecords().empty()) {
         window->close();

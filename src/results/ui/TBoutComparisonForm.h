@@ -10,6 +10,7 @@
 #include "BoutComparison.h"
 #include "ResultWindow.h"
 
+class MainWindowHost;
 class QShowEvent;
 class TextGridModel;
 
@@ -36,10 +37,12 @@ public:
 
     // What the Compare commands run: the comparison options over the tests
     // (in the order shown), then the comparison window `drop` pixels below
-    // the opener. Null when the user closes the options or nothing is left
-    // to compare (the window has said so and is closed again).
-    static TBoutComparisonForm* RunComparison(QWidget* opener, const std::vector<const CQelTest*>& tests,
-                                              bool metric, int drop = kDropBelowOpener);
+    // the opener, lending its commands to the host. Null when the user
+    // closes the options or nothing is left to compare (the window has said
+    // so and is closed again).
+    static TBoutComparisonForm* RunComparison(QWidget* opener, MainWindowHost* host,
+                                              const std::vector<const CQelTest*>& tests, bool metric,
+                                              int drop = kDropBelowOpener);
 
     void Print() override;
     void Export() override;

@@ -46,13 +46,15 @@ std::int16_t ClampToRpm(std::int64_t rate)
 
 TWingateTestForm::TWingateTestForm(QWidget* owner, CQelPerson& person, std::int32_t startType, bool metric,
                                    const CQelProtocol& protocol, const CQelTestSettings& testSettings,
-                                   CQelBDataManager& dataManager, const Settings& settings, Beeper* beeper)
+                                   CQelBDataManager& dataManager, const Settings& settings, Beeper* beeper,
+                                   MainWindowHost* host)
     : QDialog(owner, Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                          Qt::WindowCloseButtonHint),
       ui(new Ui::TWingateTestForm),
       person_(person),
       testSettings_(testSettings),
       dataManager_(dataManager),
+      host_(host),
       protocol_(protocol),
       metric_(metric),
       startType_(startType == 0 ? kManualStartShown : startType)
@@ -359,8 +361,8 @@ void TWingateTestForm::AskTestInfo(CQelTest& test)
 
 void TWingateTestForm::StartBitBtnClick()
 {
-    if (MainWindowHost* host = MainWindowHost::Find())
-        host->ClearDataLog();
+    if (host_ != nullptr)
+        host_->ClearDataLog();
     const QString caption = ui->StartBitBtn->text();
     if (caption == Text(1013)) {
         SetBoutStatus(0, "Running");
@@ -407,6 +409,7 @@ void TWingateTestForm::AnalysisBitBtnClick()
     if (controller_->GetTestRecord().GetCreated() != 0.0 && controller_->GetStoredTest() != nullptr) {
         // It reads its own copy of the test and deletes itself when closed.
         auto* analysis = new TBoutAnalysisForm(*controller_->GetStoredTest(), metric_, dataManager_);
+        analysis->LendCommandsTo(host_);
         analysis->ShowBelow(this);
     } else {
         QMessageBox box(QMessageBox::Critical, kApplicationTitle, Text(1016), QMessageBox::Ok, this);

@@ -20,6 +20,7 @@
 #include "TestController.h"
 #include "TestDataChartManager.h"
 
+class MainWindowHost;
 class QCPGraph;
 class TestWindowEvent;
 
@@ -37,11 +38,14 @@ class TWingateTestForm : public QDialog {
 public:
     // startType: the protocol's. None of the records is owned; they outlive
     // the window. The data manager stores the test, the settings give the
-    // sampling variable; a beeper may stand in for the sound device.
+    // sampling variable; a beeper may stand in for the sound device. The
+    // main window (null for none) gets the data logger's clearing at Start
+    // and the analysis window's commands.
     TWingateTestForm(QWidget* owner, CQelPerson& person, std::int32_t startType, bool metric,
                      const CQelProtocol& protocol, const CQelTestSettings& testSettings,
                      CQelBDataManager& dataManager = CQelBDataManager::Instance(),
-                     const Settings& settings = Settings::Instance(), Beeper* beeper = nullptr);
+                     const Settings& settings = Settings::Instance(), Beeper* beeper = nullptr,
+                     MainWindowHost* host = nullptr);
     ~TWingateTestForm() override;
 
     const TestController& GetController() const { return *controller_; }
@@ -92,6 +96,7 @@ private:
     CQelPerson& person_;
     const CQelTestSettings& testSettings_;
     CQelBDataManager& dataManager_;
+    MainWindowHost* host_;
     const CQelProtocol& protocol_;
     AlsaBeeper alsaBeeper_;
     std::unique_ptr<BeepThread> beepThread_;

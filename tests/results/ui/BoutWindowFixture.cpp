@@ -73,6 +73,7 @@ TBoutAnalysisForm& BoutWindowFixture::Open(bool metric, bool show)
 {
     windows.push_back(std::make_unique<TBoutAnalysisForm>(test, metric, *manager));
     TBoutAnalysisForm& window = *windows.back();
+    window.LendCommandsTo(&host);
     if (show) {
         window.ShowBelow(nullptr);
         QApplication::processEvents();

@@ -15,7 +15,7 @@ namespace {
 // The smallest result window: counts its commands, raises on request.
 class CountingWindow final : public ResultWindow {
 public:
-    explicit CountingWindow(const CQelTest& test) : copy(KeepCopy(test)) {}
+    CountingWindow(const CQelTest& test, MainWindowHost& host) : copy(KeepCopy(test)) { LendCommandsTo(&host); }
 
     void Print() override
     {
@@ -58,7 +58,7 @@ TEST_F(ResultWindowTest, IsATopLevelWindowThatStaysOnTopBelowItsOpener)
     QWidget opener;
     opener.setGeometry(120, 60, 300, 200);
     opener.show();
-    auto* window = new CountingWindow(test);
+    auto* window = new CountingWindow(test, host);
     QPointer<CountingWindow> guard(window);
 
     window->ShowBelow(&opener);
@@ -74,7 +74,7 @@ TEST_F(ResultWindowTest, IsATopLevelWindowThatStaysOnTopBelowItsOpener)
 
 TEST_F(ResultWindowTest, LendsPrintAndExportWhileActiveAndNothingOnceClosed)
 {
-    auto* window = new CountingWindow(test);
+    auto* window = new CountingWindow(test, host);
     window->show();
 
     Activate(*window);
@@ -95,8 +95,8 @@ TEST_F(ResultWindowTest, LendsPrintAndExportWhileActiveAndNothingOnceClosed)
 
 TEST_F(ResultWindowTest, TheLastActivatedWindowGetsTheCommands)
 {
-    auto* first = new CountingWindow(test);
-    auto* second = new CountingWindow(test);
+    auto* first = new CountingWindow(test, host);
+    auto* second = new CountingWindow(test, host);
     Activate(*first);
     Activate(*second);
     host.printHandler();
@@ -109,7 +109,7 @@ TEST_F(ResultWindowTest, TheLastActivatedWindowGetsTheCommands)
 TEST_F(ResultWindowTest, ShowsTheTextOfAnErrorRaisedByACommand)
 {
     NotificationRecorder notes;
-    auto* window = new CountingWindow(test);
+    auto* window = new CountingWindow(test, host);
     window->failWith = "Analysis not done!";
     Activate(*window);
 
@@ -125,7 +125,7 @@ TEST_F(ResultWindowTest, ReadsItsOwnCopyOfTheTest)
     CQelPerson person;
     person.SetLastName("Meyer");
     test.SetPerson(&person);
-    auto* window = new CountingWindow(test);
+    auto* window = new CountingWindow(test, host);
 
     EXPECT_NE(&window->copy.Test(), &test);
     EXPECT_NE(window->copy.Person(), &person);

@@ -302,6 +302,7 @@ TEST_F(BoutAnalysisWindowTest, ExportsItsOwnTextsAfterTheDataManagerReloaded)
     ASSERT_NE(stored, nullptr);
     manager->LoadBouts(*stored);
     auto* window = new TBoutAnalysisForm(*stored, true, *manager);
+    window->LendCommandsTo(&host);
     window->ShowBelow(nullptr);
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(window, &activate);

@@ -68,6 +68,7 @@ protected:
     {
         window = new TBoutComparisonForm(true, entry.rfind("All", 0) == 0 ? nullptr : &protocol,
                                          set.Pointers(), begin, end, entry, filterByDate);
+        window->LendCommandsTo(&host);
         window->ShowBelow(nullptr);
         ProcessEventsFor(std::chrono::milliseconds(50));
         return *window;
@@ -192,7 +193,7 @@ TEST_F(TBoutComparisonFormTest, TheCompareCommandRunsTheOptionsAndOpensTheWindow
     WhenModalIs<TSelectCompareForm>([](TSelectCompareForm& options) {
         Control<QPushButton>(options, "CompareButton").click();
     });
-    window = TBoutComparisonForm::RunComparison(&opener, set.Pointers(), true);
+    window = TBoutComparisonForm::RunComparison(&opener, &host, set.Pointers(), true);
     ASSERT_NE(window.data(), nullptr);
     EXPECT_EQ(window->GetRecords().size(), 2u);
     EXPECT_TRUE(window->IsRepeatedSprintLayout());
@@ -201,7 +202,7 @@ TEST_F(TBoutComparisonFormTest, TheCompareCommandRunsTheOptionsAndOpensTheWindow
     WhenModalIs<TSelectCompareForm>([](TSelectCompareForm& options) {
         Control<QPushButton>(options, "CloseButton").click();
     });
-    EXPECT_EQ(TBoutComparisonForm::RunComparison(&opener, set.Pointers(), true), nullptr);
+    EXPECT_EQ(TBoutComparisonForm::RunComparison(&opener, &host, set.Pointers(), true), nullptr);
 }
 
 TEST_F(TBoutComparisonFormTest, EachLayoutNamesItsSeriesAndShowsEveryPointWhole)

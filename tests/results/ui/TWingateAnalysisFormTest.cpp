@@ -30,6 +30,7 @@ protected:
     TWingateAnalysisForm& Open(bool metric)
     {
         window = new TWingateAnalysisForm(test, metric);
+        window->LendCommandsTo(&host);
         window->ShowBelow(nullptr);
         ProcessEventsFor(std::chrono::milliseconds(50));
         Control<QCustomPlot>(*window, "FullPowerChart").replot();
