@@ -327,3 +327,50 @@ TEST_F(TreeCommandsTest, FillWithADeletedPersonKeepsTheDatabaseRootSelected)
     browser->RebuildTree(sprinters->GetID(), -1);
     EXPECT_EQ(Tree().GetSelectedGroup(), sprinters);
 }
+
+// The data manager rebuilds its records under the open tree (the tree is
+// only made anew afterwards): the nodes find the records that are held now,
+// and a node whose record is gone does nothing (the sanitizer build reports
+// a read of a freed record).
+TEST_F(TreeCommandsTest, NodesFindTheRecordsHeldNowAndNothingOnceTheyAreGone)
+{
+    const auto held = [this](const CQelPerson* person) {
+        for (CQelGroup& group : Manager().GetGroups()) {
+            for (CQelPerson& candidate : group.GetPersons()) {
+                if (&candidate == person)
+                    return true;
+            }
+        }
+        return false;
+    };
+    // Every record of the file read anew; the list's rows go first, as in
+    // every reload of the program.
+    const auto reload = [this] {
+        browser->EmptyList();
+        Manager().SetDatabase(*Manager().GetDatabase());
+    };
+    const std::int32_t evaID = eva->GetID();
+    Node("Sprinters/Berg Anna");
+    reload();
+    CQelPerson* person = Tree().GetSelectedPerson();
+    ASSERT_NE(person, nullptr);
+    EXPECT_TRUE(held(person));
+    EXPECT_EQ(person->GetLastName(), "Berg");
+    EXPECT_EQ(Tree().GetSelectedGroup(), person->GetGroup());
+
+    // Another copy removes Eva and the Juniors.
+    file.Exec("DELETE FROM KorvelQVXTests WHERE PersonID = " + std::to_string(evaID) +
+              "; DELETE FROM Persons WHERE LastName = 'Lund'; DELETE FROM Groups WHERE Name = 'Juniors'");
+    reload();
+    Node("Sprinters/Lund Eva");
+    EXPECT_EQ(Tree().GetSelectedPerson(), nullptr);
+    EXPECT_EQ(host->personText, " - - - ");
+    EXPECT_FALSE(Tree().EditPerson(false));
+    Tree().RemoveSelectedPerson();
+    Node("Juniors");
+    EXPECT_EQ(Tree().GetSelectedGroup(), nullptr);
+    EXPECT_EQ(host->groupText, " - - - ");
+    EXPECT_FALSE(Tree().EditGroup(false));
+    EXPECT_FALSE(Tree().EditPerson(true));
+    EXPECT_TRUE(notes.Questions().empty());
+}

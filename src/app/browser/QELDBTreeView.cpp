@@ -36,10 +36,9 @@ public:
     }
 };
 
-template <class T>
-T* RecordOf(const QModelIndex& node)
+std::int32_t IDOf(const QModelIndex& node)
 {
-    return reinterpret_cast<T*>(node.data(QELDBTreeView::kRecordRole).value<quintptr>());
+    return node.data(QELDBTreeView::kIDRole).toInt();
 }
 
 } // namespace
@@ -90,14 +89,13 @@ QModelIndex QELDBTreeView::ContainerRoot() const
     return {};
 }
 
-QStandardItem* QELDBTreeView::AddNode(QStandardItem* parent, int kind, const QString& text, void* record)
+QStandardItem* QELDBTreeView::AddNode(QStandardItem* parent, int kind, const QString& text, std::int32_t id)
 {
     static const QIcon icons[] = {QIcon(), BrowserIconFor(BrowserIcon::Database), BrowserIconFor(BrowserIcon::Group),
                                   BrowserIconFor(BrowserIcon::Person), BrowserIconFor(BrowserIcon::Container)};
     auto* item = new NodeItem(icons[kind], text);
     item->setData(kind, kKindRole);
-    // A number, not a pointer type: the drag data of a node carries it.
-    item->setData(QVariant::fromValue(reinterpret_cast<quintptr>(record)), kRecordRole);
+    item->setData(id, kIDRole);
     item->setEditable(false);
     item->setDragEnabled(kind == PersonNode);
     item->setDropEnabled(true);
@@ -108,6 +106,31 @@ QStandardItem* QELDBTreeView::AddNode(QStandardItem* parent, int kind, const QSt
 QStandardItem* QELDBTreeView::NodeOf(const QModelIndex& index) const
 {
     return index.isValid() ? nodes_.itemFromIndex(index) : nullptr;
+}
+
+CQelGroup* QELDBTreeView::GroupOf(const QModelIndex& node)
+{
+    if (KindOf(node) == PersonNode)
+        return GroupOf(node.parent());
+    if (KindOf(node) != GroupNode)
+        return nullptr;
+    for (CQelGroup& group : CQelBDataManager::Instance().GetGroups()) {
+        if (group.GetID() == IDOf(node))
+            return &group;
+    }
+    return nullptr;
+}
+
+CQelPerson* QELDBTreeView::PersonOf(const QModelIndex& node)
+{
+    CQelGroup* group = KindOf(node) == PersonNode ? GroupOf(node) : nullptr;
+    if (group == nullptr)
+        return nullptr;
+    for (CQelPerson& person : group->GetPersons()) {
+        if (person.GetID() == IDOf(node))
+            return &person;
+    }
+    return nullptr;
 }
 
 QModelIndex QELDBTreeView::Selected() const
@@ -131,26 +154,26 @@ void QELDBTreeView::Fill(int groupID, int personID)
     const WaitCursor wait;
     selectionModel()->clear();
     nodes_.clear();
-    QStandardItem* database = AddNode(nullptr, DatabaseNode, QStringLiteral("Database"), nullptr);
+    QStandardItem* database = AddNode(nullptr, DatabaseNode, QStringLiteral("Database"), -1);
     Select(database->index());
 
     QStandardItem* remembered = nullptr;
     QStandardItem* rememberedPerson = nullptr;
     for (CQelGroup& group : CQelBDataManager::Instance().GetGroups()) {
         QStandardItem* groupNode =
-            AddNode(database, GroupNode, QString::fromStdString(group.GetName()), &group);
+            AddNode(database, GroupNode, QString::fromStdString(group.GetName()), group.GetID());
         if (group.GetID() == groupID)
             remembered = groupNode;
         for (CQelPerson& person : group.GetPersons()) {
             QStandardItem* personNode =
-                AddNode(groupNode, PersonNode, QString::fromStdString(BrowserRows::PersonText(person)), &person);
+                AddNode(groupNode, PersonNode, QString::fromStdString(BrowserRows::PersonText(person)), person.GetID());
             if (person.GetID() == personID)
                 rememberedPerson = personNode;
         }
     }
     if (rememberedPerson != nullptr)
         remembered = rememberedPerson;
-    AddNode(nullptr, ContainerNode, QStringLiteral("Test Container"), nullptr);
+    AddNode(nullptr, ContainerNode, QStringLiteral("Test Container"), -1);
     SortNodes();
     expand(database->index());
     if (remembered != nullptr) {
@@ -169,11 +192,9 @@ void QELDBTreeView::SelectionChanged(const QModelIndex& node)
 void QELDBTreeView::ShowSelectionInMainWindow(const QModelIndex& node)
 {
     MainWindowHost* host = mainWindow_;
-    const int kind = KindOf(node);
-    emit selectionChanged(kind == GroupNode    ? RecordOf<CQelGroup>(node)
-                          : kind == PersonNode ? RecordOf<CQelGroup>(node.parent())
-                                               : nullptr,
-                          kind == PersonNode ? RecordOf<CQelPerson>(node) : nullptr);
+    CQelGroup* group = GroupOf(node);
+    CQelPerson* person = PersonOf(node);
+    emit selectionChanged(group, person);
     switch (KindOf(node)) {
     case DatabaseNode:
     case ContainerNode:
@@ -188,26 +209,22 @@ void QELDBTreeView::ShowSelectionInMainWindow(const QModelIndex& node)
             host->SetPersonStatusText(kNoSelection);
         }
         break;
-    case GroupNode: {
-        CQelGroup* group = RecordOf<CQelGroup>(node);
+    case GroupNode:
         if (browser_ != nullptr)
             browser_->ShowGroupView(group);
         if (host != nullptr) {
             host->SetPersonStatusText(kNoSelection);
-            host->SetGroupStatusText(group->GetName());
+            host->SetGroupStatusText(group != nullptr ? group->GetName() : kNoSelection);
         }
         break;
-    }
-    case PersonNode: {
-        CQelPerson* person = RecordOf<CQelPerson>(node);
+    case PersonNode:
         if (browser_ != nullptr)
             browser_->ShowPersonView(person);
         if (host != nullptr) {
-            host->SetPersonStatusText(BrowserRows::PersonText(*person));
-            host->SetGroupStatusText(person->GetGroup() != nullptr ? person->GetGroup()->GetName() : "");
+            host->SetPersonStatusText(person != nullptr ? BrowserRows::PersonText(*person) : kNoSelection);
+            host->SetGroupStatusText(group != nullptr ? group->GetName() : kNoSelection);
         }
         break;
-    }
     default:
         return;
     }
@@ -217,18 +234,12 @@ void QELDBTreeView::ShowSelectionInMainWindow(const QModelIndex& node)
 
 CQelPerson* QELDBTreeView::GetSelectedPerson() const
 {
-    const QModelIndex node = Selected();
-    return KindOf(node) == PersonNode ? RecordOf<CQelPerson>(node) : nullptr;
+    return PersonOf(Selected());
 }
 
 CQelGroup* QELDBTreeView::GetSelectedGroup() const
 {
-    const QModelIndex node = Selected();
-    if (KindOf(node) == GroupNode)
-        return RecordOf<CQelGroup>(node);
-    if (KindOf(node) == PersonNode)
-        return RecordOf<CQelGroup>(node.parent());
-    return nullptr;
+    return GroupOf(Selected());
 }
 
 void QELDBTreeView::SelectGroupChild(const CQelGroup* group)
@@ -238,7 +249,7 @@ void QELDBTreeView::SelectGroupChild(const CQelGroup* group)
         return;
     for (int row = 0; row < nodes_.rowCount(node); ++row) {
         const QModelIndex child = nodes_.index(row, 0, node);
-        if (KindOf(child) == GroupNode && RecordOf<CQelGroup>(child)->GetID() == group->GetID()) {
+        if (KindOf(child) == GroupNode && IDOf(child) == group->GetID()) {
             Select(child);
             return;
         }
@@ -252,7 +263,7 @@ void QELDBTreeView::SelectPersonChild(const CQelPerson* person)
         return;
     for (int row = 0; row < nodes_.rowCount(node); ++row) {
         const QModelIndex child = nodes_.index(row, 0, node);
-        if (KindOf(child) == PersonNode && RecordOf<CQelPerson>(child)->GetID() == person->GetID()) {
+        if (KindOf(child) == PersonNode && IDOf(child) == person->GetID()) {
             expand(node);
             Select(child);
             return;
@@ -291,15 +302,15 @@ bool QELDBTreeView::EditGroup(bool add)
         if (stored == nullptr)
             return false;
         QStandardItem* node =
-            AddNode(NodeOf(DatabaseRoot()), GroupNode, QString::fromStdString(stored->GetName()), stored);
+            AddNode(NodeOf(DatabaseRoot()), GroupNode, QString::fromStdString(stored->GetName()), stored->GetID());
         SortNodes();
         Select(node->index());
         return true;
     }
     const QModelIndex node = Selected();
-    if (KindOf(node) != GroupNode)
+    CQelGroup* group = KindOf(node) == GroupNode ? GroupOf(node) : nullptr;
+    if (group == nullptr)
         return false;
-    CQelGroup* group = RecordOf<CQelGroup>(node);
     CQelGroup before;
     before.CopyFieldsFrom(*group);
     if (!ctrl.Run(group))
@@ -322,9 +333,10 @@ bool QELDBTreeView::EditPerson(bool add)
     const QModelIndex node = Selected();
     if (add) {
         QModelIndex groupNode = KindOf(node) == PersonNode ? node.parent() : node;
-        if (KindOf(groupNode) != GroupNode)
+        CQelGroup* group = GroupOf(groupNode);
+        if (group == nullptr)
             return false;
-        CQelPerson person(RecordOf<CQelGroup>(groupNode));
+        CQelPerson person(group);
         if (!ctrl.Run(&person, true))
             return false;
         CQelPerson* stored = manager.AddPerson(person);
@@ -332,15 +344,15 @@ bool QELDBTreeView::EditPerson(bool add)
             return false;
         Select(groupNode);
         QStandardItem* personNode = AddNode(NodeOf(groupNode), PersonNode,
-                                            QString::fromStdString(BrowserRows::PersonText(*stored)), stored);
+                                            QString::fromStdString(BrowserRows::PersonText(*stored)), stored->GetID());
         SortNodes();
         expand(groupNode);
         Select(personNode->index());
         return true;
     }
-    if (KindOf(node) != PersonNode)
+    CQelPerson* person = PersonOf(node);
+    if (person == nullptr)
         return false;
-    CQelPerson* person = RecordOf<CQelPerson>(node);
     const CQelPerson before = *person;
     if (!ctrl.Run(person, false))
         return false;
@@ -364,9 +376,9 @@ bool QELDBTreeView::EditPerson(bool add)
 void QELDBTreeView::RemoveSelectedPerson()
 {
     const QModelIndex node = Selected();
-    if (KindOf(node) != PersonNode)
+    CQelPerson* person = PersonOf(node);
+    if (person == nullptr)
         return;
-    CQelPerson* person = RecordOf<CQelPerson>(node);
     if (AskToChange("Remove person '" + node.data().toString().toStdString() + "' from the database?") != Answer::Yes)
         return;
     if (!CQelBDataManager::Instance().RemovePerson(*person))
@@ -398,7 +410,9 @@ void QELDBTreeView::RemoveSelectedGroup()
     if (browser_ != nullptr)
         browser_->EmptyList();
     CQelBDataManager& manager = CQelBDataManager::Instance();
-    CQelGroup* group = RecordOf<CQelGroup>(node);
+    CQelGroup* group = GroupOf(node);
+    if (group == nullptr)
+        return;
     std::vector<CQelPerson*> persons;
     for (CQelPerson& person : group->GetPersons())
         persons.push_back(&person);
@@ -411,13 +425,10 @@ void QELDBTreeView::RemoveSelectedGroup()
         nodes_.removeRow(node.row(), node.parent());
         return;
     }
-    // Persons that went must not keep nodes that point at them.
+    // Persons that went keep no nodes.
     QStandardItem* groupNode = NodeOf(node);
     for (int row = groupNode->rowCount() - 1; row >= 0; --row) {
-        const auto* person = RecordOf<CQelPerson>(groupNode->child(row)->index());
-        const bool kept = std::any_of(group->GetPersons().begin(), group->GetPersons().end(),
-                                      [person](const CQelPerson& p) { return &p == person; });
-        if (!kept)
+        if (PersonOf(groupNode->child(row)->index()) == nullptr)
             groupNode->removeRow(row);
     }
     ShowSelectionInMainWindow(Selected());
@@ -456,7 +467,9 @@ void QELDBTreeView::DropOnPerson(const QModelIndex& target)
     const std::vector<const BrowserRowData*> rows = browser_->SelectedRows();
     if (rows.empty())
         return;
-    CQelPerson* targetPerson = RecordOf<CQelPerson>(target);
+    CQelPerson* targetPerson = PersonOf(target);
+    if (targetPerson == nullptr)
+        return;
     std::vector<CQelTest*> tests;
     if (rows.front()->IsTest()) {
         if (AskToChange("Are you sure that you want to assign this test to another person?") != Answer::Yes)
@@ -514,9 +527,9 @@ void QELDBTreeView::MovePerson(const QModelIndex& personNode, const QModelIndex&
                                  "' to group '" + groupNode.data().toString().toStdString() + "'";
     if (AskToChange(question) != Answer::Yes)
         return;
-    CQelPerson* person = RecordOf<CQelPerson>(personNode);
-    CQelGroup* target = RecordOf<CQelGroup>(groupNode);
-    if (!CQelBDataManager::Instance().MovePerson(*person, *target))
+    CQelPerson* person = PersonOf(personNode);
+    CQelGroup* target = GroupOf(groupNode);
+    if (person == nullptr || target == nullptr || !CQelBDataManager::Instance().MovePerson(*person, *target))
         return;
     // The same person object now lives in the target group: its node moves
     // with its data, and stays selected.

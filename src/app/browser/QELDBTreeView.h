@@ -3,6 +3,8 @@
 #include <QStandardItemModel>
 #include <QTreeView>
 
+#include <cstdint>
+
 class CQelGroup;
 class CQelPerson;
 class MainWindowHost;
@@ -11,15 +13,17 @@ class TMainBrowserForm;
 // The tree on the left of the browser: the root "Database" with a node per
 // group and under it a node per person, and the root "Test Container".
 // Selecting a node shows its view in the browser, the selection in the main
-// window's status panel, and tells the selected group and person. Node data point into the data manager's
-// records, so the browser makes a new tree after every reload.
+// window's status panel, and tells the selected group and person. A node
+// holds its record's ID and finds the record in the data manager when it is
+// used, so a node whose record a reload or another command freed finds
+// nothing instead of reaching freed memory.
 class QELDBTreeView : public QTreeView {
     Q_OBJECT
 public:
     // The node kinds are the image indexes of the tree's images.
     enum NodeKind { DatabaseNode = 1, GroupNode = 2, PersonNode = 3, ContainerNode = 4 };
     static constexpr int kKindRole = Qt::UserRole + 1;
-    static constexpr int kRecordRole = Qt::UserRole + 2;
+    static constexpr int kIDRole = Qt::UserRole + 2;
     // The drag format of person nodes; the drop reads the tree's selection.
     static constexpr const char* kMimeType = "application/x-korvel-tree-person";
 
@@ -66,7 +70,11 @@ protected:
 
 private:
     void SelectionChanged(const QModelIndex& node);
-    QStandardItem* AddNode(QStandardItem* parent, int kind, const QString& text, void* record);
+    QStandardItem* AddNode(QStandardItem* parent, int kind, const QString& text, std::int32_t id);
+    // The record of a group node (or of a person node's group) and of a
+    // person node; null when the data manager holds none of that ID.
+    static CQelGroup* GroupOf(const QModelIndex& node);
+    static CQelPerson* PersonOf(const QModelIndex& node);
     QStandardItem* NodeOf(const QModelIndex& index) const;
     QModelIndex Selected() const;
     void Select(const QModelIndex& node);
