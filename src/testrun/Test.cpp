@@ -3,11 +3,23 @@
 #include <algorithm>
 
 #include "SystemFactory.h"
-#include "TestTickingTask.h"
+#include "TimerTask.h"
 
 namespace {
+
 constexpr std::int32_t kTickIntervalMs = 1000;
 constexpr std::int16_t kMaxDuration = 6000;
+
+// The one-second task of a test's timer.
+class TestTickingTask final : public TimerTask {
+public:
+    explicit TestTickingTask(Test& test) : test_(test) {}
+    void Run() override { test_.Tick(); }
+
+private:
+    Test& test_;
+};
+
 } // namespace
 
 Test::Test(BikeDataLogger& logger, bool startAwaited)

@@ -18,7 +18,8 @@
 #include "CQelEditPersonCtrl.h"
 #include "CQelTestSettings.h"
 #include "MainWindowHost.h"
-#include "TMainBrowserForm.h"
+#include "TestContainer.h"
+#include "TreeBrowser.h"
 #include "UserNotification.h"
 #include "WaitCursor.h"
 
@@ -43,7 +44,7 @@ std::int32_t IDOf(const QModelIndex& node)
 
 } // namespace
 
-QELDBTreeView::QELDBTreeView(QWidget* owner, TMainBrowserForm* browser, MainWindowHost* mainWindow)
+QELDBTreeView::QELDBTreeView(QWidget* owner, TreeBrowser* browser, MainWindowHost* mainWindow)
     : QTreeView(owner), browser_(browser), mainWindow_(mainWindow)
 {
     setObjectName(QStringLiteral("QELDBTreeView"));

@@ -8,7 +8,7 @@
 class CQelGroup;
 class CQelPerson;
 class MainWindowHost;
-class TMainBrowserForm;
+class TreeBrowser;
 
 // The tree on the left of the browser: the root "Database" with a node per
 // group and under it a node per person, and the root "Test Container".
@@ -28,7 +28,7 @@ public:
     static constexpr const char* kMimeType = "application/x-korvel-tree-person";
 
     // The main window (null for none) shows the selection's status texts.
-    QELDBTreeView(QWidget* owner, TMainBrowserForm* browser, MainWindowHost* mainWindow);
+    QELDBTreeView(QWidget* owner, TreeBrowser* browser, MainWindowHost* mainWindow);
     ~QELDBTreeView() override;
 
     // Rebuilds every node and selects the node of the group or person (-1
@@ -85,7 +85,7 @@ private:
     void DropOnContainer();
     void MovePerson(const QModelIndex& personNode, const QModelIndex& groupNode);
 
-    TMainBrowserForm* browser_;
+    TreeBrowser* browser_;
     MainWindowHost* mainWindow_;
     QStandardItemModel nodes_;
     bool filling_ = false;

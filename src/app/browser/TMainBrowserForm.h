@@ -14,6 +14,7 @@
 #include "CQelTest.h"
 #include "MainBrowser.h"
 #include "TestContainer.h"
+#include "TreeBrowser.h"
 
 namespace Ui {
 class TMainBrowserForm;
@@ -33,7 +34,7 @@ class ExportDialogs;
 // the main window's children, follow the view and the selection. What the
 // user asks of other windows (analyses, comparisons, the synchronisation,
 // the import) goes out as signals that the main window connects.
-class TMainBrowserForm : public QWidget, public MainBrowser {
+class TMainBrowserForm : public QWidget, public MainBrowser, public TreeBrowser {
     Q_OBJECT
 public:
     // The main window (null for none) shows the tree's status texts.
@@ -49,10 +50,10 @@ public:
     // The same around a reload of the caller's (Change Database, import).
     void RebuildKeepingSelection(const std::function<void()>& reload);
 
-    void ShowDatabaseView();
-    void ShowGroupView(CQelGroup* group);
-    void ShowPersonView(CQelPerson* person);
-    void ShowContainerView();
+    void ShowDatabaseView() override;
+    void ShowGroupView(CQelGroup* group) override;
+    void ShowPersonView(CQelPerson* person) override;
+    void ShowContainerView() override;
 
     // What the main window asks of its browser.
     void EmptyTestContainer() override { container_.Clear(); }
@@ -69,18 +70,18 @@ public:
 
     BrowserView GetViewMode() const { return view_; }
     QELDBTreeView* Tree() const { return tree_; }
-    TestContainer& Container() { return container_; }
+    TestContainer& Container() override { return container_; }
     void EmptyContainer() { container_.Clear(); }
     // Drops the list's rows while the records under them go; the next view
     // shown fills it again.
-    void EmptyList() { model_.Reset(view_, {}); }
+    void EmptyList() override { model_.Reset(view_, {}); }
     // Drops the entries whose tests the data manager no longer holds.
-    void PruneContainer();
+    void PruneContainer() override;
 
     // The content list ContentsDrawTree.
-    QTreeView* List() const;
+    QTreeView* List() const override;
     // The tests of the rows under the list's header, in list order.
-    std::vector<CQelTest*> TestsUnderHeader() const;
+    std::vector<CQelTest*> TestsUnderHeader() const override;
 
     // Commands of the main window's tool bar.
     void AnalyseSelected();
@@ -104,7 +105,7 @@ public:
     QMenu* Menu(const char* objectName) const;
 
     // The list's rows that are selected, in list order.
-    std::vector<const BrowserRowData*> SelectedRows() const;
+    std::vector<const BrowserRowData*> SelectedRows() const override;
 
 signals:
     // The tree's selection (see QELDBTreeView), and none while the records

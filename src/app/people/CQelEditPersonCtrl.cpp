@@ -12,7 +12,10 @@ constexpr std::int32_t kNewWeight = 70000;   // g
 constexpr double kNewDateOfBirth = 25569.0 + TEditPersonForm::kPickerTimeOfDay;
 } // namespace
 
-CQelEditPersonCtrl::CQelEditPersonCtrl() : form_(std::make_unique<TEditPersonForm>(nullptr, *this)) {}
+CQelEditPersonCtrl::CQelEditPersonCtrl()
+    : form_(std::make_unique<TEditPersonForm>(nullptr, IsMetric(), GetCountryNames()))
+{
+}
 
 CQelEditPersonCtrl::~CQelEditPersonCtrl() = default;
 

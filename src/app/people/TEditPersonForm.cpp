@@ -7,7 +7,6 @@
 
 #include <cmath>
 
-#include "CQelEditPersonCtrl.h"
 #include "CodePageGuard.h"
 #include "DayCountDate.h"
 #include "DigitsOnlyFilter.h"
@@ -29,8 +28,8 @@ void NameEditOf(QSpinBox& spin, const char* name, DigitsOnlyFilter& filter)
 
 } // namespace
 
-TEditPersonForm::TEditPersonForm(QWidget* owner, CQelEditPersonCtrl& controller)
-    : QDialog(owner), ui(std::make_unique<Ui::TEditPersonForm>()), controller_(controller)
+TEditPersonForm::TEditPersonForm(QWidget* owner, bool metric, const std::vector<std::string>& countryNames)
+    : QDialog(owner), ui(std::make_unique<Ui::TEditPersonForm>()), metric_(metric)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -53,8 +52,7 @@ TEditPersonForm::TEditPersonForm(QWidget* owner, CQelEditPersonCtrl& controller)
     connect(ui->OKBitBtn, &QAbstractButton::clicked, this, &TEditPersonForm::OKBitBtnClick);
     connect(ui->CancelBitBtn, &QAbstractButton::clicked, this, &QDialog::reject);
 
-    FillCountries();
-    metric_ = controller_.IsMetric();
+    FillCountries(countryNames);
     if (metric_)
         ShowMetricUnits();
     else
@@ -63,10 +61,10 @@ TEditPersonForm::TEditPersonForm(QWidget* owner, CQelEditPersonCtrl& controller)
 
 TEditPersonForm::~TEditPersonForm() = default;
 
-void TEditPersonForm::FillCountries()
+void TEditPersonForm::FillCountries(const std::vector<std::string>& names)
 {
     ui->CountryComboBox->clear();
-    for (const std::string& name : controller_.GetCountryNames())
+    for (const std::string& name : names)
         ui->CountryComboBox->addItem(QString::fromStdString(name));
 }
 

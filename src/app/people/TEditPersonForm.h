@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "CQelConversions.h"
 #include "CQelPerson.h"
@@ -12,7 +14,6 @@
 namespace Ui {
 class TEditPersonForm;
 }
-class CQelEditPersonCtrl;
 
 // "Person Information": name, address, contact and body of a person, height
 // and weight in metric or imperial units by the settings (fixed for the
@@ -26,21 +27,21 @@ public:
     // user picks is stored with it.
     static constexpr double kPickerTimeOfDay = 0.1768171181;
 
-    TEditPersonForm(QWidget* owner, CQelEditPersonCtrl& controller);
+    // The country names in list order; metric: the display units.
+    TEditPersonForm(QWidget* owner, bool metric, const std::vector<std::string>& countryNames);
     ~TEditPersonForm() override;
 
     void LoadFields(const CQelPerson& person);
     void StoreFields(CQelPerson& person) const;
 
 private:
-    void FillCountries();
+    void FillCountries(const std::vector<std::string>& names);
     void ShowMetricUnits();
     void ShowImperialUnits();
     void OKBitBtnClick();
     void MailBitBtnClick();
 
     std::unique_ptr<Ui::TEditPersonForm> ui;
-    CQelEditPersonCtrl& controller_;
     CQelConversions conversions_;
     bool metric_ = true;
     // What LoadFields showed, to tell the user's changes from the rest.

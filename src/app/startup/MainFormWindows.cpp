@@ -1,5 +1,7 @@
 #include "MainFormWindows.h"
 
+#include "MainFormCommands.h"
+
 #include <QDir>
 
 #include "CQelBDataManager.h"
@@ -14,7 +16,6 @@
 #include "TDataLoggerForm.h"
 #include "TDatabaseInformationForm.h"
 #include "TMainBrowserForm.h"
-#include "TMainForm.h"
 #include "TProgramSettingsForm.h"
 #include "TProtocolSelectionForm.h"
 #include "TQuickCheckForm.h"
@@ -27,32 +28,34 @@
 // Each window joins here when it is built; until then its function is
 // the cancelled or absent case.
 
-MainFormWindows::Browser MainFormWindows::CreateBrowser(TMainForm& mainForm)
+MainFormWindows::Browser MainFormWindows::CreateBrowser(MainFormCommands& mainForm)
 {
-    auto* browser = new TMainBrowserForm(&mainForm, &mainForm);
-    QObject::connect(browser, &TMainBrowserForm::selectionChanged, &mainForm,
-                     [&mainForm](CQelGroup* group, CQelPerson* person) {
-                         mainForm.SetSelectedGroup(group);
-                         mainForm.SetSelectedPerson(person);
+    QWidget& window = mainForm.Widget();
+    auto* browser = new TMainBrowserForm(&window, &mainForm);
+    QObject::connect(browser, &TMainBrowserForm::selectionChanged, &window,
+                     [&mainForm](CQelGroup* group, CQelPerson* person) { mainForm.SetSelection(group, person); });
+    QObject::connect(browser, &TMainBrowserForm::boutAnalysisRequested, &window,
+                     [&mainForm, &window](CQelTest* test, bool metric) {
+                         OpenBoutAnalysis(*test, metric, window, mainForm);
                      });
-    QObject::connect(browser, &TMainBrowserForm::boutAnalysisRequested, &mainForm,
-                     [&mainForm](CQelTest* test, bool metric) { OpenBoutAnalysis(*test, metric, mainForm, mainForm); });
-    QObject::connect(browser, &TMainBrowserForm::singleTestAnalysisRequested, &mainForm,
-                     [&mainForm](CQelTest* test, bool metric) {
-                         auto* window = new TWingateAnalysisForm(*test, metric);
-                         window->LendCommandsTo(&mainForm);
-                         window->ShowBelow(&mainForm);
+    QObject::connect(browser, &TMainBrowserForm::singleTestAnalysisRequested, &window,
+                     [&mainForm, &window](CQelTest* test, bool metric) {
+                         auto* analysis = new TWingateAnalysisForm(*test, metric);
+                         analysis->LendCommandsTo(&mainForm);
+                         analysis->ShowBelow(&window);
                      });
-    QObject::connect(browser, &TMainBrowserForm::compareRequested, &mainForm,
-                     [&mainForm](BrowserView view, const std::vector<CQelTest*>& tests) {
+    QObject::connect(browser, &TMainBrowserForm::compareRequested, &window,
+                     [&mainForm, &window](BrowserView view, const std::vector<CQelTest*>& tests) {
                          const std::vector<const CQelTest*> compared(tests.begin(), tests.end());
                          const int drop = view == BrowserView::Person ? 160 : ResultWindow::kDropBelowOpener;
-                         TBoutComparisonForm::RunComparison(&mainForm, &mainForm, compared, SIPreferred, drop);
+                         TBoutComparisonForm::RunComparison(&window, &mainForm, compared, SIPreferred, drop);
                      });
-    QObject::connect(browser, &TMainBrowserForm::synchronizeRequested, &mainForm,
+    QObject::connect(browser, &TMainBrowserForm::synchronizeRequested, &window,
                      [&mainForm] { RunSynchronization(mainForm); });
-    QObject::connect(browser, &TMainBrowserForm::importRequested, &mainForm, &TMainForm::RunOldDatabaseImport);
-    QObject::connect(browser, &TMainBrowserForm::databaseChanged, &mainForm, &TMainForm::CopyDefaultProtocols);
+    QObject::connect(browser, &TMainBrowserForm::importRequested, &window,
+                     [&mainForm] { mainForm.RunOldDatabaseImport(); });
+    QObject::connect(browser, &TMainBrowserForm::databaseChanged, &window,
+                     [&mainForm] { mainForm.CopyDefaultProtocols(); });
     return {browser, browser};
 }
 
@@ -65,7 +68,7 @@ void MainFormWindows::OpenBoutAnalysis(const CQelTest& test, bool metric, const 
     window->ShowBelow(&opener);
 }
 
-void MainFormWindows::RunSynchronization(TMainForm& mainForm)
+void MainFormWindows::RunSynchronization(MainFormCommands& mainForm)
 {
     mainForm.SetChangePollEnabled(false);
     bool synchronized = false;
@@ -84,10 +87,10 @@ void MainFormWindows::RunProgramSettings()
     dialog.exec();
 }
 
-bool MainFormWindows::OpenWelcomeScreen(TMainForm& mainForm)
+bool MainFormWindows::OpenWelcomeScreen(MainFormCommands& mainForm)
 {
     // A window of its own that goes with the main window; closing ends it.
-    auto* screen = new TWelcomeScreenForm(&mainForm, Settings::Instance());
+    auto* screen = new TWelcomeScreenForm(&mainForm.Widget(), Settings::Instance());
     screen->setAttribute(Qt::WA_DeleteOnClose);
     screen->show();
     screen->activateWindow();
@@ -117,7 +120,7 @@ void MainFormWindows::RunPrintSetup()
     ReportPrinter::Setup(nullptr);
 }
 
-bool MainFormWindows::OfferOldDatabaseImport(TMainForm& mainForm)
+bool MainFormWindows::OfferOldDatabaseImport(MainFormCommands& mainForm)
 {
     if (!QDir(TDBConvertForm::DefaultFolder()).exists())
         return true;
@@ -131,11 +134,11 @@ bool MainFormWindows::OfferOldDatabaseImport(TMainForm& mainForm)
 
 // The older tables are read by the program itself, so there is no database
 // engine to look for first: the import always runs.
-bool MainFormWindows::RunOldDatabaseImport(TMainForm& mainForm)
+bool MainFormWindows::RunOldDatabaseImport(MainFormCommands& mainForm)
 {
     mainForm.SetChangePollEnabled(false);
     {
-        TDBConvertForm dialog(&mainForm);
+        TDBConvertForm dialog(&mainForm.Widget());
         if (dialog.exec() == QDialog::Accepted) {
             if (dialog.RunImport(CQelBDataManager::Instance())) {
                 try {
@@ -164,7 +167,7 @@ std::optional<CQelProtocol*> MainFormWindows::RunTestStartDialog(CQelPerson& per
     return dialog.GetSelectedProtocol();
 }
 
-void MainFormWindows::RunTestWindow(TMainForm& mainForm, CQelPerson& person, CQelProtocol& protocol, bool metric,
+void MainFormWindows::RunTestWindow(MainFormCommands& mainForm, CQelPerson& person, CQelProtocol& protocol, bool metric,
                                     CQelTestSettings& testSettings)
 {
     TWingateTestForm window(nullptr, person, protocol.GetStartType(), metric, protocol, testSettings,

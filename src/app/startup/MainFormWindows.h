@@ -12,7 +12,7 @@ class CQelTest;
 class CQelTestSettings;
 class MainBrowser;
 class MainWindowHost;
-class TMainForm;
+class MainFormCommands;
 
 // The windows the main window opens, one function each, so that the main
 // window's commands and start-up read the same whatever window is behind
@@ -27,19 +27,19 @@ public:
         MainBrowser* browser = nullptr;
     };
     // Its requests for other windows are connected here, once.
-    static Browser CreateBrowser(TMainForm& mainForm);
+    static Browser CreateBrowser(MainFormCommands& mainForm);
     // The bout analysis of the test, below the opener (the main window),
     // lending the main window its Print and Export.
     static void OpenBoutAnalysis(const CQelTest& test, bool metric, const QWidget& opener, MainWindowHost& mainWindow);
     // The synchronisation dialog, modal, with the change poll off; the
     // records are reloaded when the databases were synchronised.
-    static void RunSynchronization(TMainForm& mainForm);
+    static void RunSynchronization(MainFormCommands& mainForm);
 
     // The Settings dialog, modal (also run at the first start).
     static void RunProgramSettings();
     // The welcome screen, modeless, in front of the main window and closed
     // with it; false when none was opened.
-    static bool OpenWelcomeScreen(TMainForm& mainForm);
+    static bool OpenWelcomeScreen(MainFormCommands& mainForm);
     static void RunAboutBox();
     static void RunDatabaseInformation();
     static void RunQuickCheck();
@@ -48,15 +48,15 @@ public:
     // The one-time offer to import the older database at start-up: asks and
     // imports; false only when the import cannot run at all (then the
     // default protocols are not copied in this run).
-    static bool OfferOldDatabaseImport(TMainForm& mainForm);
+    static bool OfferOldDatabaseImport(MainFormCommands& mainForm);
     // The import command of the File menu; same result as above.
-    static bool RunOldDatabaseImport(TMainForm& mainForm);
+    static bool RunOldDatabaseImport(MainFormCommands& mainForm);
 
     // The test start dialog for the person: nothing when it was not closed
     // with OK, else the chosen protocol (null when none was chosen).
     static std::optional<CQelProtocol*> RunTestStartDialog(CQelPerson& person);
     // The test window for a chosen protocol, modal.
-    static void RunTestWindow(TMainForm& mainForm, CQelPerson& person, CQelProtocol& protocol, bool metric,
+    static void RunTestWindow(MainFormCommands& mainForm, CQelPerson& person, CQelProtocol& protocol, bool metric,
                               CQelTestSettings& testSettings);
 
     // The data logger window, shown modelessly without owner; null when

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "MainWindowHost.h"
+#include "MainFormCommands.h"
 
 class CQelGroup;
 class CQelPerson;
@@ -27,7 +27,7 @@ class TMainForm;
 // database, the data manager, the default protocols, the change poll and
 // the browser pane. Commands, the Print/Export hub, the status panel and
 // the 5-second change poll live here too.
-class TMainForm : public QMainWindow, public MainWindowHost {
+class TMainForm : public QMainWindow, public MainFormCommands {
     Q_OBJECT
 
 public:
@@ -55,19 +55,25 @@ public:
     CQelGroup* SelectedGroup() const { return selectedGroup_; }
     void SetSelectedPerson(CQelPerson* person) { selectedPerson_ = person; }
     void SetSelectedGroup(CQelGroup* group) { selectedGroup_ = group; }
+    void SetSelection(CQelGroup* group, CQelPerson* person) override
+    {
+        selectedGroup_ = group;
+        selectedPerson_ = person;
+    }
+    QWidget& Widget() override { return *this; }
 
     // The import of the older database (File menu); false only when it
     // cannot run at all.
-    bool RunOldDatabaseImport();
+    bool RunOldDatabaseImport() override;
     // Copies the default database's protocols into a working database that
     // has none.
-    void CopyDefaultProtocols();
+    void CopyDefaultProtocols() override;
     // The change poll: reloads everything, keeping the selection, when
     // another running copy changed groups, persons or tests.
     void TriggerTimerTimer();
     // Rebuilds the data manager and the browser from the file, keeping the
     // selected group or person.
-    void ReloadKeepingSelection();
+    void ReloadKeepingSelection() override;
 
     // Puts the browser pane into the window; the window owns the pane.
     void InstallBrowser(QWidget* pane, MainBrowser* browser);

@@ -1,8 +1,0 @@
-#include "TestTickingTask.h"
-
-#include "Test.h"
-
-void TestTickingTask::Run()
-{
-    test_.Tick();
-}
