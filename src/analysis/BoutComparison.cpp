@@ -1,30 +1,15 @@
 #include "BoutComparison.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <exception>
-#include <mutex>
-#include <thread>
 
 #include "Analysis.h"
 #include "CQelPerson.h"
 #include "CQelTest.h"
 #include "Exception.h"
 #include "UserNotification.h"
+#include "WorkerPool.h"
 
 namespace {
-
-// Keeps what one test's analysis wanted to tell the user, for its caller to
-// show in the order of the tests.
-class NoticeCollector final : public UserNotification {
-public:
-    void Show(const Notice& notice) override { notices.push_back(notice); }
-    Answer Ask(const Question& question) override { return question.defaultAnswer; }
-
-    std::vector<Notice> notices;
-};
 
 // One compared quantity of the extreme table: its value, and whether the
 // largest or the smallest is wanted.
@@ -136,73 +121,10 @@ BoutComparisonData BoutComparison::MakeRecord(const Analysis& analysis)
 void BoutComparison::BuildRecords(const Progress& progress)
 {
     records_.clear();
-    const std::size_t total = tests_.size();
-    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t workers = std::min<std::size_t>(workers_ ? workers_ : hardware, total);
-
-    if (workers <= 1) {
-        for (std::size_t i = 0; i < total; ++i) {
-            records_.push_back(RecordOf(tests_[i]));
-            if (progress)
-                progress(i + 1, total);
-        }
-        return;
-    }
-
-    // Each worker takes the next test; its messages are kept with the test
-    // and shown here afterwards, in the order of the tests.
-    std::vector<BoutComparisonData> records(total);
-    std::vector<std::vector<Notice>> notices(total);
-    std::vector<std::exception_ptr> errors(total);
-    std::atomic<std::size_t> next{0};
-    std::size_t done = 0;
-    std::mutex mutex;
-    std::condition_variable changed;
-
-    auto work = [&] {
-        for (std::size_t i = next++; i < total; i = next++) {
-            NoticeCollector collector;
-            {
-                const ScopedThreadNotifier guard(collector);
-                try {
-                    records[i] = RecordOf(tests_[i]);
-                } catch (...) {
-                    errors[i] = std::current_exception();
-                }
-            }
-            notices[i] = std::move(collector.notices);
-            const std::lock_guard<std::mutex> lock(mutex);
-            ++done;
-            changed.notify_one();
-        }
-    };
-    std::vector<std::thread> pool;
-    pool.reserve(workers);
-    for (std::size_t t = 0; t < workers; ++t)
-        pool.emplace_back(work);
-
-    std::size_t reported = 0;
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        while (reported < total) {
-            changed.wait(lock, [&] { return done != reported; });
-            reported = done;
-            if (progress) {
-                lock.unlock();
-                progress(reported, total);
-                lock.lock();
-            }
-        }
-    }
-    for (std::thread& t : pool)
-        t.join();
-
-    for (std::size_t i = 0; i < total; ++i) {
-        for (const Notice& notice : notices[i])
-            Notifier().Show(notice);
-        if (errors[i])
-            std::rethrow_exception(errors[i]);
-    }
+    std::vector<BoutComparisonData> records(tests_.size());
+    RunOnWorkers(
+        tests_.size(), workers_ ? workers_ : HardwareWorkers(),
+        [&](std::size_t i) { records[i] = RecordOf(tests_[i]); }, progress);
     records_ = std::move(records);
 }
 

@@ -53,9 +53,27 @@ std::string Columns(const char* const (&names)[N])
 BoutDataExporter::BoutDataExporter(const Analysis& analysis, const CQelTest& test, bool metric,
                                    CQelBDataManager& dataManager,
                                    const NumberSeparators& separators)
-    : analysis_(analysis), metric_(metric), test_(test), dataManager_(dataManager),
+    : analysis_(analysis), metric_(metric), test_(test), dataManager_(&dataManager),
       separators_(separators)
 {
+}
+
+BoutDataExporter::BoutDataExporter(const Analysis& analysis, const CQelTest& test, bool metric,
+                                   std::optional<CQelTestSettings> personSettings,
+                                   const NumberSeparators& separators)
+    : analysis_(analysis), metric_(metric), test_(test), personSettings_(std::move(personSettings)),
+      separators_(separators)
+{
+}
+
+std::optional<CQelTestSettings> BoutDataExporter::PersonSettings() const
+{
+    if (dataManager_ == nullptr)
+        return personSettings_;
+    CQelTestSettings settings(&test_.RequirePerson());
+    if (!dataManager_->LoadTestSettings(settings))
+        return std::nullopt;
+    return settings;
 }
 
 std::string BoutDataExporter::Fixed(double value, int precision, int digits) const
@@ -80,11 +98,15 @@ void BoutDataExporter::Build(bool withHeader)
     }
     const auto bodyWeight = static_cast<float>(test_.GetPersonWeight() * 0.001);
     const std::size_t bouts = analysis_.GetTest()->GetBouts().size();
+    if (bouts == 0)
+        return;
+    const std::optional<CQelTestSettings> settings = PersonSettings();
     for (std::size_t i = 0; i < bouts; ++i)
-        compactText_ += BoutLine(i, bodyWeight);
+        compactText_ += BoutLine(i, bodyWeight, settings);
 }
 
-std::string BoutDataExporter::BoutLine(std::size_t index, float bodyWeight)
+std::string BoutDataExporter::BoutLine(std::size_t index, float bodyWeight,
+                                       const std::optional<CQelTestSettings>& settings)
 {
     const BoutAnalysis& result = analysis_.GetBoutAnalysis(index);
     const CQelBout& bout = *result.GetBout();
@@ -106,10 +128,9 @@ std::string BoutDataExporter::BoutLine(std::size_t index, float bodyWeight)
     add(ResultText::Height(person.GetHeight(), metric_, separators_));
     add(FloatToText(bodyWeight, ffNumber, 4, 1, separators_));
 
-    CQelTestSettings settings(&person);
-    if (dataManager_.LoadTestSettings(settings)) {
-        add(std::to_string(settings.GetSeatHeight()));
-        add(settings.GetStartFoot() == 1 ? "Right" : "Left");
+    if (settings) {
+        add(std::to_string(settings->GetSeatHeight()));
+        add(settings->GetStartFoot() == 1 ? "Right" : "Left");
     } else {
         add("");
         add("");

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "CQelTestSettings.h"
 #include "DataExporter.h"
 #include "FloatText.h"
 
@@ -23,6 +25,11 @@ public:
     BoutDataExporter(const Analysis& analysis, const CQelTest& test, bool metric,
                      CQelBDataManager& dataManager,
                      const NumberSeparators& separators = LocaleNumberSeparators());
+    // With the person's test settings read beforehand (none when the person
+    // has none), so that a build reads nothing from the file and may run on
+    // a worker thread.
+    BoutDataExporter(const Analysis& analysis, const CQelTest& test, bool metric,
+                     std::optional<CQelTestSettings> personSettings, const NumberSeparators& separators);
 
     // Rebuilds both texts: the header line (the extended one with a split
     // time column) when asked, then one compact line per bout.
@@ -43,7 +50,8 @@ public:
     std::vector<std::string> BuildRawList(std::size_t boutIndex);
 
 private:
-    std::string BoutLine(std::size_t index, float bodyWeight);
+    std::optional<CQelTestSettings> PersonSettings() const;
+    std::string BoutLine(std::size_t index, float bodyWeight, const std::optional<CQelTestSettings>& settings);
     std::string Fixed(double value, int precision, int digits) const;
 
     const Analysis& analysis_;
@@ -51,6 +59,7 @@ private:
     const CQelTest& test_;
     std::string compactText_;
     std::string extendedText_;
-    CQelBDataManager& dataManager_;
+    CQelBDataManager* dataManager_ = nullptr; // null: the settings below were given
+    std::optional<CQelTestSettings> personSettings_;
     NumberSeparators separators_;
 };

@@ -18,8 +18,8 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "Analysis.h"
-#include "BoutDataExporter.h"
+#include "AllResults.h"
+#include "DataExporter.h"
 #include "BrowserIcons.h"
 #include "CQelBDataManager.h"
 #include "DatabaseFileDialog.h"
@@ -498,9 +498,6 @@ void TMainBrowserForm::MoreSpeedButtonClick()
 namespace {
 
 constexpr const char* kSeparator = kMenuSeparator;
-// Export All reads the bouts of this many tests in one pass over the bouts
-// table, as synchronisation does.
-constexpr std::size_t kExportBlockTests = 500;
 
 bool IsMetricDisplay()
 {
@@ -543,18 +540,6 @@ bool LoadBoutsInOnePass(CQelBDataManager& manager, const std::vector<CQelTest*>&
     } catch (const std::exception&) {
         return false;
     }
-}
-
-// Whether the test's analysis gave results for every part it has.
-bool Analysed(const Analysis& analysis, const CQelTest& test)
-{
-    if (test.GetBouts().empty())
-        return analysis.IsDone();
-    for (std::size_t i = 0; i < test.GetBouts().size(); ++i) {
-        if (!analysis.GetBoutAnalysis(i).IsDone())
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -919,54 +904,29 @@ void TMainBrowserForm::ExportAll(const std::vector<CQelPerson*>& persons, const 
         for (CQelTest& test : manager.GetTests(*person))
             tests.push_back(&test);
     }
-    std::string text;
-    std::vector<std::string> skipped;
+    AllResults results;
     {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const WaitCursor wait;
         QProgressDialog progress(QStringLiteral("Exporting results..."), QString(), 0, static_cast<int>(tests.size()),
                                  this);
         progress.setWindowModality(Qt::WindowModal);
         progress.setMinimumDuration(1000);
-        bool header = true;
-        bool blockLoaded = false;
-        for (std::size_t i = 0; i < tests.size(); ++i) {
-            progress.setValue(static_cast<int>(i));
-            if (i % kExportBlockTests == 0) {
-                const std::size_t end = std::min(tests.size(), i + kExportBlockTests);
-                blockLoaded = LoadBoutsInOnePass(manager, {tests.begin() + i, tests.begin() + end});
-            }
-            CQelTest& test = *tests[i];
-            // A failing test is named once at the end, not one box each.
-            CollectingNotifier quiet;
-            try {
-                if (!blockLoaded)
-                    manager.LoadBouts(test);
-                Analysis analysis(&test);
-                if (!Analysed(analysis, test)) {
-                    skipped.push_back(TestName(test));
-                    continue;
-                }
-                BoutDataExporter exporter(analysis, test, metric, manager);
-                exporter.Build(header);
-                text += exporter.GetCompactText();
-                header = false;
-            } catch (const std::exception&) {
-                skipped.push_back(TestName(test));
-            }
-        }
+        progress.setValue(0);
+        results = ExportAllResults(manager, tests, metric, [&progress](std::size_t done, std::size_t) {
+            progress.setValue(static_cast<int>(done));
+        });
         progress.setValue(static_cast<int>(tests.size()));
-        QApplication::restoreOverrideCursor();
     }
     if (exportDialogs_ != nullptr) {
-        DataExporter::SaveTextToFile(*exportDialogs_, DataExporter::MakeFileName(fileName), text);
+        DataExporter::SaveTextToFile(*exportDialogs_, DataExporter::MakeFileName(fileName), results.text);
     } else {
         QtExportDialogs dialogs;
-        DataExporter::SaveTextToFile(dialogs, DataExporter::MakeFileName(fileName), text);
+        DataExporter::SaveTextToFile(dialogs, DataExporter::MakeFileName(fileName), results.text);
     }
-    if (!skipped.empty()) {
+    if (!results.skipped.empty()) {
         std::string message = "These tests could not be analysed and are not in the export:";
-        for (const std::string& name : skipped)
-            message += "\n" + name;
+        for (const CQelTest* test : results.skipped)
+            message += "\n" + TestName(*test);
         ShowMessage(message);
     }
 }

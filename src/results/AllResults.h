@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+class CQelBDataManager;
+class CQelTest;
+
+// The compact results of many tests joined into one text, as the browser's
+// Export All saves it: every test's bouts read, the test analysed and its
+// bout lines appended in the order of the tests, the header line only
+// before the first test's lines.
+struct AllResults {
+    std::string text;
+    // The tests that could not be read or analysed, in order; their lines
+    // are missing from the text and their messages were not shown.
+    std::vector<const CQelTest*> skipped;
+};
+
+// Reads the bouts through the manager on the calling thread, a block of
+// tests in one pass, and analyses and writes the tests on `workers` threads
+// (0: the machine's hardware threads); the text is that of one thread.
+// `progress` (tests done, tests in all) is called on the calling thread.
+AllResults ExportAllResults(CQelBDataManager& manager, const std::vector<CQelTest*>& tests, bool metric,
+                            const std::function<void(std::size_t done, std::size_t total)>& progress = {},
+                            unsigned workers = 0);
