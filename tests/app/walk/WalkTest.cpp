@@ -185,7 +185,10 @@ protected:
 
     // File > Database > Change Database, the file's name typed into the
     // dialog. A new file gets the default protocols; a click on the tree's
-    // group while they are copied must wait for the new file's tree.
+    // group while they are copied must wait for the new file's tree. The
+    // copy's progress window can come and go between two looks on a busy
+    // machine, so the click is made only when it is seen; the click during
+    // the copy is held deterministically by the change-database click test.
     void ChangeDatabase(ProgramUnderX& program, const QString& main, const std::filesystem::path& file, bool isNew)
     {
         X::Keys(main, {"alt+f", "Right", "Return"});
@@ -196,10 +199,11 @@ protected:
         X::Keys(load, {"Return"});
         ASSERT_TRUE(program.WaitUntilGone(load));
         if (isNew) {
-            const QString copy = Await(program, "Creating default data...");
-            ASSERT_FALSE(copy.isEmpty());
-            X::Click(main, 93, 132); // the group of the file just left
-            ASSERT_TRUE(program.WaitUntilGone(copy));
+            const QString copy = program.WaitForWindow("Creating default data...", 5s);
+            if (!copy.isEmpty()) {
+                X::Click(main, 93, 132); // the group of the file just left
+                ASSERT_TRUE(program.WaitUntilGone(copy));
+            }
         }
         ASSERT_TRUE(WaitUntil([&] { return first_.Read("settings.ini").find("Optional Path=" + file.string()) !=
                                            std::string::npos; }, 10s));
