@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -22,6 +27,15 @@
 using namespace std::chrono_literals;
 
 namespace {
+
+// Whether the thread sleeps in the kernel on a futex (a lock or a promise).
+bool WaitsOnAFutex(pid_t thread)
+{
+    std::ifstream wchan("/proc/self/task/" + std::to_string(thread) + "/wchan");
+    std::string where;
+    std::getline(wchan, where);
+    return where.find("futex") != std::string::npos;
+}
 
 // A window that keeps the test-window messages it receives as
 // "message wParam lParam text", and the thread each arrived on.
@@ -168,16 +182,18 @@ TEST(TestWindowAdaptersTest, ASenderIsReleasedWhenTheWindowGoesBeforeHandlingIts
 {
     auto window = std::make_unique<MessageWindow>();
     CustomTestView view(window.get());
-    std::atomic<bool> sending{false};
+    std::atomic<pid_t> sender{0};
     std::atomic<bool> returned{false};
     std::thread worker([&] {
-        sending = true;
+        sender = static_cast<pid_t>(syscall(SYS_gettid));
         view.ShowMessage("never shown");
         returned = true;
     });
-    // The message is queued by now; the window goes without handling it.
-    ASSERT_TRUE(WaitFor([&] { return sending.load(); }));
-    std::this_thread::sleep_for(50ms);
+    // Once the sender sleeps on its reply, the message is queued: the window
+    // goes without handling it. A fixed pause instead would let a busy
+    // machine free the window before the sender had even looked at it.
+    ASSERT_TRUE(WaitFor([&] { return sender != 0; }));
+    ASSERT_TRUE(WaitFor([&] { return WaitsOnAFutex(sender); }, 30s));
     EXPECT_FALSE(returned);
     window.reset();
     worker.join();
