@@ -31,8 +31,9 @@ private:
     ScopedThreadNotifier guard_;
 };
 
-// False when the pass fails: the tests are then read one by one.
-bool LoadInOnePass(CQelBDataManager& manager, const std::vector<CQelTest*>& tests)
+} // namespace
+
+bool LoadBoutsInOnePass(CQelBDataManager& manager, const std::vector<CQelTest*>& tests)
 {
     const QuietNotices quiet;
     try {
@@ -41,6 +42,8 @@ bool LoadInOnePass(CQelBDataManager& manager, const std::vector<CQelTest*>& test
         return false;
     }
 }
+
+namespace {
 
 // Whether the test's analysis gave results for every part it has.
 bool Analysed(const Analysis& analysis, const CQelTest& test)
@@ -89,7 +92,7 @@ AllResults ExportAllResults(CQelBDataManager& manager, const std::vector<CQelTes
 
     for (std::size_t begin = 0; begin < tests.size(); begin += kBlockTests) {
         const std::size_t end = std::min(tests.size(), begin + kBlockTests);
-        const bool loaded = LoadInOnePass(manager, {tests.begin() + begin, tests.begin() + end});
+        const bool loaded = LoadBoutsInOnePass(manager, {tests.begin() + begin, tests.begin() + end});
         for (std::size_t i = begin; i < end; ++i) {
             const QuietNotices quiet;
             try {

@@ -19,6 +19,12 @@ struct AllResults {
     std::vector<const CQelTest*> skipped;
 };
 
+// Reads the bouts of many tests in one pass (the bouts table has no index on
+// TestID, so a read per test is a pass over every bout of the file each
+// time). False, with nothing said, when the pass fails: the caller then
+// reads test by test, and so says what it always said.
+bool LoadBoutsInOnePass(CQelBDataManager& manager, const std::vector<CQelTest*>& tests);
+
 // Reads the bouts through the manager on the calling thread, a block of
 // tests in one pass, and analyses and writes the tests on `workers` threads
 // (0: the machine's hardware threads); the text is that of one thread.

@@ -504,20 +504,6 @@ bool IsMetricDisplay()
     return Settings::Instance().GetSI() == 1;
 }
 
-// Collects the messages of the work it guards, so that a long command can
-// name its failures once at the end instead of stopping at each of them.
-class CollectingNotifier final : public UserNotification {
-public:
-    CollectingNotifier() : previous_(Notifier()), guard_(*this) {}
-    void Show(const Notice& notice) override { texts.push_back(notice.text); }
-    Answer Ask(const Question& question) override { return previous_.Ask(question); }
-    std::vector<std::string> texts;
-
-private:
-    UserNotification& previous_;
-    ScopedNotifier guard_;
-};
-
 std::string TestName(const CQelTest& test)
 {
     std::string name = test.GetPerson() != nullptr ? BrowserRows::PersonText(*test.GetPerson()) + ", " : "";
@@ -526,20 +512,6 @@ std::string TestName(const CQelTest& test)
     } catch (const std::exception&) {
     }
     return name;
-}
-
-// Reads the bouts of many tests in one pass (the bouts table has no index on
-// TestID, so a read per test is a pass over every bout of the file each
-// time). False, with nothing said, when the pass fails: the caller then
-// reads test by test, and so says what it always said.
-bool LoadBoutsInOnePass(CQelBDataManager& manager, const std::vector<CQelTest*>& tests)
-{
-    CollectingNotifier quiet;
-    try {
-        return manager.LoadBouts(tests) == 1;
-    } catch (const std::exception&) {
-        return false;
-    }
 }
 
 } // namespace
