@@ -23,13 +23,16 @@ protected:
     {
         host = std::make_unique<RecordingMainWindowHost>();
         auto* layout = new QVBoxLayout(host.get());
-        for (const char* name : kButtons) {
+        for (const ToolButton& b : kButtons) {
             auto* button = new QToolButton(host.get());
-            button->setObjectName(QLatin1String(name));
+            button->setObjectName(QLatin1String(b.name));
             layout->addWidget(button);
         }
         browser = new TMainBrowserForm(host.get(), host.get());
         layout->addWidget(browser);
+        QObject::connect(browser, &TMainBrowserForm::enabledCommandsChanged, host.get(),
+                         [this](const EnabledCommands& enabled) { EnableButtons(enabled); });
+        EnableButtons(browser->Enabled());
         ConnectBrowser();
         host->resize(1000, 560);
         host->show();
@@ -104,9 +107,22 @@ protected:
                                                    QItemSelectionModel::Rows);
     }
 
-    static constexpr const char* kButtons[] = {"AddGroupToolButton", "EditGroupToolButton", "AddPersonToolButton",
-                                                "EditPersonToolButton", "RemoveToolButton", "AnalyseToolButton",
-                                                "CompareToolButton"};
+    // As the main window does.
+    void EnableButtons(const EnabledCommands& enabled)
+    {
+        for (const ToolButton& b : kButtons)
+            host->findChild<QToolButton*>(QLatin1String(b.name))->setEnabled(enabled.*b.enabled);
+    }
+
+    struct ToolButton {
+        const char* name;
+        bool EnabledCommands::*enabled;
+    };
+    static constexpr ToolButton kButtons[] = {
+        {"AddGroupToolButton", &EnabledCommands::addGroup},   {"EditGroupToolButton", &EnabledCommands::editGroup},
+        {"AddPersonToolButton", &EnabledCommands::addPerson}, {"EditPersonToolButton", &EnabledCommands::editPerson},
+        {"RemoveToolButton", &EnabledCommands::remove},       {"AnalyseToolButton", &EnabledCommands::analyse},
+        {"CompareToolButton", &EnabledCommands::compare}};
     std::unique_ptr<RecordingMainWindowHost> host;
     TMainBrowserForm* browser = nullptr;
 };

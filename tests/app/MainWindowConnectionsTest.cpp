@@ -261,6 +261,37 @@ TEST_F(MainWindowConnectionsTest, EveryCommandOpensItsWindow)
     EXPECT_FALSE(form_->isVisible());
 }
 
+// The main window's tool buttons follow the browser's view and the row
+// selected in its list, there and back.
+TEST_F(MainWindowConnectionsTest, ToolButtonsFollowTheBrowsersSelection)
+{
+    StartOn(kPlainStart);
+    AddPersonWithTest();
+    const char* const buttons[] = {"AddGroupToolButton",   "EditGroupToolButton", "AddPersonToolButton",
+                                   "EditPersonToolButton", "RemoveToolButton",    "AnalyseToolButton",
+                                   "CompareToolButton"};
+    const struct {
+        const char* selection;
+        std::vector<std::string> enabled;
+    } cases[] = {
+        {"", {"AddGroupToolButton"}},
+        {"Sprinters", {"EditGroupToolButton", "AddPersonToolButton", "CompareToolButton"}},
+        // With the person's test selected in the list.
+        {"Sprinters/Berg Anna", {"EditPersonToolButton", "RemoveToolButton", "AnalyseToolButton", "CompareToolButton"}},
+        {"", {"AddGroupToolButton"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selection);
+        Select(c.selection);
+        std::vector<std::string> enabled;
+        for (const char* name : buttons) {
+            if (form_->findChild<QToolButton*>(name)->isEnabled())
+                enabled.emplace_back(name);
+        }
+        EXPECT_EQ(enabled, c.enabled);
+    }
+}
+
 // Synchronize runs its dialog with the change poll off, and reloads the
 // records when the databases were synchronised.
 TEST_F(MainWindowConnectionsTest, SynchronizeStopsThePollAndReloadsWhenDone)

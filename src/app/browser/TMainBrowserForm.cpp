@@ -34,18 +34,18 @@
 
 namespace {
 
-// Which of the main window's tool buttons a view enables.
-struct ViewButtons {
+// Which of the main window's commands a view enables.
+struct ViewCommands {
     BrowserView view;
     bool multiSelect;
-    bool addGroup, editGroup, addPerson, editPerson, remove, compare, analyse;
+    EnabledCommands enabled;
 };
 
-constexpr ViewButtons kViewButtons[] = {
-    {BrowserView::Database, false, true, false, false, false, false, false, false},
-    {BrowserView::Group, false, false, true, true, false, false, true, false},
-    {BrowserView::Person, true, false, false, false, true, false, true, false},
-    {BrowserView::Container, true, false, false, false, false, false, true, false},
+constexpr ViewCommands kViewCommands[] = {
+    {BrowserView::Database, false, {true, false, false, false, false, false, false}},
+    {BrowserView::Group, false, {false, true, true, false, false, true, false}},
+    {BrowserView::Person, true, {false, false, false, true, false, true, false}},
+    {BrowserView::Container, true, {false, false, false, false, false, true, false}},
 };
 
 constexpr int kColumnWidths[] = {190, 130, 130, 130};
@@ -280,35 +280,21 @@ std::vector<CQelTest*> TMainBrowserForm::TestsUnderHeader() const
     return tests;
 }
 
-void TMainBrowserForm::SetToolButton(const char* name, bool enabled)
+void TMainBrowserForm::SetEnabledCommands(const EnabledCommands& enabled)
 {
-    QWidget* host = window();
-    if (host == this)
-        return;
-    // The main window's buttons may be widgets or tool-bar actions.
-    for (QObject* found : host->findChildren<QObject*>(QLatin1String(name))) {
-        if (auto* widget = qobject_cast<QWidget*>(found))
-            widget->setEnabled(enabled);
-        else if (auto* action = qobject_cast<QAction*>(found))
-            action->setEnabled(enabled);
-    }
+    enabled_ = enabled;
+    emit enabledCommandsChanged(enabled_);
 }
 
 void TMainBrowserForm::SetView(BrowserView view)
 {
     view_ = view;
-    for (const ViewButtons& b : kViewButtons) {
-        if (b.view != view)
+    for (const ViewCommands& c : kViewCommands) {
+        if (c.view != view)
             continue;
-        ui->ContentsDrawTree->setSelectionMode(b.multiSelect ? QAbstractItemView::ExtendedSelection
+        ui->ContentsDrawTree->setSelectionMode(c.multiSelect ? QAbstractItemView::ExtendedSelection
                                                              : QAbstractItemView::SingleSelection);
-        SetToolButton("AddGroupToolButton", b.addGroup);
-        SetToolButton("EditGroupToolButton", b.editGroup);
-        SetToolButton("AddPersonToolButton", b.addPerson);
-        SetToolButton("EditPersonToolButton", b.editPerson);
-        SetToolButton("RemoveToolButton", b.remove);
-        SetToolButton("CompareToolButton", b.compare);
-        SetToolButton("AnalyseToolButton", b.analyse);
+        SetEnabledCommands(c.enabled);
     }
     ui->DatabasePanel->setVisible(view == BrowserView::Database);
     ui->GroupPanel->setVisible(view == BrowserView::Group);
@@ -483,8 +469,10 @@ void TMainBrowserForm::ContentsDrawTreeChange()
     const BrowserRowData* row = model_.RowAt(*first);
     if (row == nullptr)
         return;
-    SetToolButton("RemoveToolButton", !row->IsHeader());
-    SetToolButton("AnalyseToolButton", row->IsTest());
+    EnabledCommands enabled = enabled_;
+    enabled.remove = !row->IsHeader();
+    enabled.analyse = row->IsTest();
+    SetEnabledCommands(enabled);
 }
 
 

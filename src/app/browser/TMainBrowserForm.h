@@ -12,6 +12,7 @@
 
 #include "BrowserModel.h"
 #include "CQelTest.h"
+#include "EnabledCommands.h"
 #include "MainBrowser.h"
 #include "TestContainer.h"
 #include "TreeBrowser.h"
@@ -30,10 +31,10 @@ class ExportDialogs;
 // The pane below the main window's tool bar: the database tree on the left,
 // and on the right an information column and the list of what the tree's
 // node holds (all groups, a group's persons, a person's tests or the test
-// container). The main window's tool buttons, found by their names among
-// the main window's children, follow the view and the selection. What the
-// user asks of other windows (analyses, comparisons, the synchronisation,
-// the import) goes out as signals that the main window connects.
+// container). Which of the main window's commands the view and the
+// selection allow, and what the user asks of other windows (analyses,
+// comparisons, the synchronisation, the import), go out as signals that the
+// main window connects.
 class TMainBrowserForm : public QWidget, public MainBrowser, public TreeBrowser {
     Q_OBJECT
 public:
@@ -69,6 +70,8 @@ public:
     void Synchronize() override { SynchronizeDatabases(); }
 
     BrowserView GetViewMode() const { return view_; }
+    // What the last enabledCommandsChanged sent.
+    const EnabledCommands& Enabled() const { return enabled_; }
     QELDBTreeView* Tree() const { return tree_; }
     TestContainer& Container() override { return container_; }
     void EmptyContainer() { container_.Clear(); }
@@ -108,6 +111,9 @@ public:
     std::vector<const BrowserRowData*> SelectedRows() const override;
 
 signals:
+    // The view or the list's selection changed what the main window's
+    // commands may do.
+    void enabledCommandsChanged(const EnabledCommands& enabled);
     // The tree's selection (see QELDBTreeView), and none while the records
     // are reloaded.
     void selectionChanged(CQelGroup* group, CQelPerson* person);
@@ -162,7 +168,7 @@ private:
     void ExportAll(const std::vector<CQelPerson*>& persons, const std::string& fileName);
     void CompareView(BrowserView view);
     void ShowTestViewAgain();
-    void SetToolButton(const char* name, bool enabled);
+    void SetEnabledCommands(const EnabledCommands& enabled);
 
     std::unique_ptr<Ui::TMainBrowserForm> ui;
     MainWindowHost* mainWindow_;
@@ -171,6 +177,7 @@ private:
     BrowserModel model_;
     QELDBTreeView* tree_ = nullptr;
     BrowserView view_ = BrowserView::Database;
+    EnabledCommands enabled_;
     int sortDirection_ = 0;
     int sortColumn_ = 0;
     TestContainer container_;

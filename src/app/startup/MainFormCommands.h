@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EnabledCommands.h"
 #include "MainWindowHost.h"
 
 class CQelGroup;
@@ -19,6 +20,8 @@ public:
     // Rebuilds the data manager and the browser from the file, keeping the
     // selected group or person.
     virtual void ReloadKeepingSelection() = 0;
+    // Enables the tool buttons of the browser's commands.
+    virtual void EnableBrowserCommands(const EnabledCommands& enabled) = 0;
     // The import of the older database; false only when it cannot run.
     virtual bool RunOldDatabaseImport() = 0;
     // Copies the default database's protocols into a working database that

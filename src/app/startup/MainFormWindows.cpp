@@ -56,6 +56,10 @@ MainFormWindows::Browser MainFormWindows::CreateBrowser(MainFormCommands& mainFo
                      [&mainForm] { mainForm.RunOldDatabaseImport(); });
     QObject::connect(browser, &TMainBrowserForm::databaseChanged, &window,
                      [&mainForm] { mainForm.CopyDefaultProtocols(); });
+    QObject::connect(browser, &TMainBrowserForm::enabledCommandsChanged, &window,
+                     [&mainForm](const EnabledCommands& enabled) { mainForm.EnableBrowserCommands(enabled); });
+    // The browser chose its first view before anything listened.
+    mainForm.EnableBrowserCommands(browser->Enabled());
     return {browser, browser};
 }
 

@@ -164,17 +164,8 @@ void TMainForm::SetUpStatusBar()
 
 void TMainForm::ConnectCommands()
 {
-    const std::pair<QToolButton*, void (MainBrowser::*)()> browserButtons[] = {
-        {ui_->AddGroupToolButton, &MainBrowser::AddGroup},
-        {ui_->EditGroupToolButton, &MainBrowser::EditGroup},
-        {ui_->AddPersonToolButton, &MainBrowser::AddPerson},
-        {ui_->EditPersonToolButton, &MainBrowser::EditPerson},
-        {ui_->RemoveToolButton, &MainBrowser::Remove},
-        {ui_->AnalyseToolButton, &MainBrowser::Analyse},
-        {ui_->CompareToolButton, &MainBrowser::Compare},
-    };
-    for (const auto& [button, command] : browserButtons)
-        connect(button, &QToolButton::clicked, this, [this, command = command] { OnBrowser(command); });
+    for (const BrowserButton& b : BrowserButtons())
+        connect(b.button, &QToolButton::clicked, this, [this, command = b.command] { OnBrowser(command); });
     connect(ui_->ChangeDatabase1, &QAction::triggered, this, [this] { OnBrowser(&MainBrowser::ChangeDatabase); });
     connect(ui_->Synchronize1, &QAction::triggered, this, [this] { OnBrowser(&MainBrowser::Synchronize); });
 
@@ -205,6 +196,25 @@ void TMainForm::ConnectCommands()
             CommandScope command(*this);
             run();
         });
+}
+
+std::array<TMainForm::BrowserButton, 7> TMainForm::BrowserButtons() const
+{
+    return {{
+        {ui_->AddGroupToolButton, &MainBrowser::AddGroup, &EnabledCommands::addGroup},
+        {ui_->EditGroupToolButton, &MainBrowser::EditGroup, &EnabledCommands::editGroup},
+        {ui_->AddPersonToolButton, &MainBrowser::AddPerson, &EnabledCommands::addPerson},
+        {ui_->EditPersonToolButton, &MainBrowser::EditPerson, &EnabledCommands::editPerson},
+        {ui_->RemoveToolButton, &MainBrowser::Remove, &EnabledCommands::remove},
+        {ui_->AnalyseToolButton, &MainBrowser::Analyse, &EnabledCommands::analyse},
+        {ui_->CompareToolButton, &MainBrowser::Compare, &EnabledCommands::compare},
+    }};
+}
+
+void TMainForm::EnableBrowserCommands(const EnabledCommands& enabled)
+{
+    for (const BrowserButton& b : BrowserButtons())
+        b.button->setEnabled(enabled.*b.enabled);
 }
 
 void TMainForm::InstallBrowser(QWidget* pane, MainBrowser* browser)

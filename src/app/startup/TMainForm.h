@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@ class CQelPerson;
 class ImageList;
 class MainBrowser;
 class QTimer;
+class QToolButton;
 class Settings;
 class StatusPanel;
 
@@ -61,6 +63,7 @@ public:
         selectedPerson_ = person;
     }
     QWidget& Widget() override { return *this; }
+    void EnableBrowserCommands(const EnabledCommands& enabled) override;
 
     // The import of the older database (File menu); false only when it
     // cannot run at all.
@@ -85,11 +88,18 @@ protected:
 
 private:
     class CommandScope;
+    // A tool button that runs a browser command, and the flag that enables it.
+    struct BrowserButton {
+        QToolButton* button;
+        void (MainBrowser::*command)();
+        bool EnabledCommands::*enabled;
+    };
 
     bool RunStartUp();
     void SetUpImages();
     void SetUpStatusBar();
     void ConnectCommands();
+    std::array<BrowserButton, 7> BrowserButtons() const;
     bool PollMayReload() const;
 
     void WingateTestMenuItmeClick();
