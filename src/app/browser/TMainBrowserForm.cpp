@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <tuple>
 
 #include <QFileInfo>
 #include <QProgressDialog>
@@ -48,7 +47,6 @@ constexpr ViewCommands kViewCommands[] = {
     {BrowserView::Container, true, {false, false, false, false, false, true, false}},
 };
 
-constexpr int kColumnWidths[] = {190, 130, 130, 130};
 constexpr const char* kMenuSeparator = "-";
 
 int TypeLabelPoints(const QString& text)
@@ -110,31 +108,13 @@ TMainBrowserForm::TMainBrowserForm(QWidget* owner, MainWindowHost* mainWindow)
                             {"Add All Tests to Container", &B::AddAllTeststoContainer1Click}});
 
     QTreeView* list = ui->ContentsDrawTree;
-    list->setModel(&model_);
-    QHeaderView* header = list->header();
-    QFont headerFont = header->font();
-    headerFont.setBold(true);
-    header->setFont(headerFont);
-    header->setMinimumHeight(24);
-    header->setSectionsClickable(true);
-    header->setSortIndicatorShown(true);
-    header->setSortIndicator(0, Qt::AscendingOrder);
-    header->setStretchLastSection(false);
-    for (int column = 0; column < 4; ++column)
-        header->resizeSection(column, kColumnWidths[column]);
-    // The first column holds the tests' dates below their header: wide
-    // enough for a whole date in the desktop's font.
-    const int dateWidth = list->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000  00:00:00")) + 16;
-    header->resizeSection(0, std::max(kColumnWidths[0], dateWidth + 2 * list->indentation() + 16));
-    header->resizeSection(3, std::max(kColumnWidths[3], dateWidth));
-    connect(header, &QHeaderView::sectionClicked, this, &TMainBrowserForm::ContentsDrawTreeHeaderClick);
+    list_ = std::make_unique<BrowserList>(*list);
+    connect(list->header(), &QHeaderView::sectionClicked, this, &TMainBrowserForm::ContentsDrawTreeHeaderClick);
     connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TMainBrowserForm::ContentsDrawTreeChange);
     connect(list, &QAbstractItemView::doubleClicked, this, &TMainBrowserForm::ContentsDrawTreeDblClick);
     connect(list, &QWidget::customContextMenuRequested, this, &TMainBrowserForm::ContentsDrawTreeGetPopupMenu);
 
-    sortDirection_ = 0;
-    sortColumn_ = 0;
     ShowDatabaseView();
     RebuildTree(-1, -1);
 }
@@ -174,7 +154,7 @@ void TMainBrowserForm::ForgetRecords()
     // The rows, the tree's nodes and the main window's selection point into
     // the records that a reload is about to free: nothing may draw them or
     // reach them from a click until RebuildTree makes the tree anew.
-    model_.Reset(view_, {});
+    list_->Empty(view_);
     delete tree_;
     tree_ = nullptr;
     emit selectionChanged(nullptr, nullptr);
@@ -265,19 +245,7 @@ QTreeView* TMainBrowserForm::List() const
 
 std::vector<CQelTest*> TMainBrowserForm::TestsUnderHeader() const
 {
-    std::vector<CQelTest*> tests;
-    for (int top = 0; top < model_.TopLevelCount(); ++top) {
-        const QModelIndex header = model_.index(top, 0);
-        const BrowserRowData* row = model_.RowAt(header);
-        if (row == nullptr || !row->IsHeader())
-            continue;
-        for (int child = 0; child < model_.rowCount(header); ++child) {
-            const BrowserRowData* test = model_.RowAt(model_.index(child, 0, header));
-            if (test != nullptr && test->IsTest() && test->test != nullptr)
-                tests.push_back(test->test);
-        }
-    }
-    return tests;
+    return list_->TestsUnderHeader();
 }
 
 void TMainBrowserForm::SetEnabledCommands(const EnabledCommands& enabled)
@@ -292,36 +260,12 @@ void TMainBrowserForm::SetView(BrowserView view)
     for (const ViewCommands& c : kViewCommands) {
         if (c.view != view)
             continue;
-        ui->ContentsDrawTree->setSelectionMode(c.multiSelect ? QAbstractItemView::ExtendedSelection
-                                                             : QAbstractItemView::SingleSelection);
+        list_->SetMultiSelect(c.multiSelect);
         SetEnabledCommands(c.enabled);
     }
     ui->DatabasePanel->setVisible(view == BrowserView::Database);
     ui->GroupPanel->setVisible(view == BrowserView::Group);
     ui->PersonPanel->setVisible(view == BrowserView::Person || view == BrowserView::Container);
-}
-
-void TMainBrowserForm::FillRows(BrowserView view, const std::function<void(std::vector<BrowserModel::Node>&)>& fill)
-{
-    std::vector<BrowserModel::Node> rows;
-    QString error;
-    try {
-        fill(rows);
-    } catch (const std::exception& e) {
-        // The rows added before the error stay.
-        error = QString::fromStdString(e.what());
-    }
-    model_.Reset(view, std::move(rows));
-    // Headers cannot be collapsed: the only rows with children are shown open.
-    for (int row = 0; row < model_.TopLevelCount(); ++row) {
-        if (model_.rowCount(model_.index(row, 0)) > 0)
-            ui->ContentsDrawTree->expand(model_.index(row, 0));
-    }
-    if (!error.isEmpty()) {
-        Notice notice;
-        notice.text = error.toStdString();
-        Notifier().Show(notice);
-    }
 }
 
 void TMainBrowserForm::SetTypeText(const std::string& text, bool sizeByLength)
@@ -346,10 +290,7 @@ void TMainBrowserForm::ShowDatabaseView()
     font.setPointSize(12);
     ui->TypeLabel->setFont(font);
     ui->TypeLabel->setText(QStringLiteral("Database"));
-    FillRows(BrowserView::Database, [&](std::vector<BrowserModel::Node>& rows) {
-        for (CQelGroup& group : manager.GetGroups())
-            rows.push_back({{BrowserRowData::kGroup, &group, nullptr, nullptr, group.GetName()}, {}});
-    });
+    list_->ShowGroups(manager.GetGroups());
 }
 
 void TMainBrowserForm::ShowGroupView(CQelGroup* group)
@@ -364,10 +305,7 @@ void TMainBrowserForm::ShowGroupView(CQelGroup* group)
     ui->GPersonsCountLabel->setNum(static_cast<int>(group->GetPersons().size()));
     ui->GTestsCountLabel->setNum(static_cast<int>(tests));
     SetTypeText(group->GetName(), true);
-    FillRows(BrowserView::Group, [&](std::vector<BrowserModel::Node>& rows) {
-        for (CQelPerson& person : group->GetPersons())
-            rows.push_back({{BrowserRowData::kPerson, nullptr, &person, nullptr, BrowserRows::PersonText(person)}, {}});
-    });
+    list_->ShowPersons(*group);
 }
 
 void TMainBrowserForm::ShowPersonView(CQelPerson* person)
@@ -378,19 +316,12 @@ void TMainBrowserForm::ShowPersonView(CQelPerson* person)
     SetView(BrowserView::Person);
     ui->PTestsCountLabel->setNum(static_cast<int>(tests.size()));
     SetTypeText(BrowserRows::PersonText(*person), true);
-    FillRows(BrowserView::Person, [&](std::vector<BrowserModel::Node>& rows) {
-        if (tests.empty())
-            return;
-        BrowserModel::Node header{{BrowserRowData::kHeader, nullptr, nullptr, nullptr,
-                                   BrowserRows::HeaderText(static_cast<int>(tests.size()))},
-                                  {}};
-        header.children.reserve(tests.size());
-        for (CQelTest& test : tests)
-            header.children.push_back({BrowserRowData::kTest, nullptr, nullptr, &test, {}});
-        rows.push_back(std::move(header));
-    });
-    sortDirection_ = 0;
-    SortAsByClick(0);
+    std::vector<CQelTest*> shown;
+    shown.reserve(tests.size());
+    for (CQelTest& test : tests)
+        shown.push_back(&test);
+    list_->ShowTests(BrowserView::Person, shown, false);
+    list_->SortAsOpened();
 }
 
 void TMainBrowserForm::ShowContainerView()
@@ -400,73 +331,23 @@ void TMainBrowserForm::ShowContainerView()
     ui->PTestsCountLabel->setNum(static_cast<int>(container_.Size()));
     // The size stays as the previous view left it.
     SetTypeText("Test Container", false);
-    FillRows(BrowserView::Container, [&](std::vector<BrowserModel::Node>& rows) {
-        BrowserModel::Node header{
-            {BrowserRowData::kHeader, nullptr, nullptr, nullptr, BrowserRows::HeaderText(static_cast<int>(tests.size()))},
-            {}};
-        header.children.reserve(tests.size());
-        for (CQelTest* test : tests)
-            header.children.push_back({BrowserRowData::kTest, nullptr, nullptr, test, {}});
-        rows.push_back(std::move(header));
-    });
-    sortDirection_ = 0;
-    SortAsByClick(0);
-}
-
-void TMainBrowserForm::SortAsByClick(int column)
-{
-    ContentsDrawTreeHeaderClick(column);
+    list_->ShowTests(BrowserView::Container, tests, true);
+    list_->SortAsOpened();
 }
 
 void TMainBrowserForm::ContentsDrawTreeHeaderClick(int column)
 {
-    if (column == sortColumn_) {
-        sortDirection_ = sortDirection_ == 0 ? 1 : 0;
-    } else {
-        sortColumn_ = column;
-        if (view_ == BrowserView::Database || view_ == BrowserView::Group)
-            sortDirection_ = 0;
-    }
-    ui->ContentsDrawTree->header()->setSortIndicator(column,
-                                                     sortDirection_ == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
-    model_.Sort(sortColumn_, sortDirection_ == 1);
+    list_->SortByClick(column);
 }
 
 std::vector<const BrowserRowData*> TMainBrowserForm::SelectedRows() const
 {
-    QModelIndexList selected = ui->ContentsDrawTree->selectionModel()->selectedRows();
-    // List order: a top-level row, then its children, then the next one.
-    auto place = [](const QModelIndex& index) {
-        return index.parent().isValid() ? std::make_tuple(index.parent().row(), index.row() + 1)
-                                        : std::make_tuple(index.row(), 0);
-    };
-    std::sort(selected.begin(), selected.end(),
-              [&](const QModelIndex& a, const QModelIndex& b) { return place(a) < place(b); });
-    std::vector<const BrowserRowData*> rows;
-    rows.reserve(selected.size());
-    for (const QModelIndex& index : selected) {
-        if (const BrowserRowData* row = model_.RowAt(index))
-            rows.push_back(row);
-    }
-    return rows;
+    return list_->SelectedRows();
 }
 
 void TMainBrowserForm::ContentsDrawTreeChange()
 {
-    const QModelIndexList selected = ui->ContentsDrawTree->selectionModel()->selectedRows();
-    if (selected.isEmpty())
-        return;
-    // Only the first selected row counts; finding it needs no sort.
-    const QModelIndex* first = &selected.front();
-    auto place = [](const QModelIndex& index) {
-        return index.parent().isValid() ? std::make_tuple(index.parent().row(), index.row() + 1)
-                                        : std::make_tuple(index.row(), 0);
-    };
-    for (const QModelIndex& index : selected) {
-        if (place(index) < place(*first))
-            first = &index;
-    }
-    const BrowserRowData* row = model_.RowAt(*first);
+    const BrowserRowData* row = list_->FirstSelectedRow();
     if (row == nullptr)
         return;
     EnabledCommands enabled = enabled_;
@@ -474,7 +355,6 @@ void TMainBrowserForm::ContentsDrawTreeChange()
     enabled.analyse = row->IsTest();
     SetEnabledCommands(enabled);
 }
-
 
 void TMainBrowserForm::MoreSpeedButtonClick()
 {
@@ -535,7 +415,7 @@ void TMainBrowserForm::ContentsDrawTreeGetPopupMenu(const QPoint& position)
 
 QMenu* TMainBrowserForm::PopupMenuFor(const QModelIndex& index)
 {
-    const BrowserRowData* row = model_.RowAt(index);
+    const BrowserRowData* row = list_->Model().RowAt(index);
     if (row == nullptr)
         return nullptr;
     if (row->IsGroup())
@@ -553,7 +433,7 @@ QMenu* TMainBrowserForm::PopupMenuFor(const QModelIndex& index)
 
 void TMainBrowserForm::ContentsDrawTreeDblClick(const QModelIndex& index)
 {
-    const BrowserRowData* row = model_.RowAt(index);
+    const BrowserRowData* row = list_->Model().RowAt(index);
     if (row == nullptr || tree_ == nullptr)
         return;
     if (row->IsGroup())
@@ -645,7 +525,7 @@ void TMainBrowserForm::RemoveSelectedTests()
     if (AskQuestion("Remove test?", Answer::No) != Answer::Yes)
         return;
     // The rows point at the tests about to go; nothing may draw them.
-    model_.Reset(view_, {});
+    list_->Empty(view_);
     std::unordered_set<std::int32_t> removed;
     CQelBDataManager& manager = CQelBDataManager::Instance();
     for (CQelTest* test : tests) {
@@ -896,11 +776,8 @@ void TMainBrowserForm::CompareView(BrowserView view)
     CQelBDataManager& manager = CQelBDataManager::Instance();
     std::vector<CQelTest*> tests;
     if (view == BrowserView::Group) {
-        for (int row = 0; row < model_.TopLevelCount(); ++row) {
-            const BrowserRowData* person = model_.RowAt(model_.index(row, 0));
-            if (person == nullptr || person->person == nullptr)
-                continue;
-            for (CQelTest& test : manager.GetTests(*person->person))
+        for (CQelPerson* person : list_->Persons()) {
+            for (CQelTest& test : manager.GetTests(*person))
                 tests.push_back(&test);
         }
     } else {

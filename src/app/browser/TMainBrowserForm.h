@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "BrowserModel.h"
+#include "BrowserList.h"
 #include "CQelTest.h"
 #include "EnabledCommands.h"
 #include "MainBrowser.h"
@@ -77,7 +77,7 @@ public:
     void EmptyContainer() { container_.Clear(); }
     // Drops the list's rows while the records under them go; the next view
     // shown fills it again.
-    void EmptyList() override { model_.Reset(view_, {}); }
+    void EmptyList() override { list_->Empty(view_); }
     // Drops the entries whose tests the data manager no longer holds.
     void PruneContainer() override;
 
@@ -133,9 +133,7 @@ protected:
 private:
     void SetView(BrowserView view);
     void ForgetRecords();
-    void FillRows(BrowserView view, const std::function<void(std::vector<BrowserModel::Node>&)>& fill);
     void SetTypeText(const std::string& text, bool sizeByLength);
-    void SortAsByClick(int column);
     void ContentsDrawTreeHeaderClick(int column);
     void ContentsDrawTreeChange();
     void ContentsDrawTreeDblClick(const QModelIndex& index);
@@ -174,12 +172,10 @@ private:
     MainWindowHost* mainWindow_;
     std::function<QString(const QString& folder)> chooseDatabaseFile_;
     ExportDialogs* exportDialogs_ = nullptr;
-    BrowserModel model_;
+    std::unique_ptr<BrowserList> list_;
     QELDBTreeView* tree_ = nullptr;
     BrowserView view_ = BrowserView::Database;
     EnabledCommands enabled_;
-    int sortDirection_ = 0;
-    int sortColumn_ = 0;
     TestContainer container_;
     QMenu* dbOptionsMenu_ = nullptr;
     QMenu* databaseMenu_ = nullptr;
