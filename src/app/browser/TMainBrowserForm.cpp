@@ -2,34 +2,19 @@
 
 #include "ui_TMainBrowserForm.h"
 
-#include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QMenu>
 
 #include <algorithm>
-#include <exception>
 
-#include <QFileInfo>
-#include <QProgressDialog>
-
-#include <string_view>
-#include <unordered_set>
-
-#include "AllResults.h"
-#include "DataExporter.h"
+#include "BrowserCommands.h"
 #include "BrowserIcons.h"
+#include "BrowserMenus.h"
 #include "CQelBDataManager.h"
-#include "DatabaseFileDialog.h"
-#include "DateTime.h"
 #include "QELDBTreeView.h"
-#include "QtExportDialogs.h"
 #include "Settings.h"
-#include "TestMerge.h"
-#include "UserNotification.h"
 #include "WaitCursor.h"
-#include "WorkingDatabase.h"
 
 namespace {
 
@@ -46,8 +31,6 @@ constexpr ViewCommands kViewCommands[] = {
     {BrowserView::Person, true, {false, false, false, true, false, true, false}},
     {BrowserView::Container, true, {false, false, false, false, false, true, false}},
 };
-
-constexpr const char* kMenuSeparator = "-";
 
 int TypeLabelPoints(const QString& text)
 {
@@ -74,41 +57,12 @@ TMainBrowserForm::TMainBrowserForm(QWidget* owner, MainWindowHost* mainWindow)
         hidden->hide();
     ui->DatabaseImage->setPixmap(DatabasePicture(161, 177));
 
-    dbOptionsMenu_ = new QMenu(this);
-    dbOptionsMenu_->setObjectName(QStringLiteral("DBOptionsPopupMenu"));
-    for (const char* item : {"Change Database", "Synchronize", "Refresh", "Import Paradox Database"})
-        dbOptionsMenu_->addAction(QString::fromLatin1(item))->setObjectName(QString::fromLatin1(item));
+    menus_ = std::make_unique<BrowserMenus>(*this);
     connect(ui->MoreSpeedButton, &QToolButton::clicked, this, &TMainBrowserForm::MoreSpeedButtonClick);
-    const QList<QAction*> dbItems = dbOptionsMenu_->actions();
-    connect(dbItems[0], &QAction::triggered, this, &TMainBrowserForm::ChangeDatabase);
-    connect(dbItems[1], &QAction::triggered, this, &TMainBrowserForm::SynchronizeDatabases);
-    connect(dbItems[2], &QAction::triggered, this, &TMainBrowserForm::Refresh);
-    connect(dbItems[3], &QAction::triggered, this, &TMainBrowserForm::importRequested);
-
-    using B = TMainBrowserForm;
-    databaseMenu_ = MakeMenu("DatabasePopupMenu",
-                             {{"Add Group", &B::AddGroupItemClick}, {"Remove Group", &B::RemoveGroupItemClick},
-                              {kMenuSeparator, nullptr}, {"Add Group's Tests to Container", &B::AddGroupsTeststoContainer1Click},
-                              {kMenuSeparator, nullptr}, {"Export All Group's Results", &B::ExportAllGroupsResults1Click}});
-    groupMenu_ = MakeMenu("GroupPopupMenu",
-                          {{"Edit Group", &B::EditGroupItemClick}, {"Remove Group", &B::RemoveGroupItemClick},
-                           {kMenuSeparator, nullptr}, {"Add Person", &B::AddPersonItemClick},
-                           {"Remove Person", &B::RemovePersonItemClick}, {kMenuSeparator, nullptr},
-                           {"Add Person's Tests to Container", &B::AddPersonsTeststoContainer1Click},
-                           {kMenuSeparator, nullptr}, {"Export All Person's Results", &B::ExportAllResults1Click}});
-    containerMenu_ = MakeMenu("ContainerPopupMenu",
-                              {{"Analyze Test", &B::AnalyseSelected}, {"Remove Test", &B::RemoveSelectedTests},
-                               {kMenuSeparator, nullptr}, {"Remove Test from Container", &B::RemoveContainerMenuItemClick},
-                               {"Remove All Tests from Container", &B::RemoveAllContainerMenuItemClick}});
-    personMenu_ = MakeMenu("PersonPopupMenu",
-                           {{"Analyze Test", &B::AnalyseSelected}, {"Remove Test", &B::RemoveSelectedTests},
-                            {kMenuSeparator, nullptr}, {"Edit Person", &B::EditPersonItemClick},
-                            {"Remove Person", &B::RemovePersonItemClick}, {kMenuSeparator, nullptr},
-                            {"Add Test to Container", &B::AddTesttoContainer1Click},
-                            {"Add All Tests to Container", &B::AddAllTeststoContainer1Click}});
 
     QTreeView* list = ui->ContentsDrawTree;
     list_ = std::make_unique<BrowserList>(*list);
+    commands_ = std::make_unique<BrowserCommands>(*this, *list_);
     connect(list->header(), &QHeaderView::sectionClicked, this, &TMainBrowserForm::ContentsDrawTreeHeaderClick);
     connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TMainBrowserForm::ContentsDrawTreeChange);
@@ -164,30 +118,6 @@ void TMainBrowserForm::ShowPersonView()
 {
     if (tree_ != nullptr)
         ShowPersonView(tree_->GetSelectedPerson());
-}
-
-void TMainBrowserForm::AddGroup()
-{
-    if (tree_ != nullptr)
-        tree_->EditGroup(true);
-}
-
-void TMainBrowserForm::EditGroup()
-{
-    if (tree_ != nullptr)
-        tree_->EditGroup(false);
-}
-
-void TMainBrowserForm::AddPerson()
-{
-    if (tree_ != nullptr)
-        tree_->EditPerson(true);
-}
-
-void TMainBrowserForm::EditPerson()
-{
-    if (tree_ != nullptr)
-        tree_->EditPerson(false);
 }
 
 void TMainBrowserForm::Compare()
@@ -358,47 +288,7 @@ void TMainBrowserForm::ContentsDrawTreeChange()
 
 void TMainBrowserForm::MoreSpeedButtonClick()
 {
-    dbOptionsMenu_->popup(ui->MoreSpeedButton->mapToGlobal(ui->MoreSpeedButton->rect().bottomLeft()));
-}
-
-// ---- Commands -------------------------------------------------------------
-
-namespace {
-
-constexpr const char* kSeparator = kMenuSeparator;
-
-bool IsMetricDisplay()
-{
-    return Settings::Instance().GetSI() == 1;
-}
-
-std::string TestName(const CQelTest& test)
-{
-    std::string name = test.GetPerson() != nullptr ? BrowserRows::PersonText(*test.GetPerson()) + ", " : "";
-    try {
-        name += DateTimeText(test.GetCreated());
-    } catch (const std::exception&) {
-    }
-    return name;
-}
-
-} // namespace
-
-QMenu* TMainBrowserForm::MakeMenu(const char* name,
-                                  std::initializer_list<std::pair<const char*, void (TMainBrowserForm::*)()>> items)
-{
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QLatin1String(name));
-    for (const auto& [text, handler] : items) {
-        if (std::string_view(text) == kSeparator) {
-            menu->addSeparator();
-            continue;
-        }
-        QAction* action = menu->addAction(QString::fromLatin1(text));
-        action->setObjectName(QString::fromLatin1(text));
-        connect(action, &QAction::triggered, this, handler);
-    }
-    return menu;
+    menus_->DatabaseOptions().popup(ui->MoreSpeedButton->mapToGlobal(ui->MoreSpeedButton->rect().bottomLeft()));
 }
 
 QMenu* TMainBrowserForm::Menu(const char* objectName) const
@@ -418,17 +308,10 @@ QMenu* TMainBrowserForm::PopupMenuFor(const QModelIndex& index)
     const BrowserRowData* row = list_->Model().RowAt(index);
     if (row == nullptr)
         return nullptr;
-    if (row->IsGroup())
-        return databaseMenu_;
-    if (row->IsPerson())
-        return groupMenu_;
-    if (view_ == BrowserView::Container)
-        return containerMenu_;
-    if (view_ == BrowserView::Person) {
+    QMenu* menu = menus_->For(*row, view_);
+    if (menu == &menus_->Person())
         PersonPopupMenuPopup();
-        return personMenu_;
-    }
-    return nullptr;
+    return menu;
 }
 
 void TMainBrowserForm::ContentsDrawTreeDblClick(const QModelIndex& index)
@@ -445,411 +328,15 @@ void TMainBrowserForm::ContentsDrawTreeDblClick(const QModelIndex& index)
     ui->ContentsDrawTree->clearSelection();
 }
 
-void TMainBrowserForm::SelectStep()
-{
-    const std::vector<const BrowserRowData*> rows = SelectedRows();
-    if (rows.empty() || tree_ == nullptr)
-        return;
-    if (view_ == BrowserView::Group)
-        tree_->SelectPersonChild(rows.front()->person);
-    else if (view_ == BrowserView::Database)
-        tree_->SelectGroupChild(rows.front()->group);
-}
-
-void TMainBrowserForm::AnalyseSelected()
-{
-    // Copies: opening a window may change the list.
-    std::vector<BrowserRowData> rows;
-    std::vector<CQelTest*> tests;
-    for (const BrowserRowData* row : SelectedRows()) {
-        rows.push_back(*row);
-        if (row->kind == BrowserRowData::kTest && row->test != nullptr)
-            tests.push_back(row->test);
-    }
-    const bool loaded = tests.size() > 1 && LoadBoutsInOnePass(CQelBDataManager::Instance(), tests);
-    for (const BrowserRowData& row : rows)
-        AnalyseRow(row, loaded);
-}
-
-void TMainBrowserForm::AnalyseRow(const BrowserRowData& row, bool boutsLoaded)
-{
-    if (row.kind != BrowserRowData::kTest || row.test == nullptr)
-        return;
-    CQelTest& test = *row.test;
-    if (!boutsLoaded)
-        CQelBDataManager::Instance().LoadBouts(test);
-    const bool metric = IsMetricDisplay();
-    const bool olderKind = test.GetBouts().size() == 1 && Settings::Instance().GetOldSchoolAnalyse() &&
-                           !test.GetFlyWheelLog().empty();
-    if (olderKind)
-        emit singleTestAnalysisRequested(&test, metric);
-    else
-        emit boutAnalysisRequested(&test, metric);
-}
-
-void TMainBrowserForm::RemoveSelected()
-{
-    switch (view_) {
-    case BrowserView::Database:
-        RemoveGroupItemClick();
-        break;
-    case BrowserView::Group:
-        RemovePersonItemClick();
-        break;
-    case BrowserView::Person:
-        RemoveSelectedTests();
-        break;
-    case BrowserView::Container:
-        break;
-    }
-}
-
-void TMainBrowserForm::ShowTestViewAgain()
-{
-    if (view_ == BrowserView::Container)
-        ShowContainerView();
-    else if (tree_ != nullptr)
-        ShowPersonView(tree_->GetSelectedPerson());
-}
-
-void TMainBrowserForm::RemoveSelectedTests()
-{
-    std::vector<CQelTest*> tests;
-    for (const BrowserRowData* row : SelectedRows()) {
-        if (row->IsTest() && row->test != nullptr && std::find(tests.begin(), tests.end(), row->test) == tests.end())
-            tests.push_back(row->test);
-    }
-    if (SelectedRows().empty())
-        return;
-    // Deleting stored tests: No is the default.
-    if (AskQuestion("Remove test?", Answer::No) != Answer::Yes)
-        return;
-    // The rows point at the tests about to go; nothing may draw them.
-    list_->Empty(view_);
-    std::unordered_set<std::int32_t> removed;
-    CQelBDataManager& manager = CQelBDataManager::Instance();
-    for (CQelTest* test : tests) {
-        const std::int32_t id = test->GetID();
-        if (manager.DeleteTest(*test))
-            removed.insert(id);
-    }
-    container_.Remove(removed);
-    ShowTestViewAgain();
-}
-
-void TMainBrowserForm::OnTree(const std::function<void(QELDBTreeView&)>& command)
-{
-    if (tree_ != nullptr)
-        command(*tree_);
-}
-
-void TMainBrowserForm::AddGroupItemClick()
-{
-    OnTree([](QELDBTreeView& tree) { tree.EditGroup(true); });
-}
-
-void TMainBrowserForm::RemoveGroupItemClick()
-{
-    SelectStep();
-    OnTree([](QELDBTreeView& tree) { tree.RemoveSelectedGroup(); });
-}
-
-void TMainBrowserForm::EditGroupItemClick()
-{
-    OnTree([](QELDBTreeView& tree) { tree.EditGroup(false); });
-}
-
-void TMainBrowserForm::AddPersonItemClick()
-{
-    SelectStep();
-    // A new person of the group: the clicked person only shows which group.
-    OnTree([](QELDBTreeView& tree) { tree.EditPerson(true); });
-}
-
-void TMainBrowserForm::RemovePersonItemClick()
-{
-    SelectStep();
-    OnTree([](QELDBTreeView& tree) { tree.RemoveSelectedPerson(); });
-}
-
-void TMainBrowserForm::EditPersonItemClick()
-{
-    OnTree([](QELDBTreeView& tree) { tree.EditPerson(false); });
-}
-
-void TMainBrowserForm::AddGroupsTeststoContainer1Click()
-{
-    const std::vector<const BrowserRowData*> rows = SelectedRows();
-    if (rows.empty() || !rows.front()->IsGroup() || rows.front()->group == nullptr || tree_ == nullptr)
-        return;
-    for (CQelPerson& person : rows.front()->group->GetPersons())
-        tree_->AddPersonTestsToContainer(&person);
-}
-
-void TMainBrowserForm::AddPersonsTeststoContainer1Click()
-{
-    const std::vector<const BrowserRowData*> rows = SelectedRows();
-    if (!rows.empty() && rows.front()->IsPerson() && tree_ != nullptr)
-        tree_->AddPersonTestsToContainer(rows.front()->person);
-}
-
-void TMainBrowserForm::AddTesttoContainer1Click()
-{
-    for (const BrowserRowData* row : SelectedRows()) {
-        if (row->kind == BrowserRowData::kTest && row->test != nullptr)
-            container_.Add(*row->test);
-    }
-}
-
-void TMainBrowserForm::AddAllTeststoContainer1Click()
-{
-    if (tree_ != nullptr)
-        tree_->AddPersonTestsToContainer(tree_->GetSelectedPerson());
-}
-
-void TMainBrowserForm::RemoveContainerMenuItemClick()
-{
-    std::unordered_set<std::int32_t> selected;
-    for (const BrowserRowData* row : SelectedRows()) {
-        if (row->kind == BrowserRowData::kTest && row->test != nullptr)
-            selected.insert(row->test->GetID());
-    }
-    container_.Remove(selected);
-    ShowContainerView();
-}
-
-void TMainBrowserForm::RemoveAllContainerMenuItemClick()
-{
-    container_.Clear();
-    ShowContainerView();
-}
-
 void TMainBrowserForm::PersonPopupMenuPopup()
 {
-    if (protocolSubmenu_ != nullptr) {
-        personMenu_->removeAction(protocolSubmenu_->menuAction());
-        delete protocolSubmenu_;
-        protocolSubmenu_ = nullptr;
-    }
-    const std::vector<const BrowserRowData*> rows = SelectedRows();
-    if (rows.empty())
-        return;
-    const BrowserRowData& first = *rows.front();
-    if (first.kind != BrowserRowData::kTest || first.test == nullptr || first.test->GetProtocol() != nullptr)
-        return;
-    const std::int32_t duration = first.test->GetTestDuration();
-    std::size_t bouts = 1;
-    void (TMainBrowserForm::*handler)(std::int32_t) = &TMainBrowserForm::ChangeProtocolItemClick;
-    const char* title = "Assign to Protocol";
-    if (rows.size() >= 2) {
-        // Merging makes one test of equal bouts: every selected row must be
-        // a single test of the same duration.
-        for (const BrowserRowData* row : rows) {
-            if (row->kind != BrowserRowData::kTest || row->test == nullptr || row->test->GetProtocol() != nullptr ||
-                row->test->GetTestDuration() != duration)
-                return;
-        }
-        bouts = rows.size();
-        handler = &TMainBrowserForm::MergeTestsItemClick;
-        title = "Merge into Protocol";
-    }
-    protocolSubmenu_ = personMenu_->addMenu(QString::fromLatin1(title));
-    protocolSubmenu_->setObjectName(QString::fromLatin1(title));
-    for (const CQelProtocol& protocol : CQelBDataManager::Instance().GetProtocols()) {
-        if (protocol.GetWorkTime() != duration || protocol.GetBrakeWeights().size() != bouts)
-            continue;
-        QAction* item = protocolSubmenu_->addAction(QString::fromStdString(protocol.GetName()));
-        const std::int32_t id = protocol.GetID();
-        connect(item, &QAction::triggered, this, [this, handler, id] { (this->*handler)(id); });
-    }
-}
-
-void TMainBrowserForm::ChangeProtocolItemClick(std::int32_t protocolID)
-{
-    if (AskQuestion("Are you sure that you want to change the protocol?", Answer::No) != Answer::Yes)
-        return;
-    const std::vector<const BrowserRowData*> rows = SelectedRows();
-    if (rows.empty() || !rows.front()->IsTest() || rows.front()->test == nullptr)
-        return;
-    CQelBDataManager& manager = CQelBDataManager::Instance();
-    const CQelProtocol* protocol = nullptr;
-    for (const CQelProtocol& candidate : manager.GetProtocols()) {
-        if (candidate.GetID() == protocolID)
-            protocol = &candidate;
-    }
-    if (protocol == nullptr)
-        return;
-    CQelTest& test = *rows.front()->test;
-    const CQelProtocol* previous = test.GetProtocol();
-    test.SetProtocol(protocol);
-    if (!manager.UpdateTest(test, false, nullptr))
-        test.SetProtocol(previous);
-    if (tree_ != nullptr)
-        ShowPersonView(tree_->GetSelectedPerson());
-}
-
-void TMainBrowserForm::MergeTestsItemClick(std::int32_t protocolID)
-{
-    if (AskQuestion("Are you sure that you want to merge these tests into one?", Answer::No) != Answer::Yes)
-        return;
-    std::vector<CQelTest*> tests;
-    for (const BrowserRowData* row : SelectedRows()) {
-        if (row->IsTest() && row->test != nullptr)
-            tests.push_back(row->test);
-    }
-    if (tests.empty())
-        return;
-    CQelBDataManager& manager = CQelBDataManager::Instance();
-    const CQelProtocol* protocol = nullptr;
-    for (const CQelProtocol& candidate : manager.GetProtocols()) {
-        if (candidate.GetID() == protocolID)
-            protocol = &candidate;
-    }
-    if (protocol == nullptr)
-        return;
-    CQelTest* stored = TestMerge::Store(manager, tests, *protocol);
-    if (stored != nullptr)
-        emit boutAnalysisRequested(stored, Settings::Instance().GetSIUnits());
-    if (tree_ != nullptr)
-        ShowPersonView(tree_->GetSelectedPerson());
-}
-
-void TMainBrowserForm::ExportAllGroupsResults1Click()
-{
-    const std::vector<const BrowserRowData*> rows = SelectedRows();
-    if (rows.empty() || !rows.front()->IsGroup() || rows.front()->group == nullptr)
-        return;
-    CQelGroup& group = *rows.front()->group;
-    std::vector<CQelPerson*> persons;
-    for (CQelPerson& person : group.GetPersons())
-        persons.push_back(&person);
-    ExportAll(persons, group.GetName() + " Group's Results");
-}
-
-void TMainBrowserForm::ExportAllResults1Click()
-{
-    const std::vector<const BrowserRowData*> rows = SelectedRows();
-    if (rows.empty() || !rows.front()->IsPerson() || rows.front()->person == nullptr)
-        return;
-    CQelPerson& person = *rows.front()->person;
-    ExportAll({&person}, person.GetFirstName() + " " + person.GetLastName() + " Person's Results");
-}
-
-void TMainBrowserForm::ExportAll(const std::vector<CQelPerson*>& persons, const std::string& fileName)
-{
-    CQelBDataManager& manager = CQelBDataManager::Instance();
-    const bool metric = IsMetricDisplay();
-    std::vector<CQelTest*> tests;
-    for (CQelPerson* person : persons) {
-        for (CQelTest& test : manager.GetTests(*person))
-            tests.push_back(&test);
-    }
-    AllResults results;
-    {
-        const WaitCursor wait;
-        QProgressDialog progress(QStringLiteral("Exporting results..."), QString(), 0, static_cast<int>(tests.size()),
-                                 this);
-        progress.setWindowModality(Qt::WindowModal);
-        progress.setMinimumDuration(1000);
-        progress.setValue(0);
-        results = ExportAllResults(manager, tests, metric, [&progress](std::size_t done, std::size_t) {
-            progress.setValue(static_cast<int>(done));
-        });
-        progress.setValue(static_cast<int>(tests.size()));
-    }
-    if (exportDialogs_ != nullptr) {
-        DataExporter::SaveTextToFile(*exportDialogs_, DataExporter::MakeFileName(fileName), results.text);
-    } else {
-        QtExportDialogs dialogs;
-        DataExporter::SaveTextToFile(dialogs, DataExporter::MakeFileName(fileName), results.text);
-    }
-    if (!results.skipped.empty()) {
-        std::string message = "These tests could not be analysed and are not in the export:";
-        for (const CQelTest* test : results.skipped)
-            message += "\n" + TestName(*test);
-        ShowMessage(message);
-    }
-}
-
-void TMainBrowserForm::CompareView(BrowserView view)
-{
-    CQelBDataManager& manager = CQelBDataManager::Instance();
-    std::vector<CQelTest*> tests;
-    if (view == BrowserView::Group) {
-        for (CQelPerson* person : list_->Persons()) {
-            for (CQelTest& test : manager.GetTests(*person))
-                tests.push_back(&test);
-        }
-    } else {
-        tests = TestsUnderHeader();
-    }
-    manager.LoadBouts(tests);
-    if (tests.empty()) {
-        ShowMessage("Nothing to compare!");
-        return;
-    }
-    emit compareRequested(view, tests);
-}
-
-void TMainBrowserForm::CompareGroup()
-{
-    CompareView(BrowserView::Group);
-}
-
-void TMainBrowserForm::ComparePerson()
-{
-    CompareView(BrowserView::Person);
-}
-
-void TMainBrowserForm::CompareContainer()
-{
-    CompareView(BrowserView::Container);
+    menus_->RenewProtocolSubmenu(SelectedRows());
 }
 
 void TMainBrowserForm::Refresh()
 {
     const WaitCursor wait;
     RebuildKeepingSelection();
-}
-
-void TMainBrowserForm::ChangeDatabase()
-{
-    const QString current = QString::fromStdString(Settings::Instance().GetDatabasePath());
-    const QString folder = QFileInfo(current).absolutePath();
-    const QString chosen = chooseDatabaseFile_ ? chooseDatabaseFile_(folder) : ChooseDatabaseFile(this, folder);
-    if (chosen.isEmpty())
-        return;
-    if (!QFileInfo(QFileInfo(chosen).absolutePath()).isDir())
-        return;
-
-    // The new file is opened beside the old one: a file that cannot be
-    // worked in leaves the old one open and working, and the settings as
-    // they were.
-    const std::string path = chosen.toStdString();
-    WorkingDatabase::Opened opened;
-    {
-        const WaitCursor wait;
-        opened = WorkingDatabase::OpenFile(path);
-    }
-    if (!opened.database) {
-        ShowMessage(WorkingDatabase::RefusalText(opened.verdict, path));
-        return;
-    }
-    try {
-        const WaitCursor wait;
-        // Remembered before the tree is rebuilt, so that Location shows the
-        // file now open.
-        RebuildKeepingSelection(
-            [&] { WorkingDatabase::Change(std::move(opened.database), path, Settings::Instance()); });
-        // Run on the new file's tree: the copy lets events run and may reload
-        // everything itself, which must never happen inside the reload above.
-        emit databaseChanged();
-    } catch (const std::exception& e) {
-        ShowMessage(std::string(e.what()) + "\n\n" +
-                    "Make sure you have file read/write permissions to the database and to the program directories." +
-                    "\n\n" + "Application will now terminate.");
-        throw;
-    }
 }
 
 void TMainBrowserForm::SynchronizeDatabases()
@@ -859,5 +346,5 @@ void TMainBrowserForm::SynchronizeDatabases()
 
 void TMainBrowserForm::SetDatabaseFileChooser(std::function<QString(const QString& folder)> choose)
 {
-    chooseDatabaseFile_ = std::move(choose);
+    commands_->SetDatabaseFileChooser(std::move(choose));
 }

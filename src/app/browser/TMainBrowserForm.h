@@ -5,11 +5,10 @@
 
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
-#include <utility>
 #include <memory>
 #include <vector>
 
+#include "BrowserCommands.h"
 #include "BrowserList.h"
 #include "CQelTest.h"
 #include "EnabledCommands.h"
@@ -20,13 +19,14 @@
 namespace Ui {
 class TMainBrowserForm;
 }
+class BrowserMenus;
 class CQelGroup;
 class CQelPerson;
+class ExportDialogs;
 class MainWindowHost;
 class QELDBTreeView;
 class QMenu;
 class QTreeView;
-class ExportDialogs;
 
 // The pane below the main window's tool bar: the database tree on the left,
 // and on the right an information column and the list of what the tree's
@@ -34,7 +34,9 @@ class ExportDialogs;
 // container). Which of the main window's commands the view and the
 // selection allow, and what the user asks of other windows (analyses,
 // comparisons, the synchronisation, the import), go out as signals that the
-// main window connects.
+// main window connects. The browser holds the tree and the test container,
+// shows the views and wires its parts: the content list (BrowserList), the
+// menus (BrowserMenus) and what the commands do (BrowserCommands).
 class TMainBrowserForm : public QWidget, public MainBrowser, public TreeBrowser {
     Q_OBJECT
 public:
@@ -60,10 +62,10 @@ public:
     void EmptyTestContainer() override { container_.Clear(); }
     void SetContentsVisible(bool visible) override;
     void ShowPersonView() override;
-    void AddGroup() override;
-    void EditGroup() override;
-    void AddPerson() override;
-    void EditPerson() override;
+    void AddGroup() override { commands_->AddGroup(); }
+    void EditGroup() override { commands_->EditGroup(); }
+    void AddPerson() override { commands_->AddPerson(false); }
+    void EditPerson() override { commands_->EditPerson(); }
     void Remove() override { RemoveSelected(); }
     void Analyse() override { AnalyseSelected(); }
     void Compare() override;
@@ -87,12 +89,12 @@ public:
     std::vector<CQelTest*> TestsUnderHeader() const override;
 
     // Commands of the main window's tool bar.
-    void AnalyseSelected();
-    void RemoveSelected();
-    void CompareGroup();
-    void ComparePerson();
-    void CompareContainer();
-    void ChangeDatabase() override;
+    void AnalyseSelected() { commands_->AnalyseSelected(); }
+    void RemoveSelected() { commands_->RemoveSelected(); }
+    void CompareGroup() { commands_->Compare(BrowserView::Group); }
+    void ComparePerson() { commands_->Compare(BrowserView::Person); }
+    void CompareContainer() { commands_->Compare(BrowserView::Container); }
+    void ChangeDatabase() override { commands_->ChangeDatabase(); }
     void SynchronizeDatabases();
     void Refresh();
 
@@ -101,7 +103,7 @@ public:
     void SetDatabaseFileChooser(std::function<QString(const QString& folder)> choose);
     // The dialogs of Export All's save step; the system's unless set. Not
     // owned.
-    void SetExportDialogs(ExportDialogs* dialogs) { exportDialogs_ = dialogs; }
+    void SetExportDialogs(ExportDialogs* dialogs) { commands_->SetExportDialogs(dialogs); }
 
     // The popup menu for a row, prepared as on a right click (null for none).
     QMenu* PopupMenuFor(const QModelIndex& index);
@@ -131,6 +133,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The menus' items run the commands below; BrowserCommands carries them
+    // out.
+    friend class BrowserMenus;
+
     void SetView(BrowserView view);
     void ForgetRecords();
     void SetTypeText(const std::string& text, bool sizeByLength);
@@ -139,48 +145,34 @@ private:
     void ContentsDrawTreeDblClick(const QModelIndex& index);
     void MoreSpeedButtonClick();
     void ContentsDrawTreeGetPopupMenu(const QPoint& position);
-    QMenu* MakeMenu(const char* name, std::initializer_list<std::pair<const char*, void (TMainBrowserForm::*)()>> items);
-    void SelectStep();
-    // Runs a command of the tree; a browser without its tree does nothing.
-    void OnTree(const std::function<void(QELDBTreeView&)>& command);
-    // Reads the test's bouts first unless the caller already did.
-    void AnalyseRow(const BrowserRowData& row, bool boutsLoaded = false);
-    void RemoveSelectedTests();
-    void AddGroupItemClick();
-    void RemoveGroupItemClick();
-    void AddGroupsTeststoContainer1Click();
-    void ExportAllGroupsResults1Click();
-    void EditGroupItemClick();
-    void AddPersonItemClick();
-    void RemovePersonItemClick();
-    void AddPersonsTeststoContainer1Click();
-    void ExportAllResults1Click();
-    void EditPersonItemClick();
-    void AddTesttoContainer1Click();
-    void AddAllTeststoContainer1Click();
-    void RemoveContainerMenuItemClick();
-    void RemoveAllContainerMenuItemClick();
+    void AnalyseRow(const BrowserRowData& row) { commands_->AnalyseRow(row); }
+    void RemoveSelectedTests() { commands_->RemoveSelectedTests(); }
+    void AddGroupItemClick() { commands_->AddGroup(); }
+    void RemoveGroupItemClick() { commands_->RemoveGroup(); }
+    void AddGroupsTeststoContainer1Click() { commands_->AddGroupsTestsToContainer(); }
+    void ExportAllGroupsResults1Click() { commands_->ExportAllOfGroup(); }
+    void EditGroupItemClick() { commands_->EditGroup(); }
+    void AddPersonItemClick() { commands_->AddPerson(true); }
+    void RemovePersonItemClick() { commands_->RemovePerson(); }
+    void AddPersonsTeststoContainer1Click() { commands_->AddPersonsTestsToContainer(); }
+    void ExportAllResults1Click() { commands_->ExportAllOfPerson(); }
+    void EditPersonItemClick() { commands_->EditPerson(); }
+    void AddTesttoContainer1Click() { commands_->AddTestsToContainer(); }
+    void AddAllTeststoContainer1Click() { commands_->AddAllTestsToContainer(); }
+    void RemoveContainerMenuItemClick() { commands_->RemoveFromContainer(); }
+    void RemoveAllContainerMenuItemClick() { commands_->EmptyContainer(); }
     void PersonPopupMenuPopup();
-    void ChangeProtocolItemClick(std::int32_t protocolID);
-    void MergeTestsItemClick(std::int32_t protocolID);
-    void ExportAll(const std::vector<CQelPerson*>& persons, const std::string& fileName);
-    void CompareView(BrowserView view);
-    void ShowTestViewAgain();
+    void ChangeProtocolItemClick(std::int32_t protocolID) { commands_->AssignProtocol(protocolID); }
+    void MergeTestsItemClick(std::int32_t protocolID) { commands_->MergeIntoProtocol(protocolID); }
     void SetEnabledCommands(const EnabledCommands& enabled);
 
     std::unique_ptr<Ui::TMainBrowserForm> ui;
     MainWindowHost* mainWindow_;
-    std::function<QString(const QString& folder)> chooseDatabaseFile_;
-    ExportDialogs* exportDialogs_ = nullptr;
     std::unique_ptr<BrowserList> list_;
     QELDBTreeView* tree_ = nullptr;
     BrowserView view_ = BrowserView::Database;
     EnabledCommands enabled_;
     TestContainer container_;
-    QMenu* dbOptionsMenu_ = nullptr;
-    QMenu* databaseMenu_ = nullptr;
-    QMenu* groupMenu_ = nullptr;
-    QMenu* containerMenu_ = nullptr;
-    QMenu* personMenu_ = nullptr;
-    QMenu* protocolSubmenu_ = nullptr;
+    std::unique_ptr<BrowserMenus> menus_;
+    std::unique_ptr<BrowserCommands> commands_;
 };
