@@ -46,26 +46,26 @@ BrowserMenus::BrowserMenus(TMainBrowserForm& browser) : browser_(browser)
 {
     using B = TMainBrowserForm;
     dbOptions_ = MakeMenu(browser, "DBOptionsPopupMenu",
-                          {{"Change Database", &B::ChangeDatabase},
-                           {"Synchronize", &B::SynchronizeDatabases},
-                           {"Refresh", &B::Refresh},
-                           {"Import Paradox Database", &B::importRequested}});
+                          {{"Change Database", &B::BrowseDBSpeedButtonClick},
+                           {"Synchronize", &B::SyncSpeedButtonClick},
+                           {"Refresh", &B::RefreshSpeedButtonClick},
+                           {"Import Paradox Database", &B::ConvertSpeedButtonClick}});
     database_ = MakeMenu(browser, "DatabasePopupMenu",
                          {{"Add Group", &B::AddGroupItemClick}, {"Remove Group", &B::RemoveGroupItemClick}, kSeparator,
                           {"Add Group's Tests to Container", &B::AddGroupsTeststoContainer1Click}, kSeparator,
                           {"Export All Group's Results", &B::ExportAllGroupsResults1Click}});
     group_ = MakeMenu(browser, "GroupPopupMenu",
-                      {{"Edit Group", &B::EditGroupItemClick}, {"Remove Group", &B::RemoveGroupItemClick}, kSeparator,
+                      {{"Edit Group", &B::EditGroupItemClick}, {"Remove Group", &B::RemoveGroup2ItemClick}, kSeparator,
                        {"Add Person", &B::AddPersonItemClick}, {"Remove Person", &B::RemovePersonItemClick}, kSeparator,
                        {"Add Person's Tests to Container", &B::AddPersonsTeststoContainer1Click}, kSeparator,
                        {"Export All Person's Results", &B::ExportAllResults1Click}});
     container_ = MakeMenu(browser, "ContainerPopupMenu",
-                          {{"Analyze Test", &B::AnalyseSelected}, {"Remove Test", &B::RemoveSelectedTests}, kSeparator,
-                           {"Remove Test from Container", &B::RemoveContainerMenuItemClick},
+                          {{"Analyze Test", &B::AnalyzeMenuItemClick}, {"Remove Test", &B::RemoveMenuItemClick},
+                           kSeparator, {"Remove Test from Container", &B::RemoveContainerMenuItemClick},
                            {"Remove All Tests from Container", &B::RemoveAllContainerMenuItemClick}});
     person_ = MakeMenu(browser, "PersonPopupMenu",
-                       {{"Analyze Test", &B::AnalyseSelected}, {"Remove Test", &B::RemoveSelectedTests}, kSeparator,
-                        {"Edit Person", &B::EditPersonItemClick}, {"Remove Person", &B::RemovePersonItemClick},
+                       {{"Analyze Test", &B::AnalyzeButtonClick}, {"Remove Test", &B::RemoveMenuItemClick}, kSeparator,
+                        {"Edit Person", &B::EditPersonItemClick}, {"Remove Person", &B::RemovePerson2ItemClick},
                         kSeparator, {"Add Test to Container", &B::AddTesttoContainer1Click},
                         {"Add All Tests to Container", &B::AddAllTeststoContainer1Click}});
 }

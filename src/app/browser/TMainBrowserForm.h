@@ -147,13 +147,24 @@ private:
     void ContentsDrawTreeGetPopupMenu(const QPoint& position);
     void AnalyseRow(const BrowserRowData& row) { commands_->AnalyseRow(row); }
     void RemoveSelectedTests() { commands_->RemoveSelectedTests(); }
+    // The menus' items, by the menu they sit in where two menus hold the
+    // same item.
+    void AnalyzeButtonClick() { AnalyseSelected(); }
+    void AnalyzeMenuItemClick() { AnalyseSelected(); }
+    void RemoveMenuItemClick() { RemoveSelectedTests(); }
+    void BrowseDBSpeedButtonClick() { ChangeDatabase(); }
+    void SyncSpeedButtonClick() { SynchronizeDatabases(); }
+    void RefreshSpeedButtonClick() { Refresh(); }
+    void ConvertSpeedButtonClick() { emit importRequested(); }
     void AddGroupItemClick() { commands_->AddGroup(); }
     void RemoveGroupItemClick() { commands_->RemoveGroup(); }
+    void RemoveGroup2ItemClick() { commands_->RemoveGroup(); }
     void AddGroupsTeststoContainer1Click() { commands_->AddGroupsTestsToContainer(); }
     void ExportAllGroupsResults1Click() { commands_->ExportAllOfGroup(); }
     void EditGroupItemClick() { commands_->EditGroup(); }
     void AddPersonItemClick() { commands_->AddPerson(true); }
     void RemovePersonItemClick() { commands_->RemovePerson(); }
+    void RemovePerson2ItemClick() { commands_->RemovePerson(); }
     void AddPersonsTeststoContainer1Click() { commands_->AddPersonsTestsToContainer(); }
     void ExportAllResults1Click() { commands_->ExportAllOfPerson(); }
     void EditPersonItemClick() { commands_->EditPerson(); }
