@@ -114,6 +114,16 @@ protected:
         return window;
     }
 
+    // Waits for a window of the copy to close; one that stays ends the walk
+    // with a picture of the screen as it was.
+    bool Gone(const ProgramUnderX& copy, const QString& window)
+    {
+        if (copy.WaitUntilGone(window))
+            return true;
+        X::Picture("root", gallery_.Next("stayed", "Waited in vain for a window to close"));
+        return false;
+    }
+
     // One bout of `duration` seconds as the generated rider rides it: the
     // last `lead` seconds of the flying start, the basket dropped by hand,
     // and the bout until a little past its end.
@@ -148,7 +158,7 @@ protected:
             Shot(info, picture, "After the last bout: the supervisor's name");
         const QSize size = X::Size(info);
         X::Click(info, size.width() - 52, size.height() - 23); // OK
-        return program.WaitUntilGone(info);
+        return Gone(program, info);
     }
 
     // The first page of a printed PDF file into the gallery.
@@ -197,12 +207,12 @@ protected:
         X::Keys(load, {"ctrl+a"});
         X::Type(load, Text(file));
         X::Keys(load, {"Return"});
-        ASSERT_TRUE(program.WaitUntilGone(load));
+        ASSERT_TRUE(Gone(program, load));
         if (isNew) {
             const QString copy = program.WaitForWindow("Creating default data...", 5s);
             if (!copy.isEmpty()) {
                 X::Click(main, 93, 132); // the group of the file just left
-                ASSERT_TRUE(program.WaitUntilGone(copy));
+                ASSERT_TRUE(Gone(program, copy));
             }
         }
         ASSERT_TRUE(WaitUntil([&] { return first_.Read("settings.ini").find("Optional Path=" + file.string()) !=
@@ -264,7 +274,7 @@ TEST_F(Walk, TheWholeProgramByHand)
     const QSize welcomeSize = X::Size(welcome);
     X::Click(welcome, 28, welcomeSize.height() - 33); // "Don't show welcome screen again"
     X::Click(welcome, welcomeSize.width() - 62, welcomeSize.height() - 33); // Close
-    ASSERT_TRUE(program.WaitUntilGone(welcome));
+    ASSERT_TRUE(Gone(program, welcome));
 
     // A group and a person through the tool bar and the tree.
     X::Click(main, 43, 45); // Add Group
@@ -273,7 +283,7 @@ TEST_F(Walk, TheWholeProgramByHand)
     X::Type(group, "Sprinters");
     Shot(group, "group", "Add Group: the group editor");
     X::Keys(group, {"Return"});
-    ASSERT_TRUE(program.WaitUntilGone(group));
+    ASSERT_TRUE(Gone(program, group));
     X::Click(main, 209, 45); // Add Person, the new group being selected
     const QString person = Await(program, "Person Information");
     ASSERT_FALSE(person.isEmpty());
@@ -282,7 +292,7 @@ TEST_F(Walk, TheWholeProgramByHand)
     X::Type(person, "Berg");
     Shot(person, "person", "Add Person: the person editor");
     X::Keys(person, {"Return"});
-    ASSERT_TRUE(program.WaitUntilGone(person));
+    ASSERT_TRUE(Gone(program, person));
     Shot(main, "tree", "The new group and person in the tree");
 
     // Run Test (F5): a two-bout protocol made in the protocol editor.
@@ -305,7 +315,7 @@ TEST_F(Walk, TheWholeProgramByHand)
     X::Click(editor, 442, 514);
     Shot(editor, "protocol-editor", "The protocol editor: two bouts of 2 s with 1 s rest");
     X::Click(editor, 540, 554); // Save
-    ASSERT_TRUE(program.WaitUntilGone(editor));
+    ASSERT_TRUE(Gone(program, editor));
     X::Click(start, 72, 124); // the new protocol, second in the list
     Shot(start, "test-start", "The test start dialog with the new protocol chosen");
     X::Click(start, 562, 477); // Continue
@@ -329,7 +339,7 @@ TEST_F(Walk, TheWholeProgramByHand)
     const QString analysis = Await(program, "Korvel Anaerobic Test Analysis - .*");
     ASSERT_FALSE(analysis.isEmpty());
     Shot(analysis, "bout-analysis", "The bout analysis of the new test");
-    ASSERT_TRUE(program.WaitUntilGone(test)); // Analysis closes it
+    ASSERT_TRUE(Gone(program, test)); // Analysis closes it
     X::Click(analysis, 700, 10); // the window is activated
 
     // Printed to a PDF file: Print Setup's file printer, then File > Print.
@@ -340,7 +350,7 @@ TEST_F(Walk, TheWholeProgramByHand)
     X::Type(printSetup, QString::fromStdString(report_.string()));
     Shot(printSetup, "print-setup", "Print Setup: the PDF file printer");
     X::Keys(printSetup, {"Return"});
-    ASSERT_TRUE(program.WaitUntilGone(printSetup));
+    ASSERT_TRUE(Gone(program, printSetup));
     X::Keys(main, {"alt+f", "r"});
     ASSERT_TRUE(WaitUntil([&] { return PdfPageCount(Text(report_)) > 0; }, 20s));
     EXPECT_TRUE(PdfText(Text(report_)).contains("Berg")) << PdfText(Text(report_)).toStdString();
@@ -363,9 +373,9 @@ TEST_F(Walk, TheWholeProgramByHand)
     ASSERT_FALSE(exported.isEmpty());
     Shot("root", "exported", "Export: done");
     X::Keys(exported, {"Return"});
-    ASSERT_TRUE(program.WaitUntilGone(exported));
+    ASSERT_TRUE(Gone(program, exported));
     X::Close(analysis);
-    ASSERT_TRUE(program.WaitUntilGone(analysis));
+    ASSERT_TRUE(Gone(program, analysis));
     Shot(main, "person-tests", "The person's view lists the new test");
 
     // A single sprint of 3 s on a one-bout protocol of its own.
@@ -383,7 +393,7 @@ TEST_F(Walk, TheWholeProgramByHand)
     X::Keys(editor2, {"ctrl+a", "3"});
     X::Click(editor2, 442, 514); // Add
     X::Click(editor2, 540, 554); // Save
-    ASSERT_TRUE(program.WaitUntilGone(editor2));
+    ASSERT_TRUE(Gone(program, editor2));
     X::Click(start2, 72, 138); // third in the list
     X::Click(start2, 562, 477); // Continue
     const QString single = Await(program, "Korvel Anaerobic Test - Anna Berg");
@@ -394,7 +404,7 @@ TEST_F(Walk, TheWholeProgramByHand)
     ASSERT_TRUE(WaitUntil([&] { return Count("KorvelQVXBouts") == "3"; }, 10s)) << Count("KorvelQVXBouts");
     Shot(single, "single-done", "A single sprint of 3 s, stored");
     X::Close(single);
-    ASSERT_TRUE(program.WaitUntilGone(single));
+    ASSERT_TRUE(Gone(program, single));
 
     // The two-bout protocol ridden once more: two tests to compare.
     X::Keys(main, {"F5"});
@@ -412,7 +422,7 @@ TEST_F(Walk, TheWholeProgramByHand)
     ASSERT_TRUE(AnswerInfo(program));
     ASSERT_TRUE(WaitUntil([&] { return Count("KorvelQVXBouts") == "5"; }, 10s)) << Count("KorvelQVXBouts");
     X::Close(repeat);
-    ASSERT_TRUE(program.WaitUntilGone(repeat));
+    ASSERT_TRUE(Gone(program, repeat));
 
     // The person's tests compared.
     X::Click(main, 646, 45); // Compare
@@ -424,7 +434,7 @@ TEST_F(Walk, TheWholeProgramByHand)
     ASSERT_FALSE(comparison.isEmpty());
     Shot(comparison, "comparison", "The comparison of the person's two two-bout tests");
     X::Close(comparison);
-    ASSERT_TRUE(program.WaitUntilGone(comparison));
+    ASSERT_TRUE(Gone(program, comparison));
 
     // A second copy of the program on the same file adds a person; the
     // first copy's change poll notices and reloads: its tree changes while
@@ -448,7 +458,7 @@ TEST_F(Walk, TheWholeProgramByHand)
         X::Type(secondPerson, "Dahl");
         Shot(secondPerson, "second-copy-person", "The second copy's person editor");
         X::Keys(secondPerson, {"Return"});
-        ASSERT_TRUE(second.WaitUntilGone(secondPerson));
+        ASSERT_TRUE(Gone(second, secondPerson));
         Shot(secondMain, "second-copy", "A second copy on the same file adds a person");
         X::Keys(secondMain, {"alt+f", "x"});
         EXPECT_TRUE(second.WaitForCleanExit(20s));
@@ -487,7 +497,7 @@ TEST_F(Walk, TheWholeProgramByHand)
     Shot(logger, "data-logger", "The data logger window: one line for each message");
     EXPECT_FALSE(again.Shows("Welcome Screen")); // long past the main window's first paint
     X::Keys(quick, {"Escape"});
-    ASSERT_TRUE(again.WaitUntilGone(quick));
+    ASSERT_TRUE(Gone(again, quick));
 
     // Synchronised with a second file, new and empty.
     X::Keys(main2, {"alt+f", "Right", "Down", "Return"});
@@ -500,10 +510,10 @@ TEST_F(Walk, TheWholeProgramByHand)
     X::Type(load, Text(second_));
     Shot(load, "sync-browse", "Synchronize: a new file as the target");
     X::Keys(load, {"Return"});
-    ASSERT_TRUE(again.WaitUntilGone(load));
+    ASSERT_TRUE(Gone(again, load));
     Shot(sync, "sync", "Synchronize: the second file chosen as the target");
     X::Click(sync, 125, 50); // Synchronize
-    ASSERT_TRUE(again.WaitUntilGone(sync));
+    ASSERT_TRUE(Gone(again, sync));
     Shot(main2, "synchronized", "After the synchronisation");
 
     // Another database file, new, and back to the first one.
