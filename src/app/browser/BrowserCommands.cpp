@@ -13,7 +13,7 @@
 #include "DatabaseFileDialog.h"
 #include "QELDBTreeView.h"
 #include "Settings.h"
-#include "TMainBrowserForm.h"
+#include "TestContainer.h"
 #include "TestMerge.h"
 #include "UserNotification.h"
 #include "WaitCursor.h"
@@ -38,7 +38,9 @@ const CQelProtocol* FindProtocol(CQelBDataManager& manager, std::int32_t protoco
 
 } // namespace
 
-BrowserCommands::BrowserCommands(TMainBrowserForm& browser, BrowserList& list) : browser_(browser), list_(list) {}
+BrowserCommands::BrowserCommands(CommandedBrowser& browser, BrowserList& list) : browser_(browser), list_(list)
+{
+}
 
 QELDBTreeView* BrowserCommands::Tree() const
 {
@@ -81,9 +83,9 @@ void BrowserCommands::AnalyseRow(const BrowserRowData& row, bool boutsLoaded)
     const bool olderKind = test.GetBouts().size() == 1 && Settings::Instance().GetOldSchoolAnalyse() &&
                            !test.GetFlyWheelLog().empty();
     if (olderKind)
-        emit browser_.singleTestAnalysisRequested(&test, metric);
+        emit singleTestAnalysisRequested(&test, metric);
     else
-        emit browser_.boutAnalysisRequested(&test, metric);
+        emit boutAnalysisRequested(&test, metric);
 }
 
 void BrowserCommands::RemoveSelected()
@@ -276,7 +278,7 @@ void BrowserCommands::MergeIntoProtocol(std::int32_t protocolID)
         return;
     CQelTest* stored = TestMerge::Store(manager, tests, *protocol);
     if (stored != nullptr)
-        emit browser_.boutAnalysisRequested(stored, Settings::Instance().GetSIUnits());
+        emit boutAnalysisRequested(stored, Settings::Instance().GetSIUnits());
     ShowPersonViewAgain();
 }
 
@@ -284,14 +286,14 @@ void BrowserCommands::ExportAllOfGroup()
 {
     const std::vector<const BrowserRowData*> rows = list_.SelectedRows();
     if (!rows.empty() && rows.front()->IsGroup() && rows.front()->group != nullptr)
-        AllResultsExport::OfGroup(*rows.front()->group, browser_, exportDialogs_);
+        AllResultsExport::OfGroup(*rows.front()->group, browser_.Widget(), exportDialogs_);
 }
 
 void BrowserCommands::ExportAllOfPerson()
 {
     const std::vector<const BrowserRowData*> rows = list_.SelectedRows();
     if (!rows.empty() && rows.front()->IsPerson() && rows.front()->person != nullptr)
-        AllResultsExport::OfPerson(*rows.front()->person, browser_, exportDialogs_);
+        AllResultsExport::OfPerson(*rows.front()->person, browser_.Widget(), exportDialogs_);
 }
 
 void BrowserCommands::Compare(BrowserView view)
@@ -311,14 +313,15 @@ void BrowserCommands::Compare(BrowserView view)
         ShowMessage("Nothing to compare!");
         return;
     }
-    emit browser_.compareRequested(view, tests);
+    emit compareRequested(view, tests);
 }
 
 void BrowserCommands::ChangeDatabase()
 {
     const QString current = QString::fromStdString(Settings::Instance().GetDatabasePath());
     const QString folder = QFileInfo(current).absolutePath();
-    const QString chosen = chooseDatabaseFile_ ? chooseDatabaseFile_(folder) : ChooseDatabaseFile(&browser_, folder);
+    const QString chosen =
+        chooseDatabaseFile_ ? chooseDatabaseFile_(folder) : ChooseDatabaseFile(&browser_.Widget(), folder);
     if (chosen.isEmpty())
         return;
     if (!QFileInfo(QFileInfo(chosen).absolutePath()).isDir())
@@ -345,7 +348,7 @@ void BrowserCommands::ChangeDatabase()
             [&] { WorkingDatabase::Change(std::move(opened.database), path, Settings::Instance()); });
         // Run on the new file's tree: the copy lets events run and may reload
         // everything itself, which must never happen inside the reload above.
-        emit browser_.databaseChanged();
+        emit databaseChanged();
     } catch (const std::exception& e) {
         ShowMessage(std::string(e.what()) + "\n\n" +
                     "Make sure you have file read/write permissions to the database and to the program directories." +

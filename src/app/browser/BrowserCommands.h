@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <cstdint>
@@ -8,23 +9,37 @@
 #include <vector>
 
 #include "BrowserRowData.h"
+#include "CQelTest.h"
+#include "TreeBrowser.h"
 
 class BrowserList;
-class CQelTest;
 class ExportDialogs;
 class QELDBTreeView;
-class TMainBrowserForm;
+class QWidget;
+
+// What the browser's commands need of it, beyond what its tree needs.
+class CommandedBrowser : public TreeBrowser {
+public:
+    virtual BrowserView GetViewMode() const = 0;
+    virtual QELDBTreeView* Tree() const = 0;
+    // Empties the container, reloads every record around the caller's
+    // reload and rebuilds the tree with the selected group or person kept.
+    virtual void RebuildKeepingSelection(const std::function<void()>& reload) = 0;
+    // The parent of the commands' dialogs.
+    virtual QWidget& Widget() = 0;
+};
 
 // What the browser's popup menus, its double click and the main window's
 // tool bar do with the rows selected in the content list: analyse them,
 // remove them, hand them to the tree's group and person commands, gather
 // tests in the test container, assign or merge single tests into a
 // protocol, export all results and compare; and Change Database. The
-// browser keeps the names of these commands and hands them here; the
-// requests for other windows go out as the browser's signals.
-class BrowserCommands {
+// browser keeps the names of these commands and hands them here, and sends
+// on the requests for other windows.
+class BrowserCommands : public QObject {
+    Q_OBJECT
 public:
-    BrowserCommands(TMainBrowserForm& browser, BrowserList& list);
+    BrowserCommands(CommandedBrowser& browser, BrowserList& list);
 
     // The dialogs of Export All's save step; the system's unless set. Not
     // owned.
@@ -74,6 +89,15 @@ public:
         chooseDatabaseFile_ = std::move(choose);
     }
 
+signals:
+    // The test's bouts are loaded.
+    void boutAnalysisRequested(CQelTest* test, bool metric);
+    void singleTestAnalysisRequested(CQelTest* test, bool metric);
+    // The tests of the view in list order, bouts loaded.
+    void compareRequested(BrowserView view, const std::vector<CQelTest*>& tests);
+    // Another database file is open now.
+    void databaseChanged();
+
 private:
     // Selects the first selected row's record in the tree.
     void SelectStep();
@@ -85,7 +109,7 @@ private:
     void ShowTestViewAgain();
     void ShowPersonViewAgain();
 
-    TMainBrowserForm& browser_;
+    CommandedBrowser& browser_;
     BrowserList& list_;
     ExportDialogs* exportDialogs_ = nullptr;
     std::function<QString(const QString& folder)> chooseDatabaseFile_;

@@ -5,69 +5,39 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 
 #include "CQelBDataManager.h"
 #include "CQelProtocol.h"
 #include "CQelTest.h"
-#include "TMainBrowserForm.h"
 
 namespace {
 
-using Command = void (TMainBrowserForm::*)();
-
-// A menu item, or a separator where the command is null.
-struct Item {
-    const char* text;
-    Command command;
-};
-
-QMenu* MakeMenu(TMainBrowserForm& browser, const char* name, std::initializer_list<Item> items)
+QMenu* MakeMenu(QWidget& owner, const char* name, const BrowserMenus::Items& items)
 {
-    auto* menu = new QMenu(&browser);
+    auto* menu = new QMenu(&owner);
     menu->setObjectName(QLatin1String(name));
-    for (const Item& item : items) {
-        if (item.command == nullptr) {
+    for (const BrowserMenus::Item& item : items) {
+        if (!item.command) {
             menu->addSeparator();
             continue;
         }
         QAction* action = menu->addAction(QString::fromLatin1(item.text));
         action->setObjectName(QString::fromLatin1(item.text));
-        QObject::connect(action, &QAction::triggered, &browser, item.command);
+        QObject::connect(action, &QAction::triggered, &owner, item.command);
     }
     return menu;
 }
 
-constexpr Item kSeparator{"-", nullptr};
-
 } // namespace
 
-BrowserMenus::BrowserMenus(TMainBrowserForm& browser) : browser_(browser)
+BrowserMenus::BrowserMenus(QWidget& owner, const Commands& commands)
+    : assignToProtocol_(commands.assignToProtocol), mergeIntoProtocol_(commands.mergeIntoProtocol),
+      dbOptions_(MakeMenu(owner, "DBOptionsPopupMenu", commands.databaseOptions)),
+      database_(MakeMenu(owner, "DatabasePopupMenu", commands.database)),
+      group_(MakeMenu(owner, "GroupPopupMenu", commands.group)),
+      container_(MakeMenu(owner, "ContainerPopupMenu", commands.container)),
+      person_(MakeMenu(owner, "PersonPopupMenu", commands.person))
 {
-    using B = TMainBrowserForm;
-    dbOptions_ = MakeMenu(browser, "DBOptionsPopupMenu",
-                          {{"Change Database", &B::BrowseDBSpeedButtonClick},
-                           {"Synchronize", &B::SyncSpeedButtonClick},
-                           {"Refresh", &B::RefreshSpeedButtonClick},
-                           {"Import Paradox Database", &B::ConvertSpeedButtonClick}});
-    database_ = MakeMenu(browser, "DatabasePopupMenu",
-                         {{"Add Group", &B::AddGroupItemClick}, {"Remove Group", &B::RemoveGroupItemClick}, kSeparator,
-                          {"Add Group's Tests to Container", &B::AddGroupsTeststoContainer1Click}, kSeparator,
-                          {"Export All Group's Results", &B::ExportAllGroupsResults1Click}});
-    group_ = MakeMenu(browser, "GroupPopupMenu",
-                      {{"Edit Group", &B::EditGroupItemClick}, {"Remove Group", &B::RemoveGroup2ItemClick}, kSeparator,
-                       {"Add Person", &B::AddPersonItemClick}, {"Remove Person", &B::RemovePersonItemClick}, kSeparator,
-                       {"Add Person's Tests to Container", &B::AddPersonsTeststoContainer1Click}, kSeparator,
-                       {"Export All Person's Results", &B::ExportAllResults1Click}});
-    container_ = MakeMenu(browser, "ContainerPopupMenu",
-                          {{"Analyze Test", &B::AnalyzeMenuItemClick}, {"Remove Test", &B::RemoveMenuItemClick},
-                           kSeparator, {"Remove Test from Container", &B::RemoveContainerMenuItemClick},
-                           {"Remove All Tests from Container", &B::RemoveAllContainerMenuItemClick}});
-    person_ = MakeMenu(browser, "PersonPopupMenu",
-                       {{"Analyze Test", &B::AnalyzeButtonClick}, {"Remove Test", &B::RemoveMenuItemClick}, kSeparator,
-                        {"Edit Person", &B::EditPersonItemClick}, {"Remove Person", &B::RemovePerson2ItemClick},
-                        kSeparator, {"Add Test to Container", &B::AddTesttoContainer1Click},
-                        {"Add All Tests to Container", &B::AddAllTeststoContainer1Click}});
 }
 
 QMenu* BrowserMenus::For(const BrowserRowData& row, BrowserView view) const
@@ -97,7 +67,7 @@ void BrowserMenus::RenewProtocolSubmenu(const std::vector<const BrowserRowData*>
         return;
     const std::int32_t duration = first.test->GetTestDuration();
     std::size_t bouts = 1;
-    void (TMainBrowserForm::*command)(std::int32_t) = &TMainBrowserForm::ChangeProtocolItemClick;
+    const ProtocolCommand* command = &assignToProtocol_;
     const char* title = "Assign to Protocol";
     if (selected.size() >= 2) {
         // Merging makes one test of equal bouts: every selected row must be
@@ -108,7 +78,7 @@ void BrowserMenus::RenewProtocolSubmenu(const std::vector<const BrowserRowData*>
                 return;
         }
         bouts = selected.size();
-        command = &TMainBrowserForm::MergeTestsItemClick;
+        command = &mergeIntoProtocol_;
         title = "Merge into Protocol";
     }
     protocolSubmenu_ = person_->addMenu(QString::fromLatin1(title));
@@ -118,6 +88,6 @@ void BrowserMenus::RenewProtocolSubmenu(const std::vector<const BrowserRowData*>
             continue;
         QAction* item = protocolSubmenu_->addAction(QString::fromStdString(protocol.GetName()));
         const std::int32_t id = protocol.GetID();
-        QObject::connect(item, &QAction::triggered, &browser_, [this, command, id] { (browser_.*command)(id); });
+        QObject::connect(item, &QAction::triggered, person_, [command, id] { (*command)(id); });
     }
 }

@@ -57,12 +57,17 @@ TMainBrowserForm::TMainBrowserForm(QWidget* owner, MainWindowHost* mainWindow)
         hidden->hide();
     ui->DatabaseImage->setPixmap(DatabasePicture(161, 177));
 
-    menus_ = std::make_unique<BrowserMenus>(*this);
+    menus_ = std::make_unique<BrowserMenus>(*this, MenuCommands());
     connect(ui->MoreSpeedButton, &QToolButton::clicked, this, &TMainBrowserForm::MoreSpeedButtonClick);
 
     QTreeView* list = ui->ContentsDrawTree;
     list_ = std::make_unique<BrowserList>(*list);
     commands_ = std::make_unique<BrowserCommands>(*this, *list_);
+    connect(commands_.get(), &BrowserCommands::boutAnalysisRequested, this, &TMainBrowserForm::boutAnalysisRequested);
+    connect(commands_.get(), &BrowserCommands::singleTestAnalysisRequested, this,
+            &TMainBrowserForm::singleTestAnalysisRequested);
+    connect(commands_.get(), &BrowserCommands::compareRequested, this, &TMainBrowserForm::compareRequested);
+    connect(commands_.get(), &BrowserCommands::databaseChanged, this, &TMainBrowserForm::databaseChanged);
     connect(list->header(), &QHeaderView::sectionClicked, this, &TMainBrowserForm::ContentsDrawTreeHeaderClick);
     connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TMainBrowserForm::ContentsDrawTreeChange);
@@ -284,6 +289,38 @@ void TMainBrowserForm::ContentsDrawTreeChange()
     enabled.remove = !row->IsHeader();
     enabled.analyse = row->IsTest();
     SetEnabledCommands(enabled);
+}
+
+BrowserMenus::Commands TMainBrowserForm::MenuCommands()
+{
+    using B = TMainBrowserForm;
+    const auto item = [this](const char* text, void (B::*handler)()) {
+        return BrowserMenus::Item{text, [this, handler] { (this->*handler)(); }};
+    };
+    const BrowserMenus::Item separator{"-", {}};
+    return {
+        .databaseOptions = {item("Change Database", &B::BrowseDBSpeedButtonClick),
+                            item("Synchronize", &B::SyncSpeedButtonClick), item("Refresh", &B::RefreshSpeedButtonClick),
+                            item("Import Paradox Database", &B::ConvertSpeedButtonClick)},
+        .database = {item("Add Group", &B::AddGroupItemClick), item("Remove Group", &B::RemoveGroupItemClick),
+                     separator, item("Add Group's Tests to Container", &B::AddGroupsTeststoContainer1Click), separator,
+                     item("Export All Group's Results", &B::ExportAllGroupsResults1Click)},
+        .group = {item("Edit Group", &B::EditGroupItemClick), item("Remove Group", &B::RemoveGroup2ItemClick),
+                  separator, item("Add Person", &B::AddPersonItemClick),
+                  item("Remove Person", &B::RemovePersonItemClick), separator,
+                  item("Add Person's Tests to Container", &B::AddPersonsTeststoContainer1Click), separator,
+                  item("Export All Person's Results", &B::ExportAllResults1Click)},
+        .container = {item("Analyze Test", &B::AnalyzeMenuItemClick), item("Remove Test", &B::RemoveMenuItemClick),
+                      separator, item("Remove Test from Container", &B::RemoveContainerMenuItemClick),
+                      item("Remove All Tests from Container", &B::RemoveAllContainerMenuItemClick)},
+        .person = {item("Analyze Test", &B::AnalyzeButtonClick), item("Remove Test", &B::RemoveMenuItemClick),
+                   separator, item("Edit Person", &B::EditPersonItemClick),
+                   item("Remove Person", &B::RemovePerson2ItemClick), separator,
+                   item("Add Test to Container", &B::AddTesttoContainer1Click),
+                   item("Add All Tests to Container", &B::AddAllTeststoContainer1Click)},
+        .assignToProtocol = [this](std::int32_t protocolID) { ChangeProtocolItemClick(protocolID); },
+        .mergeIntoProtocol = [this](std::int32_t protocolID) { MergeTestsItemClick(protocolID); },
+    };
 }
 
 void TMainBrowserForm::MoreSpeedButtonClick()

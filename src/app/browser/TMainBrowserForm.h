@@ -10,16 +10,15 @@
 
 #include "BrowserCommands.h"
 #include "BrowserList.h"
+#include "BrowserMenus.h"
 #include "CQelTest.h"
 #include "EnabledCommands.h"
 #include "MainBrowser.h"
 #include "TestContainer.h"
-#include "TreeBrowser.h"
 
 namespace Ui {
 class TMainBrowserForm;
 }
-class BrowserMenus;
 class CQelGroup;
 class CQelPerson;
 class ExportDialogs;
@@ -37,7 +36,7 @@ class QTreeView;
 // main window connects. The browser holds the tree and the test container,
 // shows the views and wires its parts: the content list (BrowserList), the
 // menus (BrowserMenus) and what the commands do (BrowserCommands).
-class TMainBrowserForm : public QWidget, public MainBrowser, public TreeBrowser {
+class TMainBrowserForm : public QWidget, public MainBrowser, public CommandedBrowser {
     Q_OBJECT
 public:
     // The main window (null for none) shows the tree's status texts.
@@ -51,7 +50,7 @@ public:
     // person kept (Refresh, the change poll, Synchronize).
     void RebuildKeepingSelection();
     // The same around a reload of the caller's (Change Database, import).
-    void RebuildKeepingSelection(const std::function<void()>& reload);
+    void RebuildKeepingSelection(const std::function<void()>& reload) override;
 
     void ShowDatabaseView() override;
     void ShowGroupView(CQelGroup* group) override;
@@ -71,10 +70,11 @@ public:
     void Compare() override;
     void Synchronize() override { SynchronizeDatabases(); }
 
-    BrowserView GetViewMode() const { return view_; }
+    BrowserView GetViewMode() const override { return view_; }
     // What the last enabledCommandsChanged sent.
     const EnabledCommands& Enabled() const { return enabled_; }
-    QELDBTreeView* Tree() const { return tree_; }
+    QELDBTreeView* Tree() const override { return tree_; }
+    QWidget& Widget() override { return *this; }
     TestContainer& Container() override { return container_; }
     void EmptyContainer() { container_.Clear(); }
     // Drops the list's rows while the records under them go; the next view
@@ -135,8 +135,7 @@ protected:
 private:
     // The menus' items run the commands below; BrowserCommands carries them
     // out.
-    friend class BrowserMenus;
-
+    BrowserMenus::Commands MenuCommands();
     void SetView(BrowserView view);
     void ForgetRecords();
     void SetTypeText(const std::string& text, bool sizeByLength);
