@@ -45,8 +45,13 @@ protected:
     }
 
     // The settings keep the ports the dialog chose: write them to this
-    // test's folder, not beside the test program at its end.
-    ~StartDialogTest() override { Settings::Instance().Save(); }
+    // test's folder, and read them back so that nothing is left changed for
+    // the program's end to write beside the test program.
+    ~StartDialogTest() override
+    {
+        Settings::Instance().Save();
+        Settings::Instance().Load();
+    }
 
     std::unique_ptr<TProtocolSelectionForm> Open(double now = DayCount(2013y / July / 4, 0.5))
     {
