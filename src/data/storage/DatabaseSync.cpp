@@ -94,7 +94,7 @@ public:
         if (found == copies_.end()) {
             // Not cached when the pass ran: read alone.
             CQelTest copy = test;
-            sender_.LoadBouts(copy);
+            RequireRead(sender_.LoadBouts(copy));
             return copy;
         }
         CQelTest copy = std::move(found->second);
@@ -112,8 +112,16 @@ private:
                     all.push_back(&copies_.try_emplace(&test, test).first->second);
             }
         }
-        sender_.LoadBouts(all);
+        RequireRead(sender_.LoadBouts(all));
         loaded_ = true;
+    }
+
+    // A test copied without its bouts would pass every later run's
+    // duplicate check and never get them.
+    static void RequireRead(int loaded)
+    {
+        if (loaded == 0)
+            throw Exception("The tests' bouts could not be read from the sending database.");
     }
 
     CQelBDataManager& sender_;

@@ -163,6 +163,18 @@ TEST_F(DatabaseSyncTest, ARunThatFailsHalfWayLeavesTheReceiverByteForByte)
     EXPECT_FALSE(std::filesystem::exists(b.Path().string() + "-journal"));
 }
 
+// Tests copied without the bouts that could not be read would pass the next
+// run's duplicate check and stay without them for good.
+TEST_F(DatabaseSyncTest, SenderBoutsThatCannotBeReadStopTheRunAndLeaveTheReceiverAsItWas)
+{
+    auto current = OpenManager(a);
+    auto target = OpenManager(b);
+    a.Exec("ALTER TABLE KorvelQVXBouts RENAME TO HiddenBouts");
+    const std::vector<std::int64_t> before = Counts(b);
+    EXPECT_THROW(DatabaseSync::Copy(*current, *target, [](int, int, int, int) {}), Exception);
+    EXPECT_EQ(Counts(b), before);
+}
+
 // Rows that other programs and older files leave: zeros beside a brake
 // weight, NULLs. The receiver keeps its row as it is, and X's tests arrive.
 TEST_F(DatabaseSyncTest, AReceiverWithAnyTestSettingsRowForThePersonStillTakesItsTests)
