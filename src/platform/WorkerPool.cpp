@@ -66,7 +66,9 @@ void RunOnWorkers(std::size_t total, unsigned workers, const std::function<void(
             changed.notify_one();
         }
     };
-    std::vector<std::thread> pool;
+    // Joined on every way out, also when a thread cannot be started or the
+    // progress throws.
+    std::vector<std::jthread> pool;
     pool.reserve(threads);
     for (std::size_t t = 0; t < threads; ++t)
         pool.emplace_back(run);
@@ -84,7 +86,7 @@ void RunOnWorkers(std::size_t total, unsigned workers, const std::function<void(
             }
         }
     }
-    for (std::thread& t : pool)
+    for (std::jthread& t : pool)
         t.join();
 
     for (std::size_t i = 0; i < total; ++i) {
