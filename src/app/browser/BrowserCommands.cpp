@@ -110,14 +110,9 @@ void BrowserCommands::ShowTestViewAgain()
     if (browser_.GetViewMode() == BrowserView::Container)
         browser_.ShowContainerView();
     else
-        ShowPersonViewAgain();
+        browser_.ShowPersonView();
 }
 
-void BrowserCommands::ShowPersonViewAgain()
-{
-    if (QELDBTreeView* tree = Tree())
-        browser_.ShowPersonView(tree->GetSelectedPerson());
-}
 
 void BrowserCommands::RemoveSelectedTests()
 {
@@ -262,7 +257,7 @@ void BrowserCommands::AssignProtocol(std::int32_t protocolID)
     test.SetProtocol(protocol);
     if (!manager.UpdateTest(test, false, nullptr))
         test.SetProtocol(previous);
-    ShowPersonViewAgain();
+    browser_.ShowPersonView();
 }
 
 void BrowserCommands::MergeIntoProtocol(std::int32_t protocolID)
@@ -279,7 +274,7 @@ void BrowserCommands::MergeIntoProtocol(std::int32_t protocolID)
     CQelTest* stored = TestMerge::Store(manager, tests, *protocol);
     if (stored != nullptr)
         emit boutAnalysisRequested(stored, Settings::Instance().GetSIUnits());
-    ShowPersonViewAgain();
+    browser_.ShowPersonView();
 }
 
 void BrowserCommands::ExportAllOfGroup()

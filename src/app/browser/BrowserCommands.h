@@ -22,6 +22,9 @@ class CommandedBrowser : public TreeBrowser {
 public:
     virtual BrowserView GetViewMode() const = 0;
     virtual QELDBTreeView* Tree() const = 0;
+    // The tree's selected person's tests anew.
+    virtual void ShowPersonView() = 0;
+    using TreeBrowser::ShowPersonView;
     // Empties the container, reloads every record around the caller's
     // reload and rebuilds the tree with the selected group or person kept.
     virtual void RebuildKeepingSelection(const std::function<void()>& reload) = 0;
@@ -107,7 +110,6 @@ private:
     std::vector<CQelTest*> SelectedTests() const;
     // The person view or the container view anew.
     void ShowTestViewAgain();
-    void ShowPersonViewAgain();
 
     CommandedBrowser& browser_;
     BrowserList& list_;
