@@ -35,3 +35,16 @@ public:
     // synchronisation or the default-protocol copy runs.
     virtual void SetChangePollEnabled(bool enabled) = 0;
 };
+
+// Holds the main window's change poll off while it lives: a reload then
+// would free the records the running command works on.
+class PausedChangePoll {
+public:
+    explicit PausedChangePoll(MainWindowHost& host) : host_(host) { host_.SetChangePollEnabled(false); }
+    ~PausedChangePoll() { host_.SetChangePollEnabled(true); }
+    PausedChangePoll(const PausedChangePoll&) = delete;
+    PausedChangePoll& operator=(const PausedChangePoll&) = delete;
+
+private:
+    MainWindowHost& host_;
+};

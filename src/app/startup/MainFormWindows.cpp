@@ -74,7 +74,7 @@ void MainFormWindows::OpenBoutAnalysis(const CQelTest& test, bool metric, const 
 
 void MainFormWindows::RunSynchronization(MainFormCommands& mainForm)
 {
-    mainForm.SetChangePollEnabled(false);
+    const PausedChangePoll paused(mainForm);
     bool synchronized = false;
     {
         TSyncForm form(nullptr, CQelBDataManager::Instance());
@@ -82,7 +82,6 @@ void MainFormWindows::RunSynchronization(MainFormCommands& mainForm)
     }
     if (synchronized)
         mainForm.ReloadKeepingSelection();
-    mainForm.SetChangePollEnabled(true);
 }
 
 void MainFormWindows::RunProgramSettings()
@@ -140,26 +139,23 @@ bool MainFormWindows::OfferOldDatabaseImport(MainFormCommands& mainForm)
 // engine to look for first: the import always runs.
 bool MainFormWindows::RunOldDatabaseImport(MainFormCommands& mainForm)
 {
-    mainForm.SetChangePollEnabled(false);
-    {
-        TDBConvertForm dialog(&mainForm.Widget());
-        if (dialog.exec() == QDialog::Accepted) {
-            if (dialog.RunImport(CQelBDataManager::Instance())) {
-                try {
-                    mainForm.ReloadKeepingSelection();
-                } catch (const Exception& error) {
-                    ShowMessage(error.Message() +
-                                "\n\nMake sure you have file read/write permissions to the database and to "
-                                "the program directories.\n\nApplication will now terminate.");
-                    throw;
-                }
-            } else {
-                ShowMessage("Some of the old database table files are missing!");
+    const PausedChangePoll paused(mainForm);
+    TDBConvertForm dialog(&mainForm.Widget());
+    if (dialog.exec() == QDialog::Accepted) {
+        if (dialog.RunImport(CQelBDataManager::Instance())) {
+            try {
+                mainForm.ReloadKeepingSelection();
+            } catch (const Exception& error) {
+                ShowMessage(error.Message() +
+                            "\n\nMake sure you have file read/write permissions to the database and to "
+                            "the program directories.\n\nApplication will now terminate.");
+                throw;
             }
-            dialog.close();
+        } else {
+            ShowMessage("Some of the old database table files are missing!");
         }
+        dialog.close();
     }
-    mainForm.SetChangePollEnabled(true);
     return true;
 }
 

@@ -305,7 +305,7 @@ void TMainForm::CopyDefaultProtocols()
 {
     WaitCursor wait;
     TDBProgressForm progress;
-    SetChangePollEnabled(false);
+    const PausedChangePoll paused(*this);
     const DefaultProtocolCopy::Progress shown{
         [&progress](std::size_t count) {
             progress.show();
@@ -323,7 +323,6 @@ void TMainForm::CopyDefaultProtocols()
         ReloadKeepingSelection();
     else if (result.copied)
         TriggerTimerTimer();
-    SetChangePollEnabled(true);
 }
 
 bool TMainForm::PollMayReload() const
@@ -376,15 +375,17 @@ void TMainForm::WingateTestMenuItmeClick()
         ShowMessage("Please select first the test person from the database.");
         return;
     }
-    SetChangePollEnabled(false);
-    CQelPerson& person = *selectedPerson_;
-    const std::optional<CQelProtocol*> chosen = MainFormWindows::RunTestStartDialog(person);
-    if (chosen && *chosen) {
-        CQelTestSettings testSettings(&person);
-        CQelBDataManager::Instance().LoadTestSettings(testSettings);
-        MainFormWindows::RunTestWindow(*this, person, **chosen, settings_.GetSIUnits(), testSettings);
+    std::optional<CQelProtocol*> chosen;
+    {
+        const PausedChangePoll paused(*this);
+        CQelPerson& person = *selectedPerson_;
+        chosen = MainFormWindows::RunTestStartDialog(person);
+        if (chosen && *chosen) {
+            CQelTestSettings testSettings(&person);
+            CQelBDataManager::Instance().LoadTestSettings(testSettings);
+            MainFormWindows::RunTestWindow(*this, person, **chosen, settings_.GetSIUnits(), testSettings);
+        }
     }
-    SetChangePollEnabled(true);
     if (chosen && browser_)
         browser_->ShowPersonView();
 }
