@@ -72,19 +72,10 @@ int QELDBTreeView::KindOf(const QModelIndex& node)
     return node.isValid() ? node.data(kKindRole).toInt() : 0;
 }
 
-QModelIndex QELDBTreeView::DatabaseRoot() const
+QModelIndex QELDBTreeView::RootOfKind(int kind) const
 {
     for (int row = 0; row < nodes_.rowCount(); ++row) {
-        if (KindOf(nodes_.index(row, 0)) == DatabaseNode)
-            return nodes_.index(row, 0);
-    }
-    return {};
-}
-
-QModelIndex QELDBTreeView::ContainerRoot() const
-{
-    for (int row = 0; row < nodes_.rowCount(); ++row) {
-        if (KindOf(nodes_.index(row, 0)) == ContainerNode)
+        if (KindOf(nodes_.index(row, 0)) == kind)
             return nodes_.index(row, 0);
     }
     return {};

@@ -54,8 +54,8 @@ public:
     void PerformDrop(QObject* source, const QModelIndex& target);
 
     QStandardItemModel& Nodes() { return nodes_; }
-    QModelIndex DatabaseRoot() const;
-    QModelIndex ContainerRoot() const;
+    QModelIndex DatabaseRoot() const { return RootOfKind(DatabaseNode); }
+    QModelIndex ContainerRoot() const { return RootOfKind(ContainerNode); }
     static int KindOf(const QModelIndex& node);
 
 signals:
@@ -69,6 +69,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    QModelIndex RootOfKind(int kind) const;
     void SelectionChanged(const QModelIndex& node);
     QStandardItem* AddNode(QStandardItem* parent, int kind, const QString& text, std::int32_t id);
     // The record of a group node (or of a person node's group) and of a
