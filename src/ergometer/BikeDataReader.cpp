@@ -22,6 +22,11 @@ void BikeDataReader::RemoveObserver(BikeObserver& listener)
     std::erase(listeners_, &listener);
 }
 
+void BikeDataReader::DiscardInput()
+{
+    connection_->DiscardInput();
+}
+
 bool BikeDataReader::ProcessMessage()
 {
     const std::uint8_t code = connection_->ReadByte().value_or(0);

@@ -40,6 +40,11 @@ public:
     // above 15 or a time-out inside a message drops what was read of it.
     bool ProcessMessage();
 
+    // For the owner of the reading thread, while it does not run: drops what
+    // waited meanwhile, so that the listeners hear only what the ergometer
+    // sends from then on.
+    void DiscardInput();
+
     BikeInterface& Connection() { return *connection_; }
 
 private:

@@ -13,3 +13,5 @@ bool BikeInterface::IsConnected() const
 {
     return true;
 }
+
+void BikeInterface::DiscardInput() {}

@@ -28,4 +28,8 @@ public:
     // message (a window reading on its own thread); 0 when the connection
     // cannot tell.
     virtual std::size_t BytesWaiting() const;
+
+    // Drops what waits to be read: the bytes at the port and those taken
+    // from it but not handed out yet. Not while a thread reads.
+    virtual void DiscardInput();
 };

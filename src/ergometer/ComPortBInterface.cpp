@@ -54,3 +54,8 @@ std::size_t ComPortBInterface::BytesWaiting() const
 {
     return connection_.BytesWaiting();
 }
+
+void ComPortBInterface::DiscardInput()
+{
+    connection_.DiscardInput();
+}

@@ -16,6 +16,7 @@ public:
     void WatchStopSignal(const StopSignal* stop) override;
     bool IsConnected() const override;
     std::size_t BytesWaiting() const override;
+    void DiscardInput() override;
 
 private:
     ComPortConnection connection_;

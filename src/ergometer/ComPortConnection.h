@@ -38,7 +38,7 @@ public:
     // kReadTimeOut (less when the watched stop signal is raised) for input;
     // false and 0 when none came. Returns at once when no port is open or the
     // port has hung up. On the reading thread only, as are DiscardInput and
-    // BytesWaiting.
+    // BytesWaiting, or while no thread reads.
     bool ReadByte(std::uint8_t& byte);
     // True when the byte was accepted for sending.
     bool SendByte(std::uint8_t byte);

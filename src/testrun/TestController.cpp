@@ -128,14 +128,29 @@ bool TestController::ArmBout(bool reset)
 {
     if (!MayArm())
         return false;
+    {
+        MutexLock hold(*lock_);
+        if (attempted_ >= BoutCount() || (reset && !test_->Reset()) || !test_->Arm())
+            return false;
+    }
+    // Joined without the lock, which the reader may be waiting for.
+    ReadAfresh();
     MutexLock hold(*lock_);
-    if (attempted_ >= BoutCount() || (reset && !test_->Reset()) || !test_->Arm())
-        return false;
     // Armed after the test, so that a start it passes on finds the bout armed.
     if (startAwaited_ || starterAlwaysArmed_)
         starter_->Arm();
     activeReader_->Start();
     return true;
+}
+
+// The port kept what the ergometer sent while nobody read it (a stopped
+// bout, the time before Start): a restarted bout would take it as new, start
+// at once with nobody pedalling, and keep it in its log. So the loop pauses,
+// what waits is dropped, and the bout hears only what comes after its arming.
+void TestController::ReadAfresh()
+{
+    activeReader_->StopAndJoin();
+    reader_->DiscardInput();
 }
 
 void TestController::OnStateChanged(std::uint8_t state)

@@ -41,6 +41,10 @@
 // for another thread: the user and the data manager are only reached on the
 // user-interface thread, and the reader thread is joined after the lock is
 // released.
+//
+// The reader thread runs from the arming of a bout through its rest to the
+// next bout, and pauses while a bout is stopped. Every arming reads afresh:
+// what waited at the port meanwhile belongs to no bout.
 class TestController : public TestObserver, public TestStartTarget {
 public:
     // Why a protocol without bouts cannot be run; the start dialog says it
@@ -94,6 +98,7 @@ private:
     std::int32_t BoutCount() const;
     bool MayArm() const;
     bool ArmBout(bool reset);
+    void ReadAfresh();
     bool TakeUpEndedBout();
     std::optional<FinishedBout> TakeFinishedBout();
     void CompleteFinishedBouts();

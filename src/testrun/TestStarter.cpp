@@ -24,6 +24,10 @@ TestStarter::TestStarter(TestStartTarget& controller, BikeInterface& connection,
 
 void TestStarter::Arm()
 {
+    lastPulse_ = 0;
+    pairStart_ = 0;
+    samples_.clear();
+    commandSent_ = false;
     triggered_ = false;
     armed_ = true;
 }
@@ -41,7 +45,7 @@ void TestStarter::OnFlywheelPulse(std::uint32_t timeStamp)
         return;
     if (startType_ == kBasketDownStart)
         WatchPulsePairs(timeStamp);
-    else if (startType_ == kAutomaticStart)
+    else if (startType_ == kAutomaticStart && !commandSent_)
         WatchPedalRate(timeStamp);
 }
 
@@ -81,9 +85,11 @@ void TestStarter::WatchPedalRate(std::uint32_t timeStamp)
         samples_.pop_front();
     const auto averageRate = static_cast<std::int32_t>(std::trunc(sum / static_cast<double>(window) + 0.5));
     if (averageRate >= startRate_) {
-        // A command the port cannot send is sent again after the next
-        // window of samples, as is one the ergometer does not answer.
-        connection_.SendStartCommand();
+        // The basket drops once a bout: the rider pedals on until the
+        // ergometer answers, and every further command would drop it again.
+        // A command the port did not take is sent again after the next
+        // window of samples.
+        commandSent_ = connection_.SendStartCommand();
         samples_.clear();
     }
 }

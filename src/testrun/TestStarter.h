@@ -12,12 +12,13 @@
 // Starts a bout by itself, according to the protocol's start type:
 //   0 fully manual: never (the supervisor starts the timer);
 //   1 basket dropped by hand: at the ergometer's start event;
-//   2 fully automatic: sends the start command when the mean pedal rate
+//   2 fully automatic: sends the start command once when the mean pedal rate
 //     reaches the protocol's start rate, then starts at the start event;
 //   3 basket already down: at two pulses less than 0.4 s apart.
 // A start event starts the bout only while the starter is armed; the first
 // one after arming (real or detected) also ends the pulse watching until the
-// next arming.
+// next arming. Each arming watches afresh: pulses heard before it count for
+// nothing.
 class TestStarter : public BikeObserver {
 public:
     // The start types above that the test controller tells apart too.
@@ -30,7 +31,7 @@ public:
     TestStarter(TestStartTarget& controller, BikeInterface& connection, std::int32_t startType,
                 std::int32_t startRate, const Settings& settings);
 
-    // On the user-interface thread; the samples and time stamps are kept.
+    // On the user-interface thread, while nothing is read.
     void Arm();
 
     void OnFlywheelPulse(std::uint32_t timeStamp) override;
@@ -43,6 +44,7 @@ private:
 
     std::atomic<bool> armed_{false};
     std::atomic<bool> triggered_{false};
+    bool commandSent_ = false; // since the arming
     TestStartTarget& controller_;
     BikeInterface& connection_;
     const std::int32_t startType_;

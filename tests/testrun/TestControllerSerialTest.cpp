@@ -14,6 +14,29 @@
 namespace {
 
 using Log = std::vector<std::int32_t>;
+using Message = ErgometerSimulator::Message;
+
+// The pulses of a stored flywheel log: without the start marker and the
+// start's stamp after it.
+Log PulsesOf(const Log& log)
+{
+    Log pulses;
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        if (log[i] == -1)
+            ++i;
+        else
+            pulses.push_back(log[i]);
+    }
+    return pulses;
+}
+
+std::vector<std::uint32_t> StampsOf(const std::vector<Message>& messages)
+{
+    std::vector<std::uint32_t> stamps;
+    for (const Message& message : messages)
+        stamps.push_back(message.value);
+    return stamps;
+}
 
 class ControllerSerialTest : public ControllerTest {
 protected:
@@ -104,4 +127,76 @@ TEST_F(ControllerSerialTest, AGeneratedBoutReplayedFromItsRawLogIsStoredAsGenera
 
     EXPECT_EQ(Rows("KorvelQVXTests"), 1);
     EXPECT_EQ(StoredFlywheelLog(0), bout.StoredLog);
+}
+
+// The rider pedals while nobody reads the port: before Start, and while the
+// bout is stopped. Whatever the start type, what queued meanwhile starts
+// nothing, enters no log and makes the program send no start command, and
+// neither does the pedalling heard before the stop: the bout holds only what
+// was ridden after the restart, and the basket is dropped once.
+TEST_F(ControllerSerialTest, WhatQueuedWhileNobodyReadStartsFillsAndDropsNothing)
+{
+    constexpr double kQuick = 6.0; // pulses a second: 97 rpm with one magnet, pairs 0.17 s apart
+    constexpr std::uint32_t kApart = 9600;
+    for (const std::int32_t startType : {0, 1, 2, 3}) {
+        SCOPED_TRACE(startType);
+        controller.reset();
+        ergometer.reset(); // its pin goes with it
+        ergometer = std::make_unique<ErgometerSimulator>(folder.Path(), Settings::Instance().GetComPort());
+        file.Exec("DELETE FROM KorvelQVXBouts; DELETE FROM KorvelQVXTests");
+        MakeProtocol(0, {5.0}, startType, 80);
+        MakeController();
+
+        // Quick pedalling and a basket drop: enough to start a bout of any type.
+        std::vector<Message> unread = ErgometerSimulator::Ride(1000000, 16, kQuick);
+        unread.push_back({kStartEventCode, 1000000 + 16 * kApart});
+        const std::vector<Message> more = ErgometerSimulator::Ride(1000000 + 17 * kApart, 4, kQuick);
+        unread.insert(unread.end(), more.begin(), more.end());
+
+        ASSERT_TRUE(ergometer->SendUnread(unread)); // before Start
+        ASSERT_TRUE(controller->Arm());
+        // Quick pedalling that just falls short of a start command, or
+        // starts a bout of start type 3; then Stop.
+        Pulses(StampsOf(ErgometerSimulator::Ride(2000000, 5, kQuick)));
+        EXPECT_EQ(Count("sample"), 5);
+        ASSERT_TRUE(controller->Stop());
+        const int starts = Count("state 3");
+        ASSERT_TRUE(ergometer->SendUnread(ErgometerSimulator::Shifted(unread, 2000000))); // while stopped
+        ASSERT_TRUE(controller->ResetAndArm());
+        // Anything that queued would have been heard before this pulse.
+        Pulses({5000000});
+        EXPECT_EQ(Count("sample"), 6);
+        EXPECT_EQ(Count("state 3"), starts);
+        EXPECT_TRUE(ergometer->Received().empty());
+
+        // The bout ridden after the restart; the ergometer drops the basket
+        // when told to (start type 2) and is not quick to do so.
+        const std::uint32_t drop = 5000000 + 17 * kApart;
+        ergometer->AnswerStartCommand(std::chrono::milliseconds(0), drop);
+        const std::vector<Message> ride = ErgometerSimulator::Ride(5000000 + kApart, 16, kQuick);
+        const int samples = Count("sample") + static_cast<int>(ride.size());
+        ASSERT_TRUE(ergometer->Play(ride, ErgometerSimulator::Pace::AsFastAsPossible));
+        ASSERT_TRUE(WaitFor([&] { return Count("sample") >= samples; }));
+        if (startType == 0) {
+            ASSERT_TRUE(controller->Start());
+        } else if (startType == 1) {
+            Drop(drop);
+        }
+        ASSERT_TRUE(WaitFor([&] { return Count("state 3") == starts + 1; }));
+        const std::vector<Message> after = ErgometerSimulator::Ride(drop + kApart, 4, kQuick);
+        Pulses(StampsOf(after));
+        Tick();
+
+        Log expected{5000000};
+        for (const auto* part : {&ride, &after})
+            for (const std::uint32_t stamp : StampsOf(*part))
+                expected.push_back(static_cast<std::int32_t>(stamp));
+        EXPECT_EQ(Rows("KorvelQVXTests"), 1);
+        EXPECT_EQ(PulsesOf(StoredFlywheelLog(0)), expected);
+        if (startType == 2) {
+            ASSERT_TRUE(ergometer->WaitForReceived(1));
+        }
+        EXPECT_EQ(ergometer->Received(), std::vector<std::uint8_t>(startType == 2 ? 1 : 0, kStartCommand));
+        EXPECT_TRUE(notices.Texts().empty());
+    }
 }

@@ -55,12 +55,12 @@ protected:
 };
 
 // The number of commands after each of `count` pulses: the first after
-// `first` pulses, then one more every `every` pulses.
-std::vector<int> CommandsAfter(int first, int every, int count)
+// `first` pulses, then, when `every` is not 0, one more every `every` pulses.
+std::vector<int> CommandsAfter(int first, int count, int every = 0)
 {
     std::vector<int> commands;
     for (int pulse = 1; pulse <= count; ++pulse)
-        commands.push_back(pulse < first ? 0 : 1 + (pulse - first) / every);
+        commands.push_back(pulse < first ? 0 : 1 + (every > 0 ? (pulse - first) / every : 0));
     return commands;
 }
 
@@ -91,6 +91,8 @@ TEST_F(TestStarterTest, BasketDownStartsAtTheFirstQuickPulsePair)
     }
 }
 
+// The command is sent once a bout, however long the rider pedals on before
+// the basket drops; only a command the port did not take is sent again.
 TEST_F(TestStarterTest, AutomaticStartSendsTheCommandAtTheMeanRateAfterItsWarmUp)
 {
     struct Case {
@@ -100,22 +102,26 @@ TEST_F(TestStarterTest, AutomaticStartSendsTheCommandAtTheMeanRateAfterItsWarmUp
         std::uint32_t interval;
         int pulses;
         std::vector<int> commands;
+        bool portTakesIt = true;
     };
     const std::vector<Case> cases{
         // 48 384 000 / (52 × 13 248) = 70.2 rpm; the fifth pulse decides from
-        // the four samples before it, then the list starts afresh.
-        {"one magnet at 70 rpm", 70, 2692, 13248, 10, CommandsAfter(5, 5, 10)},
-        {"one magnet below the rate", 71, 2692, 13248, 10, CommandsAfter(11, 5, 10)},
-        {"six magnets need 24 samples", 70, 449, 2208, 50, CommandsAfter(25, 25, 50)},
-        {"SV 2705 is still one magnet", 70, 2705, 13248, 5, CommandsAfter(5, 5, 5)},
-        {"SV 2706 is no magnet: never", 70, 2706, 13248, 10, CommandsAfter(11, 5, 10)},
+        // the four samples before it.
+        {"one magnet at 70 rpm", 70, 2692, 13248, 10, CommandsAfter(5, 10)},
+        {"one magnet below the rate", 71, 2692, 13248, 10, CommandsAfter(11, 10)},
+        {"six magnets need 24 samples", 70, 449, 2208, 50, CommandsAfter(25, 50)},
+        {"SV 2705 is still one magnet", 70, 2705, 13248, 5, CommandsAfter(5, 5)},
+        {"SV 2706 is no magnet: never", 70, 2706, 13248, 10, CommandsAfter(11, 10)},
         // A start rate that is also a start type changes nothing.
-        {"start rate 3 is a rate, not pulse pairs", 3, 2692, 2 * kSecond, 5, CommandsAfter(5, 5, 5)},
-        {"start rate 1 starts too", 1, 2692, 2 * kSecond, 5, CommandsAfter(5, 5, 5)},
+        {"start rate 3 is a rate, not pulse pairs", 3, 2692, 2 * kSecond, 5, CommandsAfter(5, 5)},
+        {"start rate 1 starts too", 1, 2692, 2 * kSecond, 5, CommandsAfter(5, 5)},
+        // The sample list starts afresh after each try.
+        {"a command the port did not take", 70, 2692, 13248, 15, CommandsAfter(5, 15, 5), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const int before = bike.StartCommands();
+        bike.SetConnected(c.portTakesIt);
         Make(2, c.startRate, c.samplingVariable).Arm();
         std::vector<int> commands = PulsesApart(c.interval, c.interval, c.pulses);
         for (int& sent : commands)

@@ -368,6 +368,9 @@ void TWingateTestForm::StartBitBtnClick()
         SetBoutStatus(0, "Running");
         controller_->Arm();
     } else if (caption == Text(1014)) {
+        // The rate shown is of the new try only.
+        samples_.clear();
+        shownRpm_ = 0;
         controller_->ResetAndArm();
     } else {
         controller_->Start();

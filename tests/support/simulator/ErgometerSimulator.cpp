@@ -166,6 +166,20 @@ bool ErgometerSimulator::Play(const std::vector<Message>& messages, Pace pace)
     return true;
 }
 
+bool ErgometerSimulator::SendUnread(const std::vector<Message>& messages)
+{
+    const int waiting = PendingInput() + static_cast<int>(messages.size() * 8);
+    if (!Play(messages, Pace::AsFastAsPossible))
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + kWriteLimit;
+    while (PendingInput() < waiting) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 void ErgometerSimulator::AnswerStartCommand(std::chrono::milliseconds delay, std::uint32_t stamp)
 {
     std::lock_guard lock(mutex_);

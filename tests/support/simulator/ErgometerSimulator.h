@@ -67,6 +67,11 @@ public:
     // False as soon as a message could not be sent. In real time a stamp
     // behind the one before (a count of jitter) is sent at once.
     bool Play(const std::vector<Message>& messages, Pace pace);
+    // Sends the messages while the program does not read its port, as a
+    // rider pedals while the test waits, and returns once they all wait
+    // there; false when they could not be sent or did not arrive in
+    // kWriteLimit.
+    bool SendUnread(const std::vector<Message>& messages);
 
     // From now on, every start byte 13 is answered after `delay` with a
     // basket-drop message stamped `stamp`.

@@ -438,3 +438,26 @@ TEST_F(TestWindowTest, AfterAnIncompleteTestIsStoredOnlyAnalysisAndHelpAreOn)
     ASSERT_NE(window->GetController().GetStoredTest(), nullptr);
     EXPECT_EQ(Buttons(), "Restart-Stop-Analysis+Help+");
 }
+
+// The rate shown after Restart is of the new try only, not the mean of the
+// pedalling before the stop.
+TEST_F(TestWindowTest, ARestartShowsOnlyTheRateOfTheNewTry)
+{
+    Open({.startType = 1, .weights = {7.5}});
+    QTest::mouseClick(&Control<QPushButton>("StartBitBtn"), Qt::LeftButton);
+    Deliver();
+    for (int rate : {150, 150, 150, 150, 150})
+        PostSample(rate);
+    window->DataUpdatingTimerTimer();
+    ASSERT_EQ(LabelText("RpmLabel"), "150");
+    QTest::mouseClick(&Control<QPushButton>("StopBitBtn"), Qt::LeftButton);
+    Deliver();
+    ASSERT_EQ(Button("StartBitBtn"), "Restart+");
+
+    QTest::mouseClick(&Control<QPushButton>("StartBitBtn"), Qt::LeftButton);
+    Deliver();
+    ASSERT_EQ(Button("StopBitBtn"), "Stop+");
+    PostSample(60);
+    window->DataUpdatingTimerTimer();
+    EXPECT_EQ(LabelText("RpmLabel"), "0");
+}
