@@ -15,27 +15,11 @@ namespace {
 
 using Log = std::vector<std::int32_t>;
 using Message = ErgometerSimulator::Message;
+using Stamps = std::vector<std::uint32_t>;
 
-// The pulses of a stored flywheel log: without the start marker and the
-// start's stamp after it.
-Log PulsesOf(const Log& log)
+Stamps StoredPulses(const Log& log)
 {
-    Log pulses;
-    for (std::size_t i = 0; i < log.size(); ++i) {
-        if (log[i] == -1)
-            ++i;
-        else
-            pulses.push_back(log[i]);
-    }
-    return pulses;
-}
-
-std::vector<std::uint32_t> StampsOf(const std::vector<Message>& messages)
-{
-    std::vector<std::uint32_t> stamps;
-    for (const Message& message : messages)
-        stamps.push_back(message.value);
-    return stamps;
+    return ErgometerSimulator::PulseStamps(ErgometerSimulator::FromLog(log));
 }
 
 class ControllerSerialTest : public ControllerTest {
@@ -157,7 +141,7 @@ TEST_F(ControllerSerialTest, WhatQueuedWhileNobodyReadStartsFillsAndDropsNothing
         ASSERT_TRUE(controller->Arm());
         // Quick pedalling that just falls short of a start command, or
         // starts a bout of start type 3; then Stop.
-        Pulses(StampsOf(ErgometerSimulator::Ride(2000000, 5, kQuick)));
+        Pulses(ErgometerSimulator::PulseStamps(ErgometerSimulator::Ride(2000000, 5, kQuick)));
         EXPECT_EQ(Count("sample"), 5);
         ASSERT_TRUE(controller->Stop());
         const int starts = Count("state 3");
@@ -184,15 +168,15 @@ TEST_F(ControllerSerialTest, WhatQueuedWhileNobodyReadStartsFillsAndDropsNothing
         }
         ASSERT_TRUE(WaitFor([&] { return Count("state 3") == starts + 1; }));
         const std::vector<Message> after = ErgometerSimulator::Ride(drop + kApart, 4, kQuick);
-        Pulses(StampsOf(after));
+        Pulses(ErgometerSimulator::PulseStamps(after));
         Tick();
 
-        Log expected{5000000};
+        Stamps expected{5000000};
         for (const auto* part : {&ride, &after})
-            for (const std::uint32_t stamp : StampsOf(*part))
-                expected.push_back(static_cast<std::int32_t>(stamp));
+            for (const std::uint32_t stamp : ErgometerSimulator::PulseStamps(*part))
+                expected.push_back(stamp);
         EXPECT_EQ(Rows("KorvelQVXTests"), 1);
-        EXPECT_EQ(PulsesOf(StoredFlywheelLog(0)), expected);
+        EXPECT_EQ(StoredPulses(StoredFlywheelLog(0)), expected);
         if (startType == 2) {
             ASSERT_TRUE(ergometer->WaitForReceived(1));
         }

@@ -326,6 +326,8 @@ TEST_F(Walk, TheWholeProgramByHand)
     // Start arms the first bout; the rider drops the basket by hand, and
     // the window arms the second bout after the rest.
     X::Click(test, 336, 617); // Start
+    // The bout hears only what is ridden once it is armed.
+    ASSERT_TRUE(ergometer_.WaitForReader());
     X::Keys(test, {"Escape"}); // a stray key: the armed test goes on
     ASSERT_TRUE(RideBout(2, 1.5));
     ASSERT_TRUE(RideBout(2, 3.0)); // dropped well after the rest
@@ -399,6 +401,7 @@ TEST_F(Walk, TheWholeProgramByHand)
     const QString single = Await(program, "Korvel Anaerobic Test - Anna Berg");
     ASSERT_FALSE(single.isEmpty());
     X::Click(single, 336, 617); // Start
+    ASSERT_TRUE(ergometer_.WaitForReader());
     ASSERT_TRUE(RideBout(3, 1.5));
     ASSERT_TRUE(AnswerInfo(program));
     ASSERT_TRUE(WaitUntil([&] { return Count("KorvelQVXBouts") == "3"; }, 10s)) << Count("KorvelQVXBouts");
@@ -417,6 +420,7 @@ TEST_F(Walk, TheWholeProgramByHand)
     const QString repeat = Await(program, "Korvel Anaerobic Test - Anna Berg");
     ASSERT_FALSE(repeat.isEmpty());
     X::Click(repeat, 336, 617); // Start
+    ASSERT_TRUE(ergometer_.WaitForReader());
     ASSERT_TRUE(RideBout(2, 1.5));
     ASSERT_TRUE(RideBout(2, 3.0));
     ASSERT_TRUE(AnswerInfo(program));

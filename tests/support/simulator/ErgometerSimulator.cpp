@@ -72,6 +72,16 @@ std::vector<ErgometerSimulator::Message> ErgometerSimulator::FromLog(const std::
     return messages;
 }
 
+std::vector<std::uint32_t> ErgometerSimulator::PulseStamps(const std::vector<Message>& messages)
+{
+    std::vector<std::uint32_t> stamps;
+    for (const Message& message : messages) {
+        if (message.code == kPulse)
+            stamps.push_back(message.value);
+    }
+    return stamps;
+}
+
 std::vector<ErgometerSimulator::Message> ErgometerSimulator::Shifted(std::vector<Message> messages,
                                                                      std::uint32_t counts)
 {
@@ -166,18 +176,27 @@ bool ErgometerSimulator::Play(const std::vector<Message>& messages, Pace pace)
     return true;
 }
 
-bool ErgometerSimulator::SendUnread(const std::vector<Message>& messages)
+bool ErgometerSimulator::WaitForPending(const std::function<bool(int)>& condition) const
 {
-    const int waiting = PendingInput() + static_cast<int>(messages.size() * 8);
-    if (!Play(messages, Pace::AsFastAsPossible))
-        return false;
     const auto deadline = std::chrono::steady_clock::now() + kWriteLimit;
-    while (PendingInput() < waiting) {
+    while (!condition(PendingInput())) {
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+bool ErgometerSimulator::SendUnread(const std::vector<Message>& messages)
+{
+    const int waiting = PendingInput() + static_cast<int>(messages.size() * 8);
+    return Play(messages, Pace::AsFastAsPossible) && WaitForPending([waiting](int bytes) { return bytes >= waiting; });
+}
+
+bool ErgometerSimulator::WaitForReader()
+{
+    // 0 is no message code: a reader skips it.
+    return Send({0}) && WaitForPending([](int bytes) { return bytes == 0; });
 }
 
 void ErgometerSimulator::AnswerStartCommand(std::chrono::milliseconds delay, std::uint32_t stamp)

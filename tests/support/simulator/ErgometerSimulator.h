@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -50,6 +51,8 @@ public:
     // The same messages with every stamp moved on by `counts`, wrapping past
     // the counter's end.
     static std::vector<Message> Shifted(std::vector<Message> messages, std::uint32_t counts);
+    // The stamps of the flywheel pulses among the messages.
+    static std::vector<std::uint32_t> PulseStamps(const std::vector<Message>& messages);
     // `pulses` flywheel pulses at a steady `pulsesPerSecond` from `firstStamp`,
     // wrapping past the counter's end as the ergometer does.
     static std::vector<Message> Ride(std::uint32_t firstStamp, int pulses, double pulsesPerSecond);
@@ -72,6 +75,11 @@ public:
     // there; false when they could not be sent or did not arrive in
     // kWriteLimit.
     bool SendUnread(const std::vector<Message>& messages);
+    // Waits until the program reads its port, as it does from the arming of
+    // a bout on (it drops what waited before): a byte that is no message is
+    // sent and waited for to leave the port. What is sent afterwards reaches
+    // the bout. False when the byte stays for kWriteLimit.
+    bool WaitForReader();
 
     // From now on, every start byte 13 is answered after `delay` with a
     // basket-drop message stamped `stamp`.
@@ -96,6 +104,9 @@ public:
 
 private:
     void Serve();
+    // Polls the bytes waiting for the program until the condition holds or
+    // kWriteLimit has passed.
+    bool WaitForPending(const std::function<bool(int)>& condition) const;
     bool WriteAll(const std::uint8_t* data, std::size_t size);
 
     std::filesystem::path link_;

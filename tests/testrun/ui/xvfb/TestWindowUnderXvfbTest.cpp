@@ -65,6 +65,30 @@ protected:
     {
         return ProcessEventsUntil([&] { return Memo().rfind(StringTable::Text(textId), 0) == 0; }, limit);
     }
+
+    // The person's one test as the file holds it, with its bouts, read back
+    // by a manager of its own (its person and protocol are not to be read).
+    CQelTest StoredTest()
+    {
+        std::unique_ptr<CQelBDataManager> reader = OpenTestManager(file);
+        const CQelPerson& stored = reader->GetGroups().front().GetPersons().front();
+        std::list<CQelTest>& tests = reader->GetTests(const_cast<CQelPerson&>(stored));
+        EXPECT_EQ(tests.size(), 1u);
+        if (tests.empty())
+            return CQelTest();
+        reader->LoadBouts(tests.front());
+        return tests.front();
+    }
+
+    // Plays the messages in real time while the window goes on.
+    static bool Ride(ErgometerSimulator& ergometer, const std::vector<ErgometerSimulator::Message>& messages)
+    {
+        auto played = std::async(std::launch::async, [&ergometer, messages] {
+            return ergometer.Play(messages, ErgometerSimulator::Pace::RealTime);
+        });
+        return ProcessEventsUntil([&] { return played.wait_for(0s) == std::future_status::ready; }, 15s) &&
+               played.get();
+    }
 };
 
 } // namespace
@@ -142,14 +166,8 @@ TEST_F(TestWindowUnderXvfb, TwoBoutsRiddenThroughTheSerialPortAreStored)
     window.reset();
     SystemFactory::SetInstance(previous);
 
-    // Read back from the file by a manager of its own.
-    std::unique_ptr<CQelBDataManager> reader = OpenTestManager(file);
-    const CQelPerson& stored = reader->GetGroups().front().GetPersons().front();
-    std::list<CQelTest>& tests = reader->GetTests(const_cast<CQelPerson&>(stored));
-    ASSERT_EQ(tests.size(), 1u);
-    CQelTest& test = tests.front();
+    const CQelTest test = StoredTest();
     EXPECT_EQ(test.GetSupervisor(), "Dr Xvfb");
-    reader->LoadBouts(test);
     ASSERT_EQ(test.GetBouts().size(), 2u);
     for (const auto& bout : test.GetBouts()) {
         int markers = 0;
@@ -166,4 +184,55 @@ TEST_F(TestWindowUnderXvfb, TwoBoutsRiddenThroughTheSerialPortAreStored)
         EXPECT_EQ(markers, 1) << "bout " << bout.GetExecuteNumber();
         EXPECT_TRUE(increasing) << "bout " << bout.GetExecuteNumber();
     }
+}
+
+// Start, Stop, the rider pedalling on for a while nobody reads the port, then
+// Restart: the stored bout holds only the pulses ridden after the restart.
+// The basket is down (start type 3), so pedalling alone would start it.
+TEST_F(TestWindowUnderXvfb, ABoutRestartedAfterAStopHoldsOnlyWhatWasRiddenAfterTheRestart)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    ErgometerSimulator ergometer(folder.Path(), 1);
+    Settings::Instance().SetComPort(1);
+    QtSystemFactory realFactory;
+    SystemFactory* previous = SystemFactory::SetInstance(&realFactory);
+
+    TWingateTestForm& form = Open({.startType = 3, .weights = {7.5}, .workTime = 2});
+    ASSERT_TRUE(ProcessEventsUntil([&] { return form.windowHandle() != nullptr && form.windowHandle()->isExposed(); }));
+    ProcessEventsFor(300ms);
+    Click(Control<QPushButton>("StartBitBtn"));
+    ASSERT_TRUE(WaitForMemo(1004)) << Memo();
+    Click(Control<QPushButton>("StopBitBtn"));
+    ASSERT_TRUE(WaitForMemo(1000)) << Memo();
+
+    // Quick pedalling for a second and a half, kept by the port.
+    const std::vector<ErgometerSimulator::Message> unread = ErgometerSimulator::Ride(57600, 9, kPulsesPerSecond);
+    ASSERT_TRUE(Ride(ergometer, unread));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ergometer.PendingInput() == static_cast<int>(unread.size() * 8); }));
+
+    ASSERT_EQ(Button("StartBitBtn"), "Restart+");
+    Click(Control<QPushButton>("StartBitBtn"));
+    ASSERT_TRUE(WaitForMemo(1004)) << Memo();
+    // Slow strokes, then quick ones: the first quick pair starts the bout.
+    std::vector<ErgometerSimulator::Message> ridden = ErgometerSimulator::Ride(10 * 57600, 3, 1.0);
+    const std::vector<ErgometerSimulator::Message> quick = ErgometerSimulator::Ride(13 * 57600, 20, kPulsesPerSecond);
+    ridden.insert(ridden.end(), quick.begin(), quick.end());
+    WhenModalIs<TNewTestInfoForm>([](TNewTestInfoForm& dialog) { dialog.accept(); });
+    ASSERT_TRUE(Ride(ergometer, ridden));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return window->GetController().GetStoredTest() != nullptr; }, 10s));
+    EXPECT_TRUE(notices.Texts().empty());
+    window.reset();
+    SystemFactory::SetInstance(previous);
+
+    const CQelTest test = StoredTest();
+    ASSERT_EQ(test.GetBouts().size(), 1u);
+    const std::vector<std::uint32_t> pulses =
+        ErgometerSimulator::PulseStamps(ErgometerSimulator::FromLog(test.GetBouts().front().GetFlyWheelLog()));
+    const std::vector<std::uint32_t> sent = ErgometerSimulator::PulseStamps(ridden);
+    // The bout ended by its timer before the rider stopped: what it holds is
+    // the ride from its first stroke on.
+    ASSERT_GE(pulses.size(), 10u);
+    ASSERT_LE(pulses.size(), sent.size());
+    EXPECT_TRUE(std::equal(pulses.begin(), pulses.end(), sent.begin()))
+        << "first stored pulse " << pulses.front() << ", first ridden " << sent.front();
 }
