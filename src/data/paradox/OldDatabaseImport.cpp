@@ -339,6 +339,10 @@ void OldDatabaseImport::ImportOldTests(const std::string& folder, std::vector<Ol
                 name = NameOf(person);
                 progress_(done, persons);
                 ++done;
+                // Another copy may have removed the person since the first
+                // phase; his settings and tests go to him stored again.
+                if (manager_.KeepPersonStored(person) == CQelBDataManager::PersonRow::Failed)
+                    NotStored();
 
                 CQelTestSettings settings(nullptr);
                 for (int row : RowsOf(settingsByPerson, old.oldID)) {

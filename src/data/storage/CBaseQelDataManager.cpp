@@ -7,6 +7,26 @@
 #include "SqliteTransaction.h"
 #include "UserNotification.h"
 
+namespace {
+
+std::string Quoted(const std::string& text)
+{
+    return "'" + text + "'";
+}
+
+std::string NameOf(const CQelPerson& person)
+{
+    return Quoted(person.GetFirstName() + " " + person.GetLastName());
+}
+
+std::string RemovedMeanwhile(const std::string& what)
+{
+    return what + " had been removed from the database by another user of the file while this copy of the "
+                  "program still worked with it.\n\n";
+}
+
+} // namespace
+
 CBaseQelDataManager::CBaseQelDataManager(std::unique_ptr<CaQelDatabase> database)
 {
     if (!database)
@@ -115,9 +135,65 @@ bool CBaseQelDataManager::RemoveGroup(CQelGroup& group)
 CQelPerson* CBaseQelDataManager::AddPerson(CQelPerson& person)
 {
     CQelGroup& group = person.RequireGroup();
-    if (!Require(personCtrl_).Insert(person))
+    SqliteTransaction transaction(RequireDatabase());
+    if (!transaction.IsActive()) {
+        ShowMessage(transaction.ErrorText());
         return nullptr;
+    }
+    bool groupStoredAgain = false;
+    if (!KeepGroupStored(group, groupStoredAgain) || !Require(personCtrl_).Insert(person))
+        return nullptr;
+    if (!transaction.Commit()) {
+        ShowMessage(transaction.ErrorText());
+        return nullptr;
+    }
+    if (groupStoredAgain)
+        ShowMessage(RemovedMeanwhile("The group " + Quoted(group.GetName())) + "So that the new person " +
+                    NameOf(person) + " is not given to another group, the group " + Quoted(group.GetName()) +
+                    " has been stored again.");
     return group.AddPerson(person);
+}
+
+CBaseQelDataManager::PersonRow CBaseQelDataManager::KeepPersonStored(CQelPerson& person)
+{
+    CQelGroup& group = person.RequireGroup();
+    // Looked at under the write lock, so that nobody removes the row between
+    // the look and the caller's write.
+    SqliteTransaction transaction(RequireDatabase());
+    if (!transaction.IsActive()) {
+        ShowMessage(transaction.ErrorText());
+        return PersonRow::Failed;
+    }
+    const std::optional<bool> stored = Require(personCtrl_).IsStored(person);
+    if (!stored)
+        return PersonRow::Failed;
+    if (*stored)
+        return transaction.Commit() ? PersonRow::Stored : PersonRow::Failed;
+    bool groupStoredAgain = false;
+    if (!KeepGroupStored(group, groupStoredAgain) || !Require(personCtrl_).Insert(person))
+        return PersonRow::Failed;
+    if (!transaction.Commit()) {
+        ShowMessage(transaction.ErrorText());
+        return PersonRow::Failed;
+    }
+    std::string text = RemovedMeanwhile("The person " + NameOf(person)) + "So that nothing stored for " +
+                       NameOf(person) + " is lost or given to another person, " + NameOf(person) +
+                       " has been stored again in the group " + Quoted(group.GetName());
+    if (groupStoredAgain)
+        text += ", which had been removed as well and has been stored again too";
+    ShowMessage(text + ".");
+    return PersonRow::StoredAgain;
+}
+
+bool CBaseQelDataManager::KeepGroupStored(CQelGroup& group, bool& storedAgain)
+{
+    const std::optional<bool> stored = Require(groupCtrl_).IsStored(group);
+    if (!stored)
+        return false;
+    if (*stored)
+        return true;
+    storedAgain = Require(groupCtrl_).Insert(group);
+    return storedAgain;
 }
 
 bool CBaseQelDataManager::UpdatePerson(CQelPerson& person)

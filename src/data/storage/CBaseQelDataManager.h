@@ -55,7 +55,8 @@ public:
     // first person that cannot be removed.
     bool RemoveGroup(CQelGroup& group);
     // Stores the person (ID, Created) and caches a copy in the person's own
-    // group; null, with nothing cached, when it was not stored.
+    // group; null, with nothing cached, when it was not stored. A group that
+    // another copy removed meanwhile is stored again first (KeepPersonStored).
     CQelPerson* AddPerson(CQelPerson& person);
     bool UpdatePerson(CQelPerson& person);
     // Moves the person to another group: its row first, and only when that
@@ -69,6 +70,19 @@ public:
     // share its ID with the next record stored.
     void ForgetRolledBack(CQelGroup& group);
     void ForgetRolledBack(CQelPerson& person);
+
+    // What KeepPersonStored found.
+    enum class PersonRow { Stored, StoredAgain, Failed };
+    // Makes sure that the cached person's row is still in the file, the very
+    // row the person was read from or stored as (its ID with its Created):
+    // another running copy may have removed the person, and a new person may
+    // since have taken the ID. When it is gone, the person is stored again
+    // from the record (a new ID and Created, written into the cached person,
+    // whose tests stay cached with it) in its group, the group being stored
+    // again as well when it is gone too, and the user is told. Runs in the
+    // caller's transaction when one is open, so that whatever the caller then
+    // stores for the person lands on a row that is there.
+    PersonRow KeepPersonStored(CQelPerson& person);
 
     // One shared walk over the groups; both return null past the end. The
     // look-ups below restart it.
@@ -109,6 +123,8 @@ protected:
 
 private:
     void LoadGroupsAndPersons();
+    // The group's part of KeepPersonStored; sets storedAgain when it was gone.
+    bool KeepGroupStored(CQelGroup& group, bool& storedAgain);
 
     std::list<CQelGroup> groups_;
     std::list<CQelGroup>::iterator groupCursor_ = groups_.end();

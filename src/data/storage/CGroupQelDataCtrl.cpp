@@ -39,6 +39,11 @@ int CGroupQelDataCtrl::LoadGroups(std::list<CQelGroup>& groups)
                : 0;
 }
 
+std::optional<bool> CGroupQelDataCtrl::IsStored(const CQelGroup& group)
+{
+    return HoldsRecord(database_, "SELECT Created FROM Groups WHERE ID = ?", group.GetID(), group.GetCreated());
+}
+
 bool CGroupQelDataCtrl::Insert(CQelGroup& group)
 {
     return InsertWithNextID(

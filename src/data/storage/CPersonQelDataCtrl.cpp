@@ -90,6 +90,11 @@ std::optional<bool> CPersonQelDataCtrl::GroupHasPersons(std::int32_t groupID)
                    [&](SqliteStatement& statement) { statement.BindInt(groupID); });
 }
 
+std::optional<bool> CPersonQelDataCtrl::IsStored(const CQelPerson& person)
+{
+    return HoldsRecord(database_, "SELECT Created FROM Persons WHERE ID = ?", person.GetID(), person.GetCreated());
+}
+
 bool CPersonQelDataCtrl::Insert(CQelPerson& person)
 {
     const std::int32_t groupID = person.RequireGroup().GetID();

@@ -24,6 +24,8 @@ public:
     // Whether the table holds a person of the group; nothing when it could
     // not be read (the engine's text has been shown).
     std::optional<bool> GroupHasPersons(std::int32_t groupID);
+    // Whether the person's row is still there, as HoldsRecord tells.
+    std::optional<bool> IsStored(const CQelPerson& person);
     // Gives the person the current time as Created and the next free ID; the
     // person must belong to a group.
     bool Insert(CQelPerson& person) override;

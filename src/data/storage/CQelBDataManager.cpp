@@ -192,7 +192,11 @@ CQelTest* CQelBDataManager::AddTest(CQelTest& test)
     if (!transaction.IsActive())
         Notifier().Show(Notice{transaction.ErrorText(), ""});
     std::list<CQelTest> pending;
-    bool stored = transaction.IsActive() && Require(testCtrl_).Insert(test);
+    // The person's row is looked at under the transaction's write lock: a
+    // test stored under the ID of a person another copy removed would be
+    // lost, and handed to the next new person who gets that ID.
+    bool stored = transaction.IsActive() && KeepPersonStored(person) != PersonRow::Failed &&
+                  Require(testCtrl_).Insert(test);
     if (stored) {
         CQelTest& copy = pending.emplace_back(test);
         for (CQelBout* bout = copy.GetFirstBout(); stored && bout != nullptr; bout = copy.GetNextBout()) {
@@ -315,12 +319,37 @@ bool CQelBDataManager::TestSetupExists(const CQelTestSetup& setup)
 
 bool CQelBDataManager::AddTestSettings(CQelTestSettings& settings)
 {
-    return Require(testSettingsCtrl_).Insert(settings);
+    return WriteTestSettings(settings, false);
 }
 
 bool CQelBDataManager::UpdateTestSettings(CQelTestSettings& settings)
 {
-    return Require(testSettingsCtrl_).Update(settings);
+    return WriteTestSettings(settings, true);
+}
+
+// A person's row of test settings goes by the person's ID, so it is only
+// written while that ID is still the person's (see AddTest).
+bool CQelBDataManager::WriteTestSettings(CQelTestSettings& settings, bool update)
+{
+    if (settings.GetPerson() == nullptr)
+        return false;
+    SqliteTransaction transaction(RequireDatabase());
+    if (!transaction.IsActive()) {
+        ShowMessage(transaction.ErrorText());
+        return false;
+    }
+    const PersonRow row = KeepPersonStored(*settings.GetPerson());
+    if (row == PersonRow::Failed)
+        return false;
+    // A person stored again has no row to update yet.
+    const bool written = update && row == PersonRow::Stored ? Require(testSettingsCtrl_).Update(settings)
+                                                             : Require(testSettingsCtrl_).Insert(settings);
+    if (!written)
+        return false;
+    if (transaction.Commit())
+        return true;
+    ShowMessage(transaction.ErrorText());
+    return false;
 }
 
 bool CQelBDataManager::LoadTestSettings(CQelTestSettings& settings)

@@ -87,6 +87,8 @@ public:
     bool AddTestSetup(CQelTestSetup& setup);
     bool TestSetupExists(const CQelTestSetup& setup);
 
+    // Both store the settings' person again first when another copy removed
+    // it meanwhile (KeepPersonStored).
     bool AddTestSettings(CQelTestSettings& settings);
     bool UpdateTestSettings(CQelTestSettings& settings);
     // False, with the settings unchanged, when the person has no row.
@@ -120,6 +122,8 @@ private:
     // The number of tests in the cache.
     std::int32_t CachedTests() const;
     int Execute(const char* sql);
+    // Inserts, or with update set updates, the person's row.
+    bool WriteTestSettings(CQelTestSettings& settings, bool update);
 
     std::unique_ptr<CQelVersionDataCtrl> versionCtrl_;
     std::unique_ptr<CQelTestrefDataCtrl> testrefCtrl_;

@@ -250,6 +250,11 @@ void DatabaseSync::Copy(CQelBDataManager& sender, CQelBDataManager& receiver, co
             progress(g, groupCount, p + 1, personCount);
             CQelPerson& from = *persons[static_cast<std::size_t>(p)];
             CQelPerson& to = receiving.Of(target, from);
+            // The receiver's cached person may be one that another copy has
+            // removed since; what the person gets goes to the person stored
+            // again, not to whoever has the ID now.
+            if (receiver.KeepPersonStored(to) == CQelBDataManager::PersonRow::Failed)
+                throw Exception("The receiving database refused a person.");
             AddDefaultSettings(receiver, to);
             CopyTests(sender, tests, from, receiver, to, protocols, stored);
         }

@@ -21,6 +21,30 @@ bool ExecuteWrite(SqliteStatement& statement)
     return false;
 }
 
+// Whether the query gives a first row and that row matches; nothing when the
+// query failed.
+std::optional<bool> MatchFirstRow(CaQelDatabase& database, std::string_view sql, const StatementBinder& bind,
+                                  const std::function<bool(const SqliteStatement&)>& matches)
+{
+    bool found = false;
+    const bool ran = WithStatement(database, sql, [&](SqliteStatement& statement) {
+        bind(statement);
+        if (!statement.IsReady())
+            return false;
+        if (statement.NextRow()) {
+            found = matches(statement);
+            return true;
+        }
+        if (statement.Done())
+            return true;
+        statement.ShowError();
+        return false;
+    });
+    if (!ran)
+        return std::nullopt;
+    return found;
+}
+
 bool Commit(SqliteTransaction& transaction)
 {
     if (transaction.Commit())
@@ -58,20 +82,15 @@ bool ReadRows(CaQelDatabase& database, std::string_view sql, const StatementBind
 
 std::optional<bool> FindRow(CaQelDatabase& database, std::string_view sql, const StatementBinder& bind)
 {
-    bool found = false;
-    const bool ran = WithStatement(database, sql, [&](SqliteStatement& statement) {
-        bind(statement);
-        if (!statement.IsReady())
-            return false;
-        found = statement.NextRow();
-        if (found || statement.Done())
-            return true;
-        statement.ShowError();
-        return false;
-    });
-    if (!ran)
-        return std::nullopt;
-    return found;
+    return MatchFirstRow(database, sql, bind, [](const SqliteStatement&) { return true; });
+}
+
+std::optional<bool> HoldsRecord(CaQelDatabase& database, std::string_view selectCreatedByID, std::int32_t id,
+                                double created)
+{
+    return MatchFirstRow(
+        database, selectCreatedByID, [id](SqliteStatement& statement) { statement.BindInt(id); },
+        [created](const SqliteStatement& row) { return row.ColumnDouble(0) == created; });
 }
 
 bool HasRow(CaQelDatabase& database, std::string_view sql, const StatementBinder& bind)

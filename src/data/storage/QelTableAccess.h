@@ -38,6 +38,14 @@ bool ReadRows(CaQelDatabase& database, std::string_view sql, const StatementBind
 // Whether the query gives at least one row; nothing when it failed.
 std::optional<bool> FindRow(CaQelDatabase& database, std::string_view sql, const StatementBinder& bind);
 
+// Whether the record's row is still the one the record was read from: the
+// query (a SELECT of the Created column by ID) gives a row with the ID whose
+// Created, read as the loads read it, is the record's. A row of the ID with
+// another Created is a newer record that took the ID. Nothing when the query
+// failed.
+std::optional<bool> HoldsRecord(CaQelDatabase& database, std::string_view selectCreatedByID, std::int32_t id,
+                                double created);
+
 // True when the query gives at least one row (a failed query gives false).
 bool HasRow(CaQelDatabase& database, std::string_view sql, const StatementBinder& bind);
 

@@ -239,3 +239,41 @@ TEST_F(DatabaseSyncTest, NewIDsGoOnFromTheReceiversLargestInEachTable)
     EXPECT_EQ(b.QueryInt("SELECT COUNT(*) FROM KorvelQVXBouts WHERE TestID = 40"), 1);
     EXPECT_TRUE(notes.Texts().empty());
 }
+
+// The receiver is the working file of a running copy whose picture of it is
+// stale: another copy removed X there, and the next new person took X's ID
+// (with a settings row of his own). X's tests and a settings row go to X
+// stored again, none to the newcomer.
+TEST_F(DatabaseSyncTest, APersonRemovedFromTheReceiverMeanwhileIsStoredAgainWithWhatHeGets)
+{
+    Synchronize();
+    b.Exec("DELETE FROM KorvelQVXTests; DELETE FROM KorvelQVXBouts;");
+    auto receiver = OpenManager(b);
+    {
+        auto other = OpenManager(b);
+        CQelGroup& group = other->GetGroups().front();
+        CQelPerson& x = group.GetPersons().front();
+        const std::int32_t id = x.GetID();
+        ASSERT_TRUE(other->RemovePerson(x));
+        CQelPerson newcomer(&group);
+        newcomer.SetLastName("New");
+        CQelPerson* added = other->AddPerson(newcomer);
+        ASSERT_NE(added, nullptr);
+        ASSERT_EQ(added->GetID(), id);
+        CQelTestSettings settings(added);
+        settings.SetSeatHeight(40);
+        ASSERT_TRUE(other->AddTestSettings(settings));
+    }
+    notes.Clear();
+    auto sender = OpenManager(a);
+    DatabaseSync::Copy(*sender, *receiver, [](int, int, int, int) {});
+
+    EXPECT_EQ(b.QueryText("SELECT group_concat(p.LastName) FROM KorvelQVXTests t JOIN Persons p ON p.ID = t.PersonID"),
+              "Ray,Ray");
+    EXPECT_EQ(b.QueryText("SELECT group_concat(p.LastName || ':' || s.SeatHeight) FROM KorvelQVXTestSettings s "
+                          "JOIN Persons p ON p.ID = s.PersonID ORDER BY p.LastName"),
+              "New:40,Ray:0");
+    EXPECT_EQ(b.QueryInt("SELECT COUNT(*) FROM KorvelQVXTests WHERE PersonID NOT IN (SELECT ID FROM Persons)"), 0);
+    ASSERT_EQ(notes.Texts().size(), 1u);
+    EXPECT_NE(notes.Texts().front().find("'X Ray'"), std::string::npos) << notes.Texts().front();
+}

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ControllerFixture.h"
+#include "TestPersonFile.h"
+
+namespace {
+
+constexpr std::uint32_t kBases[] = {100000, 1100000, 2100000};
+
+// What another running copy of the program does to the tested person while
+// the supervisor fills in the information about the test just ridden.
+struct Removal {
+    const char* name;
+    // The other copy's own manager on the same file, and its cached person.
+    void (*apply)(CQelBDataManager& other, CQelPerson& person);
+};
+
+CQelPerson* AddPerson(CQelBDataManager& manager, CQelGroup& group, const char* lastName)
+{
+    CQelPerson person(&group);
+    person.SetLastName(lastName);
+    person.SetFirstName("New");
+    return manager.AddPerson(person);
+}
+
+const Removal kRemovals[] = {
+    {"PersonRemoved", [](CQelBDataManager& other, CQelPerson& person) { ASSERT_TRUE(other.RemovePerson(person)); }},
+    // The next new person gets the freed ID before the test is stored.
+    {"PersonRemovedAndTheIdGivenAgain",
+     [](CQelBDataManager& other, CQelPerson& person) {
+         CQelGroup& group = person.RequireGroup();
+         const std::int32_t id = person.GetID();
+         ASSERT_TRUE(other.RemovePerson(person));
+         CQelPerson* next = AddPerson(other, group, "First");
+         ASSERT_NE(next, nullptr);
+         ASSERT_EQ(next->GetID(), id);
+     }},
+    {"PersonAndGroupRemoved",
+     [](CQelBDataManager& other, CQelPerson& person) {
+         CQelGroup& group = person.RequireGroup();
+         ASSERT_TRUE(other.RemovePerson(person));
+         ASSERT_TRUE(other.RemoveGroup(group));
+     }},
+};
+
+void PrintTo(const Removal& removal, std::ostream* out)
+{
+    *out << removal.name;
+}
+
+class SharedFileTest : public ControllerTest, public ::testing::WithParamInterface<Removal> {};
+
+// Copy A rides a test of three bouts with Anna Moss; copy B removes her
+// between the last bout and the save, and then adds new persons, who may
+// take her ID. Nothing ridden is lost and no one else gets it.
+TEST_P(SharedFileTest, ATestOfAPersonRemovedMeanwhileIsStoredUnderThePersonStoredAgain)
+{
+    std::unique_ptr<CQelBDataManager> other = OpenTestManager(file);
+    CQelPerson* otherAnna = &other->GetGroups().front().GetPersons().front();
+    ASSERT_EQ(otherAnna->GetLastName(), "Moss");
+
+    MakeProtocol(1, {7.5, 10, 12.5}, 1);
+    MakeController();
+    factory.userInterface->WhileAsking([&] { GetParam().apply(*other, *otherAnna); });
+    ASSERT_TRUE(controller->Arm());
+    for (int bout = 0; bout < 3; ++bout) {
+        if (bout > 0) {
+            ASSERT_TRUE(controller->ResetAndArm());
+        }
+        RunBout(kBases[bout]);
+    }
+    ASSERT_EQ(factory.userInterface->Requests(), 1);
+    ASSERT_NE(controller->GetStoredTest(), nullptr);
+
+    // B goes on adding persons; each takes the next free ID.
+    other->SetDatabase(*other->GetDatabase());
+    ASSERT_EQ(other->GetGroups().size(), 1u);
+    CQelGroup* group = &other->GetGroups().front();
+    for (const char* lastName : {"Second", "Third"})
+        ASSERT_NE(AddPerson(*other, *group, lastName), nullptr);
+
+    // The test, its three bouts and nothing else belong to Anna Moss, stored
+    // again in the group Club, and A's cached person is that row.
+    EXPECT_EQ(Rows("KorvelQVXTests"), 1);
+    EXPECT_EQ(Rows("KorvelQVXTests t JOIN Persons p ON p.ID = t.PersonID JOIN Groups g ON g.ID = p.GroupID "
+                   "WHERE p.LastName = 'Moss' AND p.FirstName = 'Anna' AND g.Name = 'Club' AND p.ID = " +
+                   std::to_string(person->GetID())),
+              1);
+    EXPECT_EQ(Rows("KorvelQVXBouts b JOIN KorvelQVXTests t ON t.ID = b.TestID"), 3);
+    EXPECT_EQ(Rows("KorvelQVXBouts"), 3);
+    EXPECT_EQ(Rows("Persons WHERE LastName = 'Moss'"), 1);
+    EXPECT_EQ(Rows("Groups WHERE Name = 'Club'"), 1);
+    EXPECT_EQ(Rows("Persons WHERE GroupID NOT IN (SELECT ID FROM Groups)"), 0);
+    EXPECT_EQ(controller->GetStoredTest()->GetPerson(), person);
+    EXPECT_EQ(manager->GetTests(*person).size(), 1u);
+
+    // The supervisor is told whom the program stored again, and why.
+    ASSERT_EQ(notices.Texts().size(), 1u);
+    const std::string text = notices.Texts().front();
+    EXPECT_NE(text.find("'Anna Moss'"), std::string::npos) << text;
+    EXPECT_NE(text.find("removed"), std::string::npos) << text;
+    EXPECT_NE(text.find("'Club'"), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(OtherCopy, SharedFileTest, ::testing::ValuesIn(kRemovals),
+                         [](const ::testing::TestParamInfo<Removal>& info) { return std::string(info.param.name); });
+
+} // namespace
