@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "EnabledCommands.h"
 #include "MainWindowHost.h"
 
@@ -20,6 +22,10 @@ public:
     // Rebuilds the data manager and the browser from the file, keeping the
     // selected group or person.
     virtual void ReloadKeepingSelection() = 0;
+    // The same around work that may replace or drop records (an import that
+    // reloads and can roll back): the browser and the tree let go of every
+    // record before work runs, and are rebuilt once it is done.
+    virtual void ReloadAround(const std::function<void()>& work) = 0;
     // Enables the tool buttons of the browser's commands.
     virtual void EnableBrowserCommands(const EnabledCommands& enabled) = 0;
     // The import of the older database; false only when it cannot run.

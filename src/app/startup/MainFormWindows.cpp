@@ -142,18 +142,19 @@ bool MainFormWindows::RunOldDatabaseImport(MainFormCommands& mainForm)
     const PausedChangePoll paused(mainForm);
     TDBConvertForm dialog(&mainForm.Widget());
     if (dialog.exec() == QDialog::Accepted) {
-        if (dialog.RunImport(CQelBDataManager::Instance())) {
-            try {
-                mainForm.ReloadKeepingSelection();
-            } catch (const Exception& error) {
-                ShowMessage(error.Message() +
-                            "\n\nMake sure you have file read/write permissions to the database and to "
-                            "the program directories.\n\nApplication will now terminate.");
-                throw;
-            }
-        } else {
-            ShowMessage("Some of the old database table files are missing!");
+        // The import reloads the records when it starts and may roll back
+        // what it cached, so no view may show them meanwhile.
+        bool imported = false;
+        try {
+            mainForm.ReloadAround([&] { imported = dialog.RunImport(CQelBDataManager::Instance()); });
+        } catch (const Exception& error) {
+            ShowMessage(error.Message() +
+                        "\n\nMake sure you have file read/write permissions to the database and to "
+                        "the program directories.\n\nApplication will now terminate.");
+            throw;
         }
+        if (!imported)
+            ShowMessage("Some of the old database table files are missing!");
         dialog.close();
     }
     return true;

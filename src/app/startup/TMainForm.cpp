@@ -345,6 +345,11 @@ void TMainForm::TriggerTimerTimer()
 
 void TMainForm::ReloadKeepingSelection()
 {
+    ReloadAround([] {});
+}
+
+void TMainForm::ReloadAround(const std::function<void()>& work)
+{
     WaitCursor wait;
     // -1 for none: another program may store a group or person with ID 0.
     std::int32_t personId = -1;
@@ -360,6 +365,7 @@ void TMainForm::ReloadKeepingSelection()
     // The records they point at are about to go; the tree selects anew.
     selectedPerson_ = nullptr;
     selectedGroup_ = nullptr;
+    work();
     CQelBDataManager& manager = CQelBDataManager::Instance();
     manager.SetDatabase(*manager.GetDatabase());
     if (browser_) {

@@ -77,6 +77,7 @@ public:
     // Rebuilds the data manager and the browser from the file, keeping the
     // selected group or person.
     void ReloadKeepingSelection() override;
+    void ReloadAround(const std::function<void()>& work) override;
 
     // Puts the browser pane into the window; the window owns the pane.
     void InstallBrowser(QWidget* pane, MainBrowser* browser);

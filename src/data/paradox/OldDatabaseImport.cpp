@@ -184,6 +184,10 @@ bool OldDatabaseImport::ImportOldDatabase(const std::string& folder, bool withTe
     ParadoxTable groupsTable;
     if (!groupsTable.Open(folder, "GROUPS"))
         return false;
+    // Matched against the file as it is now, as at start-up: since the last
+    // reload another copy may have removed persons, whose IDs the next new
+    // ones take, or stored the very ones this import brings.
+    manager_.SetDatabase(*manager_.GetDatabase());
     std::vector<CQelGroup> oldGroups;
     RowIndex unreadableGroups;
     for (int i = 0; i < groupsTable.RecordCount(); ++i) {

@@ -15,7 +15,9 @@ class CQelBDataManager;
 // rolls that group back, leaves nothing of it in the manager's caches, is
 // reported with the person and the reason, and the import goes on with the
 // next group. Rows of an old table that cannot be read are reported and left
-// out. The manager's caches are rebuilt by the caller afterwards.
+// out. The manager is reloaded from its file when the run starts, so every
+// record taken from it before is gone (views let go of theirs first), and its
+// caches are rebuilt by the caller afterwards.
 class OldDatabaseImport {
 public:
     using TextCallback = std::function<void(const std::string& text)>;

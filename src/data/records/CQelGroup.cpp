@@ -63,6 +63,18 @@ bool CQelGroup::RemovePerson(const CQelPerson& person)
     return true;
 }
 
+bool CQelGroup::DropPerson(const CQelPerson& person)
+{
+    const auto found = std::find_if(persons_.begin(), persons_.end(),
+                                    [&person](const CQelPerson& p) { return &p == &person; });
+    if (found == persons_.end())
+        return false;
+    if (found == cursor_)
+        ++cursor_;
+    persons_.erase(found);
+    return true;
+}
+
 CQelPerson* CQelGroup::GetFirstPerson()
 {
     cursor_ = persons_.begin();

@@ -54,6 +54,9 @@ public:
     CQelPerson* TakePerson(CQelGroup& from, CQelPerson& person);
     // Removes every person with the given person's ID.
     bool RemovePerson(const CQelPerson& person);
+    // Removes exactly this person object, whatever others share its ID; false
+    // when the group does not hold it.
+    bool DropPerson(const CQelPerson& person);
 
     // Walk the persons once in order; both return null past the end.
     CQelPerson* GetFirstPerson();

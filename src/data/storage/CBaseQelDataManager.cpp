@@ -258,8 +258,10 @@ void CBaseQelDataManager::ForgetRolledBack(CQelGroup& group)
 
 void CBaseQelDataManager::ForgetRolledBack(CQelPerson& person)
 {
+    // By identity: a person another copy removed meanwhile may share the ID
+    // that the rolled-back insert was given, and a view may still show it.
     ForgetPerson(person);
-    person.RequireGroup().RemovePerson(person);
+    person.RequireGroup().DropPerson(person);
 }
 
 CQelGroup* CBaseQelDataManager::GetFirstGroup()

@@ -65,9 +65,9 @@ public:
     bool MovePerson(CQelPerson& person, CQelGroup& target);
     // Removes the person with everything stored for it, all or nothing.
     bool RemovePerson(CQelPerson& person);
-    // Drops from the cache a group (with its persons) or a person whose row a
-    // rolled-back transaction took away again; writes nothing. Kept, it would
-    // share its ID with the next record stored.
+    // Drops from the cache exactly this group (with its persons) or person,
+    // whose row a rolled-back transaction took away again; writes nothing.
+    // Kept, it would share its ID with the next record stored.
     void ForgetRolledBack(CQelGroup& group);
     void ForgetRolledBack(CQelPerson& person);
 

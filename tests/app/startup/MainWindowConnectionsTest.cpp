@@ -3,11 +3,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QPushButton>
 #include <QPrinter>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,11 +17,13 @@
 #include "CQelBDataManager.h"
 #include "CQelBout.h"
 #include "ModalDriver.h"
+#include "OldDatabaseFolder.h"
 #include "PulseLogGenerator.h"
 #include "QELDBTreeView.h"
 #include "QtWait.h"
 #include "ReportPrinter.h"
 #include "StartUpFixture.h"
+#include "TDBConvertForm.h"
 #include "TDataLoggerForm.h"
 #include "TMainBrowserForm.h"
 #include "TempDir.h"
@@ -343,6 +347,48 @@ TEST_F(MainWindowConnectionsTest, AnalyseOpensTheResultWindowThatPrintAndExportR
     ProcessEventsFor(10ms);
     for (const char* name : {"PrintItem", "ExportItem"})
         EXPECT_FALSE(form_->findChild<QAction*>(name)->isEnabled()) << name;
+}
+
+// The import reloads the records when it starts and may roll back what it
+// cached; the browser lets go of them meanwhile and is built anew afterwards,
+// with the selection kept and the imported group in it.
+TEST_F(MainWindowConnectionsTest, TheBrowserHoldsNoRecordsWhileTheImportRuns)
+{
+    StartOn(kPlainStart);
+    AddPersonWithTest();
+    form_->show();
+    Select("Sprinters/Berg Anna");
+    const std::filesystem::path old = dataHome_.Path() / "QelDB20";
+    std::filesystem::create_directories(old);
+    WriteOldGroups(old, {{1, "Runners", "Carl", "Dahl"}});
+    WriteOldPersons(old, {{10, 1, "Eva", "Eklund", "F", 31000, 61500, 168}});
+
+    int samples = 0;
+    int rowsShown = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* top : VisibleWindows("TDBConvertForm")) {
+            if (top->findChild<QPushButton*>("ConvertButton")->isEnabled())
+                continue;
+            ++samples;
+            QELDBTreeView* tree = Browser().Tree();
+            rowsShown = std::max({rowsShown, tree != nullptr ? tree->Nodes().rowCount() : 0,
+                                  Browser().List()->model()->rowCount()});
+        }
+    });
+    watch.start(0);
+    WhenModalIs<TDBConvertForm>([](TDBConvertForm& dialog) {
+        dialog.findChild<QPushButton*>("ConvertButton")->click();
+    });
+    Run("ImportOldParadoxDatabase1");
+    watch.stop();
+
+    EXPECT_GT(samples, 0);
+    EXPECT_EQ(rowsShown, 0);
+    EXPECT_TRUE(notifications_.Texts().empty());
+    ASSERT_NE(Browser().Tree(), nullptr);
+    EXPECT_EQ(Browser().Tree()->currentIndex().data().toString(), "Berg Anna");
+    Select("Runners/Eklund Eva");
 }
 
 } // namespace

@@ -394,3 +394,77 @@ TEST(ParadoxBlobTest, ReadsLeaderSingleAndSubAllocatedBlobsAndRefusesDamage)
     EXPECT_THROW(ParadoxBlob::Extract(header, file), Exception);
     EXPECT_THROW(ParadoxBlob::Extract("short", file), Exception);
 }
+
+// Another running copy changed the file after this one last read it: it
+// removed Iris and stored Runners with Eva, the very ones the old tables
+// bring. The import matches against the file as it is when it starts.
+TEST_F(OldDatabaseImportTest, TheImportMatchesAgainstTheFileAsItIsWhenItStarts)
+{
+    {
+        auto other = std::make_unique<CQelDatabase_SQLite>("Qel Database v.3.0");
+        ASSERT_TRUE(other->Open(file.PathText()));
+        CQelBDataManager copy(std::move(other));
+        ASSERT_TRUE(copy.RemovePerson(copy.GetGroups().front().GetPersons().front()));
+        CQelGroup group;
+        group.SetName("Runners");
+        group.SetContactFirstName("Anna");
+        group.SetContactLastName("Berg");
+        CQelPerson eva(copy.AddGroup(group));
+        eva.SetFirstName("Eva");
+        eva.SetLastName("Eklund");
+        eva.SetSex("F");
+        eva.SetDateOfBirth(31000);
+        ASSERT_NE(copy.AddPerson(eva), nullptr);
+    }
+    WriteOldTests(old.Path(), {TestOf(100, 10, "Eva"), TestOf(101, 11, "Iris", 38413.5)});
+
+    ASSERT_TRUE(Import());
+    EXPECT_TRUE(notes.Texts().empty());
+    EXPECT_EQ(Owners(), (std::vector<std::string>{"Runners: Eva tests Eva seat 42", "Sprinters: Iris tests Iris seat 0",
+                                                  "Sprinters: Jon tests seat 0"}));
+    EXPECT_EQ(Counts(), (std::vector<std::int64_t>{2, 3, 2, 1, 1}));
+}
+
+// A person that another copy removes while the import runs may leave its ID
+// to a person the import inserts; when that insert is rolled back, only the
+// inserted record leaves the cache, not the other one that a view still shows.
+TEST_F(OldDatabaseImportTest, ARolledBackPersonTakesNoOtherRecordOutOfTheCache)
+{
+    file.Exec("CREATE TRIGGER refuse BEFORE INSERT ON Persons WHEN NEW.LastName = 'Refused' "
+              "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    WriteOldGroups(old.Path(), {{2, "Sprinters", "Carl", "Dahl"}});
+    WriteOldPersons(old.Path(), {{12, 2, "Jon", "Ivarsson", "M", 29000, 80000, 185},
+                                 {13, 2, "Rolf", "Refused", "M", 31000, 70000, 180}});
+    const CQelPerson* shown = nullptr;
+    std::int32_t shownID = 0;
+    OldDatabaseImport import(
+        *manager,
+        [&](const std::string& text) {
+            if (text != "Groups" || shown != nullptr)
+                return;
+            // The view's row, taken from the records the import works on; then
+            // the other copy removes the person it shows.
+            shown = Person("Holm");
+            ASSERT_NE(shown, nullptr);
+            shownID = shown->GetID();
+            auto other = std::make_unique<CQelDatabase_SQLite>("Qel Database v.3.0");
+            ASSERT_TRUE(other->Open(file.PathText()));
+            CQelBDataManager copy(std::move(other));
+            ASSERT_TRUE(copy.RemovePerson(copy.GetGroups().front().GetPersons().front()));
+        },
+        [](int, int) {});
+    ASSERT_TRUE(import.ImportOldDatabase(old.Path().string() + "/", false));
+    ASSERT_NE(shown, nullptr);
+    // Jon was given Iris's freed ID before his group was rolled back.
+    EXPECT_EQ(notes.Texts(), (std::vector<std::string>{
+                                 "refused", ErrorConverting("Rolf Refused", "The record could not be stored.")}));
+    const std::list<CQelPerson>& persons = manager->GetGroups().front().GetPersons();
+    const bool stillShown = std::any_of(persons.begin(), persons.end(),
+                                        [&](const CQelPerson& person) { return &person == shown; });
+    ASSERT_TRUE(stillShown);
+    EXPECT_EQ(shown->GetLastName(), "Holm");
+    EXPECT_EQ(persons.size(), 1u);
+    EXPECT_EQ(file.QueryInt("SELECT COUNT(*) FROM Persons"), 0);
+    EXPECT_EQ(file.QueryInt("SELECT MAX(ID) FROM Persons"), 0);
+    EXPECT_EQ(shownID, 1);
+}
