@@ -122,6 +122,17 @@ void ReportUnreadable(const std::string& table, const RowIndex& index)
                                          table + " cannot be read: " + index.unreadable.front()));
 }
 
+// A table that is there but cannot be read is not a missing one: the user
+// hears which table and why, and none of its rows is stored.
+bool OpenOrReport(ParadoxTable& table, const std::string& folder, const std::string& name)
+{
+    if (table.Open(folder, name))
+        return true;
+    if (!table.OpenError().empty())
+        ShowMessage(ConversionError(name, "The old table cannot be read: " + table.OpenError()));
+    return false;
+}
+
 [[noreturn]] void NotStored()
 {
     throw Exception("The record could not be stored.");
@@ -182,7 +193,7 @@ OldDatabaseImport::OldDatabaseImport(CQelBDataManager& manager, TextCallback tex
 bool OldDatabaseImport::ImportOldDatabase(const std::string& folder, bool withTests)
 {
     ParadoxTable groupsTable;
-    if (!groupsTable.Open(folder, "GROUPS"))
+    if (!OpenOrReport(groupsTable, folder, "GROUPS"))
         return false;
     // Matched against the file as it is now, as at start-up: since the last
     // reload another copy may have removed persons, whose IDs the next new
@@ -211,7 +222,7 @@ bool OldDatabaseImport::ImportOldDatabase(const std::string& folder, bool withTe
     text_(StringTable::Text(kGroupsText));
 
     ParadoxTable personsTable;
-    const bool havePersons = personsTable.Open(folder, "PERSONS");
+    const bool havePersons = OpenOrReport(personsTable, folder, "PERSONS");
     const RowIndex personsByGroup = havePersons ? IndexBy(personsTable, "GroupID") : RowIndex();
     ReportUnreadable("PERSONS", personsByGroup);
 
@@ -298,7 +309,7 @@ bool OldDatabaseImport::ImportOldDatabase(const std::string& folder, bool withTe
 void OldDatabaseImport::ImportOldTests(const std::string& folder, std::vector<OldGroup>& groups, int persons)
 {
     ParadoxTable setups;
-    if (setups.Open(folder, "MTestSet")) {
+    if (OpenOrReport(setups, folder, "MTestSet")) {
         SqliteTransaction transaction(manager_.GetDatabase()->GetHandle());
         try {
             for (int i = 0; i < setups.RecordCount(); ++i) {
@@ -315,18 +326,20 @@ void OldDatabaseImport::ImportOldTests(const std::string& folder, std::vector<Ol
                     manager_.AddTestSetup(setup);
             }
             transaction.Commit();
-        } catch (const Exception&) {
-            // The setups are skipped as a missing table would be.
+        } catch (const Exception& error) {
+            // None of the setups is stored, and the user hears why.
             transaction.Rollback();
+            ShowMessage(ConversionError("MTestSet", "The old table cannot be read: " + error.Message()));
         }
     }
 
     ParadoxTable settingsTable;
     const RowIndex settingsByPerson =
-        settingsTable.Open(folder, "TestSet") ? IndexBy(settingsTable, "PersonID") : RowIndex();
+        OpenOrReport(settingsTable, folder, "TestSet") ? IndexBy(settingsTable, "PersonID") : RowIndex();
     ReportUnreadable("TestSet", settingsByPerson);
     ParadoxTable testsTable;
-    const RowIndex testsByPerson = testsTable.Open(folder, "WatTable") ? IndexBy(testsTable, "PersonID") : RowIndex();
+    const RowIndex testsByPerson =
+        OpenOrReport(testsTable, folder, "WatTable") ? IndexBy(testsTable, "PersonID") : RowIndex();
     ReportUnreadable("WatTable", testsByPerson);
 
     int done = 0;

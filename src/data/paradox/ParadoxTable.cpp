@@ -4,7 +4,9 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 extern "C" {
 #include <paradox.h>
@@ -97,19 +99,29 @@ void ParadoxTable::Close()
     blobFileSize_ = 0;
 }
 
+bool ParadoxTable::Refuse(const std::string& reason)
+{
+    Close();
+    openError_ = reason;
+    return false;
+}
+
 bool ParadoxTable::Open(const std::filesystem::path& folder, const std::string& name)
 {
     Close();
+    openError_.clear();
     const std::optional<std::filesystem::path> path = Find(folder, name, "db");
     if (!path)
         return false;
     auto document = std::make_unique<Document>();
     document->file = std::fopen(path->c_str(), "rb");
-    if (document->file == nullptr || std::fseek(document->file, 0, SEEK_END) != 0)
-        return false;
-    const long size = std::ftell(document->file);
+    if (document->file == nullptr)
+        return Refuse(std::string("the file cannot be opened (") + std::strerror(errno) + ").");
+    long size = -1;
+    if (std::fseek(document->file, 0, SEEK_END) == 0)
+        size = std::ftell(document->file);
     if (size < 0)
-        return false;
+        return Refuse("the file cannot be read.");
     document->size = static_cast<std::uint64_t>(size);
     std::FILE* file = document->file;
     const bool sound = ParadoxHeader::Check(document->size, [file](std::uint64_t offset, std::size_t count,
@@ -119,19 +131,19 @@ bool ParadoxTable::Open(const std::filesystem::path& folder, const std::string& 
                std::fread(out.data(), 1, count, file) == count;
     });
     if (!sound)
-        return false;
+        return Refuse("its header or its chain of blocks is damaged, as in a file cut short.");
     document->px = PX_new2(IgnoreError, nullptr, nullptr, nullptr);
     if (document->px == nullptr)
-        return false;
+        return Refuse("the table cannot be read.");
     if (PX_open_fp(document->px, document->file) < 0) {
         PX_delete(document->px);
         document->px = nullptr;
-        return false;
+        return Refuse("the table cannot be read.");
     }
     const int count = PX_get_num_fields(document->px);
     const pxfield_t* fields = PX_get_fields(document->px);
     if (count <= 0 || fields == nullptr)
-        return false;
+        return Refuse("the table describes no fields.");
     int offset = 0;
     for (int i = 0; i < count; ++i) {
         fields_.push_back({fields[i].px_fname ? fields[i].px_fname : "", fields[i].px_ftype, offset,
@@ -139,7 +151,7 @@ bool ParadoxTable::Open(const std::filesystem::path& folder, const std::string& 
         offset += fields[i].px_flen;
     }
     if (offset != PX_get_recordsize(document->px))
-        return false;
+        return Refuse("its fields do not fill its records.");
     record_.assign(static_cast<std::size_t>(offset), 0);
     document_ = std::move(document);
 

@@ -30,6 +30,9 @@ public:
     // its header does not add up (ParadoxHeader::Check) or when pxlib cannot
     // read it.
     bool Open(const std::filesystem::path& folder, const std::string& name);
+    // Why the last Open failed, in a sentence; empty when the table was
+    // missing (or Open succeeded).
+    const std::string& OpenError() const { return openError_; }
 
     int RecordCount() const;
     // Makes record `index` (from 0) the current one; raises Exception when it
@@ -61,6 +64,7 @@ private:
     struct Document;
 
     const Field& Find(const std::string& name) const;
+    bool Refuse(const std::string& reason);
     char* FieldData(const Field& field) const;
     void Close();
 
@@ -70,4 +74,5 @@ private:
     mutable std::ifstream blobFile_;
     std::uint64_t blobFileSize_ = 0;
     bool hasBlobFile_ = false;
+    std::string openError_;
 };

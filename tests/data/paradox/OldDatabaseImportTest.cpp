@@ -25,6 +25,8 @@ const std::string kFlywheelBytes("\x10\x00\x00\x00\x20\x00\x01\x00\x7F\x7F", 10)
 const std::string kHeartRateBytes("\xFF\xFF\x3C\x00\x40\x00\x01", 7);
 const std::string kOutOfRange = "Field 'Weight' is out of range";
 const std::string kPastTheEnd = "A record of the old table lies past the end of its file.";
+const std::string kCannotBeRead = "The old table cannot be read: ";
+const std::string kDamagedChain = "its header or its chain of blocks is damaged, as in a file cut short.";
 
 // Where a table's header keeps its record size, header size and first block
 // (each a little-endian 16-bit number), and the first block's pointer to the
@@ -174,6 +176,16 @@ protected:
         const std::size_t recordSize = Le16(bytes, kRecordSizeAt);
         const std::size_t firstRecord = Le16(bytes, kHeaderSizeAt) + kBlockHeaderSize;
         std::filesystem::resize_file(old / table, firstRecord + whole * recordSize + recordSize / 2);
+    }
+
+    // The table file without its last block and what follows it.
+    void CutBeforeTheLastBlock(const std::string& table)
+    {
+        const std::string bytes = old.Read(table);
+        const std::size_t blockSize = static_cast<unsigned char>(bytes[kBlockKilobytesAt]) * std::size_t{1024};
+        const std::size_t blocks = Le16(bytes, kFileBlocksAt);
+        ASSERT_GE(blocks, 2u) << table;
+        std::filesystem::resize_file(old / table, Le16(bytes, kHeaderSizeAt) + (blocks - 1) * blockSize);
     }
 
     NotificationRecorder notes;
@@ -355,20 +367,49 @@ TEST_F(OldDatabaseImportTest, ADamagedTableIsRefusedAsAMissingOneWould)
         EXPECT_FALSE(table.Open(old.Path(), "GROUPS"));
     }
 
-    // GROUPS: the import fails; WatTable: the tests are skipped.
+    // A damaged GROUPS fails the import as a missing one does, with its reason.
     WriteOldGroups(old.Path(), {{1, "Runners", "Anna", "Berg"}, {2, "Sprinters", "Carl", "Dahl"}});
     std::string groups = old.Read("GROUPS.DB");
     kHeaderDamage[0].apply(groups);
     old.Write("GROUPS.DB", groups);
     EXPECT_FALSE(Import());
-    WriteOldGroups(old.Path(), {{1, "Runners", "Anna", "Berg"}, {2, "Sprinters", "Carl", "Dahl"}});
-    std::string tests = old.Read("WatTable.DB");
-    kHeaderDamage[0].apply(tests);
-    old.Write("WatTable.DB", tests);
-    ASSERT_TRUE(Import());
-    EXPECT_EQ(Counts(), (std::vector<std::int64_t>{2, 3, 0, 1, 1}));
-    EXPECT_TRUE(notes.Texts().empty());
+    EXPECT_EQ(notes.Texts(), std::vector<std::string>{ErrorConverting("GROUPS", kCannotBeRead + kDamagedChain)});
+    EXPECT_EQ(Counts(), (std::vector<std::int64_t>{1, 1, 0, 0, 0}));
 }
+
+// The test settings, the setups or the tests in a table cut short anywhere
+// before its last block: its header no longer adds up. That table is
+// reported, none of its rows is stored, and the rest comes in.
+class DamagedTableTest : public OldDatabaseImportTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DamagedTableTest, IsReportedWithItsReasonAndTheRestComesIn)
+{
+    const std::string table = GetParam();
+    std::vector<std::string> setups;
+    std::vector<OldSettingsRow> settings;
+    std::vector<OldTestRow> tests;
+    // Enough rows of the damaged table for more than one block.
+    for (int row = 0; row < 300; ++row) {
+        setups.push_back("Setup " + std::to_string(row));
+        settings.push_back({10, 42, 30});
+        tests.push_back(TestOf(100 + row, 10, "Tom", 38412.5 + row));
+    }
+    if (table == "MTestSet")
+        WriteOldSetups(old.Path(), setups);
+    if (table == "TestSet")
+        WriteOldSettings(old.Path(), settings);
+    if (table == "WatTable")
+        WriteOldTests(old.Path(), tests);
+    CutBeforeTheLastBlock(table + ".DB");
+
+    ASSERT_TRUE(Import());
+    EXPECT_EQ(notes.Texts(), std::vector<std::string>{ErrorConverting(table, kCannotBeRead + kDamagedChain)});
+    EXPECT_EQ(Counts(), (std::vector<std::int64_t>{2, 3, table == "WatTable" ? 0 : 1, table == "TestSet" ? 0 : 1,
+                                                   table == "MTestSet" ? 0 : 1}));
+}
+
+INSTANTIATE_TEST_SUITE_P(OldTables, DamagedTableTest, ::testing::Values("MTestSet", "TestSet", "WatTable"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 TEST(ParadoxBlobTest, ReadsLeaderSingleAndSubAllocatedBlobsAndRefusesDamage)
 {
