@@ -7,6 +7,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "QelSchema.h"
+
 SqliteTestFile::SqliteTestFile(const std::string& name) : path_(dir_ / name) {}
 
 SqliteTestFile::~SqliteTestFile()
@@ -79,8 +81,7 @@ void SqliteTestFile::DamageTable(const std::string& table)
 
 void MakeDamagedGroupsFile(SqliteTestFile& file)
 {
-    file.Exec("CREATE TABLE Groups (ID integer primary key not null, Name varchar(50));"
-              "CREATE TABLE Persons (ID integer primary key not null, LastName varchar(75), GroupID integer);"
+    file.Exec(std::string(kCreateGroups) + kCreatePersons +
               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
               "INSERT INTO Groups (ID, Name) SELECT i, 'Group ' || i FROM n;");
     file.DamageTable("Groups");
@@ -91,6 +92,13 @@ void MakeForeignFile(SqliteTestFile& file)
     file.Exec("CREATE TABLE notes (id integer primary key, text text);"
               "CREATE TABLE GroupsOfNotes (id integer);"
               "INSERT INTO notes (text) VALUES ('keep me');");
+    file.Disconnect();
+}
+
+void MakeForeignGroupsFile(SqliteTestFile& file)
+{
+    file.Exec("CREATE TABLE Groups (GroupNo integer primary key, Title text, Members integer);"
+              "INSERT INTO Groups (Title, Members) VALUES ('Choir', 24);");
     file.Disconnect();
 }
 

@@ -44,10 +44,12 @@ private:
 };
 
 // Files the program must refuse to work in, left unconnected: groups whose
-// rows lie on a page the engine cannot read, and another program's database
-// (a table of its own with a row, none of this program's tables).
+// rows lie on a page the engine cannot read, another program's database (a
+// table of its own with a row, none of this program's tables), and another
+// program's database whose table of its own happens to be named Groups.
 void MakeDamagedGroupsFile(SqliteTestFile& file);
 void MakeForeignFile(SqliteTestFile& file);
+void MakeForeignGroupsFile(SqliteTestFile& file);
 
 // Runs the sqlite3 command-line tool in its own process on a file and
 // returns what it printed; throws when it exits with an error.

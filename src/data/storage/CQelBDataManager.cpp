@@ -10,6 +10,7 @@
 #include "CQelTestref.h"
 #include "FileVersion.h"
 #include "QelSchema.h"
+#include "QelTableAccess.h"
 #include "SqliteTransaction.h"
 #include "UserNotification.h"
 
@@ -89,11 +90,8 @@ void CQelBDataManager::RegisterSoftware()
 
 void CQelBDataManager::UpgradeColumns()
 {
-    Require(testCtrl_).AddColumnIfMissing("ProtocolID", "integer", "0");
-    Require(testCtrl_).AddColumnIfMissing("SamplingMagnets", "integer", "1");
-    Require(testSettingsCtrl_).AddColumnIfMissing("PersonWeight", "double");
-    Require(testSettingsCtrl_).AddColumnIfMissing("StartFoot", "integer");
-    Require(boutCtrl_).AddColumnIfMissing("Created", "double");
+    for (const QelUpgradeColumn& upgrade : kUpgradeColumns)
+        ::AddColumnIfMissing(RequireDatabase(), upgrade.table, upgrade.column, upgrade.type, upgrade.value);
 }
 
 void CQelBDataManager::LoadAllTests()

@@ -83,3 +83,20 @@ inline constexpr std::array<QelTable, 10> kQelTables = {{
     {kProtocolTable, kCreateProtocol},
     {kBoutsTable, kCreateBouts},
 }};
+
+// A column that files of earlier versions lack: the data manager adds it with
+// this type and gives every existing row this value.
+struct QelUpgradeColumn {
+    const char* table;
+    const char* column;
+    const char* type;
+    const char* value;
+};
+
+inline constexpr std::array<QelUpgradeColumn, 5> kUpgradeColumns = {{
+    {kTestsTable, "ProtocolID", "integer", "0"},
+    {kTestsTable, "SamplingMagnets", "integer", "1"},
+    {kTestSettingsTable, "PersonWeight", "double", "0"},
+    {kTestSettingsTable, "StartFoot", "integer", "0"},
+    {kBoutsTable, "Created", "double", "0"},
+}};

@@ -102,7 +102,7 @@ std::string WorkingDatabase::RefusalText(WorkingFile::Verdict verdict, const std
     case WorkingFile::Verdict::Damaged:
         return file + "is damaged (database disk image is malformed) and cannot be used.";
     case WorkingFile::Verdict::Foreign:
-        return file + "belongs to another program (it holds none of this program's tables); it is left as it is.";
+        return file + "belongs to another program (its tables are not this program's); it is left as it is.";
     case WorkingFile::Verdict::Usable:
     case WorkingFile::Verdict::Unreadable:
         break;

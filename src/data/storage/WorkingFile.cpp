@@ -6,6 +6,7 @@
 #include <cctype>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "CaQelDatabase.h"
 #include "QelSchema.h"
@@ -23,11 +24,41 @@ bool SameName(std::string_view a, std::string_view b)
            });
 }
 
-bool IsOwnTable(std::string_view name)
+const QelTable* OwnTable(std::string_view name)
 {
-    return std::any_of(kQelTables.begin(), kQelTables.end(),
-                       [&](const QelTable& table) { return SameName(name, table.name); });
+    const auto found = std::find_if(kQelTables.begin(), kQelTables.end(),
+                                    [&](const QelTable& table) { return SameName(name, table.name); });
+    return found == kQelTables.end() ? nullptr : &*found;
 }
+
+bool IsUpgradeColumn(const QelTable& table, std::string_view column)
+{
+    return std::any_of(kUpgradeColumns.begin(), kUpgradeColumns.end(), [&](const QelUpgradeColumn& upgrade) {
+        return SameName(upgrade.table, table.name) && SameName(upgrade.column, column);
+    });
+}
+
+// The columns that every file of ours has in the table, of any version: those
+// of its CREATE statement (each item of its list begins with the column's
+// name), less the ones that upgrades add.
+std::vector<std::string> RequiredColumns(const QelTable& table)
+{
+    const std::string_view create(table.create);
+    const std::size_t open = create.find('(');
+    const std::string_view list = create.substr(open + 1, create.rfind(')') - open - 1);
+    std::vector<std::string> columns;
+    for (std::size_t at = 0; at <= list.size();) {
+        const std::size_t comma = std::min(list.find(',', at), list.size());
+        const std::string_view item = list.substr(at, comma - at);
+        const std::size_t begin = item.find_first_not_of(' ');
+        const std::string_view name = item.substr(begin, item.find(' ', begin) - begin);
+        if (!IsUpgradeColumn(table, name))
+            columns.emplace_back(name);
+        at = comma + 1;
+    }
+    return columns;
+}
+
 
 bool IsEngineObject(std::string_view name)
 {
@@ -48,6 +79,27 @@ bool HasTrigger(sqlite3* db, const std::string& name)
     return statement.BindUtf8(name).NextRow();
 }
 
+// Another program's table may bear one of our names: the file is ours only
+// when each of our tables it holds has our columns.
+WorkingFile::Verdict OwnColumnsVerdict(sqlite3* db, const std::vector<const QelTable*>& tables)
+{
+    for (const QelTable* table : tables) {
+        SqliteStatement info(db, std::string("PRAGMA table_info(\"") + table->name + "\")", Prepare::Silent);
+        std::vector<std::string> columns;
+        while (info.NextRow())
+            columns.push_back(info.ColumnUtf8(1));
+        if (!info.Done())
+            return FailureVerdict(info);
+        for (const std::string& required : RequiredColumns(*table)) {
+            const bool there = std::any_of(columns.begin(), columns.end(),
+                                           [&](const std::string& column) { return SameName(column, required); });
+            if (!there)
+                return WorkingFile::Verdict::Foreign;
+        }
+    }
+    return WorkingFile::Verdict::Usable;
+}
+
 } // namespace
 
 WorkingFile::Verdict WorkingFile::Check(CaQelDatabase& database)
@@ -66,18 +118,21 @@ WorkingFile::Verdict WorkingFile::Check(CaQelDatabase& database)
         return Verdict::Damaged;
 
     bool empty = true;
-    bool own = false;
+    std::vector<const QelTable*> own;
     SqliteStatement schema(db, "SELECT type, name FROM sqlite_master", Prepare::Silent);
     while (schema.NextRow()) {
         const std::string name = schema.ColumnUtf8(1);
         if (IsEngineObject(name))
             continue;
         empty = false;
-        own = own || (schema.ColumnUtf8(0) == "table" && IsOwnTable(name));
+        if (const QelTable* table = OwnTable(name); table && schema.ColumnUtf8(0) == "table")
+            own.push_back(table);
     }
     if (!schema.Done())
         return FailureVerdict(schema);
-    return empty || own ? Verdict::Usable : Verdict::Foreign;
+    if (empty)
+        return Verdict::Usable;
+    return own.empty() ? Verdict::Foreign : OwnColumnsVerdict(db, own);
 }
 
 bool WorkingFile::WatchChanges(CaQelDatabase& database)

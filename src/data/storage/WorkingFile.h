@@ -7,9 +7,10 @@ class CaQelDatabase;
 class WorkingFile {
 public:
     enum class Verdict {
-        Usable,     // empty, or holding this program's tables (of any layout)
+        Usable,     // empty, or holding this program's tables (of any version)
         Damaged,    // the engine finds pages it cannot read ("malformed")
-        Foreign,    // another program's database: none of this program's tables
+        Foreign,    // another program's database: none of this program's
+                    // tables, or one of them without this program's columns
         Unreadable, // the file cannot be read now
     };
 

@@ -136,6 +136,7 @@ TEST_F(TMainFormStartUpTest, ADamagedOrForeignWorkingFileEndsWithNotValidAndOneR
     } cases[] = {
         {"damaged", MakeDamagedGroupsFile, "is damaged (database disk image is malformed)"},
         {"foreign", MakeForeignFile, "belongs to another program"},
+        {"foreign-groups", MakeForeignGroupsFile, "belongs to another program"},
     };
     for (const auto& refused : cases) {
         SCOPED_TRACE(refused.name);

@@ -42,10 +42,18 @@ void NoTables(SqliteTestFile& file)
     file.Exec("PRAGMA user_version = 7");
 }
 
+// The tests, settings and bouts tables as they were before the columns that
+// upgrades add.
 void OlderLayout(SqliteTestFile& file)
 {
     file.Exec(std::string(kCreateGroups) + kCreatePersons +
-              "CREATE TABLE KorvelQVXTests (ID integer primary key not null, PersonID integer, Created double);"
+              "CREATE TABLE KorvelQVXTests ( ID integer primary key not null, PersonID integer, Created double, "
+              "Name varchar(50), Supervisor varchar(50), AdditionalInfo text, PersonWeight double, BrakeWeight "
+              "integer, TestDuration integer, FlyWheelLog blob, HeartRateLog blob, Inertia integer);"
+              "CREATE TABLE KorvelQVXTestSettings ( PersonID integer primary key not null, SeatHeight integer, "
+              "TestTime integer, BrakeWeight integer);"
+              "CREATE TABLE KorvelQVXBouts ( ExecuteNumber integer, BrakeWeight double, Duration integer, "
+              "FlyWheelLog blob, HeartRateLog blob, TestID integer);"
               "INSERT INTO Groups (ID, Name) VALUES (1, 'Sprinters');");
 }
 
@@ -57,7 +65,17 @@ void SisterProduct(SqliteTestFile& file)
 
 void NamesInOtherCase(SqliteTestFile& file)
 {
-    file.Exec("CREATE TABLE GROUPS (ID integer primary key not null, Name varchar(50));");
+    file.Exec("CREATE TABLE GROUPS ( id integer primary key not null, NAME varchar(50), ContactLastName "
+              "varchar(50), ContactFirstName varchar(25), ContactPhone varchar(20), CONTACTEMAIL varchar(50), "
+              "Created double, AdditionalInfo text );");
+}
+
+// This program's layout but one column short.
+void OwnTableLackingAColumn(SqliteTestFile& file)
+{
+    file.Exec(std::string(kCreateGroups) +
+              "CREATE TABLE Persons ( ID integer primary key not null, LastName varchar(75), FirstName "
+              "varchar(50), GroupID integer);");
 }
 
 void AnotherProgramsView(SqliteTestFile& file)
@@ -74,6 +92,8 @@ constexpr FileCase kFileCases[] = {
     {"this program's table named in other letter case", NamesInOtherCase, Verdict::Usable},
     {"another program's tables", MakeForeignFile, Verdict::Foreign},
     {"another program's view alone", AnotherProgramsView, Verdict::Foreign},
+    {"another program's table named Groups", MakeForeignGroupsFile, Verdict::Foreign},
+    {"a table of this program's name without its columns", OwnTableLackingAColumn, Verdict::Foreign},
     {"damaged rows behind a readable first page", MakeDamagedGroupsFile, Verdict::Damaged},
 };
 
