@@ -90,9 +90,22 @@ WorkingDatabase::Opened WorkingDatabase::OpenFile(const std::string& path)
     if (!database->Open(path))
         return opened;
     opened.verdict = WorkingFile::Check(*database);
-    if (opened.verdict == WorkingFile::Verdict::Usable)
-        opened.database = std::move(database);
+    if (opened.verdict != WorkingFile::Verdict::Usable)
+        return opened;
+    // Said before anything is loaded or stored: otherwise the first save,
+    // perhaps of a test just ridden, would be the first to fail.
+    if (WorkingFile::IsReadOnly(*database))
+        Notifier().Show(Notice{ReadOnlyText(path), kApplicationTitle, NoticeIcon::Warning});
+    opened.database = std::move(database);
     return opened;
+}
+
+std::string WorkingDatabase::ReadOnlyText(const std::string& path)
+{
+    return "The file \"" + path +
+           "\" can only be read: it is read-only, or it lies on a drive that cannot be written.\n\n"
+           "Nothing can be stored in it: no new tests, persons or groups, and no changes. To work in it, make "
+           "the file writable (or copy it to a folder where you may write) and open it again.";
 }
 
 std::string WorkingDatabase::RefusalText(WorkingFile::Verdict verdict, const std::string& path)

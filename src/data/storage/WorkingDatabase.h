@@ -24,7 +24,8 @@ public:
     static std::unique_ptr<CaQelDatabase> Open(Settings& settings);
 
     // A file opened and checked for work; no database when it is refused,
-    // the file then left as it was.
+    // the file then left as it was. A file that can only be read is opened,
+    // and the user told so (ReadOnlyText) at once.
     struct Opened {
         std::unique_ptr<CaQelDatabase> database;
         WorkingFile::Verdict verdict = WorkingFile::Verdict::Unreadable;
@@ -32,6 +33,8 @@ public:
     static Opened OpenFile(const std::string& path);
     // Why the file cannot be worked in, in a sentence for the user.
     static std::string RefusalText(WorkingFile::Verdict verdict, const std::string& path);
+    // That nothing can be stored in the file, for the user.
+    static std::string ReadOnlyText(const std::string& path);
 
     // Binds the program-wide data manager to the file (it loads, sets up or
     // upgrades it), and from then on lets other running copies see what

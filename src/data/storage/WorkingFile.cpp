@@ -135,6 +135,12 @@ WorkingFile::Verdict WorkingFile::Check(CaQelDatabase& database)
     return own.empty() ? Verdict::Foreign : OwnColumnsVerdict(db, own);
 }
 
+bool WorkingFile::IsReadOnly(CaQelDatabase& database)
+{
+    sqlite3* db = database.GetHandle();
+    return db != nullptr && sqlite3_db_readonly(db, "main") == 1;
+}
+
 bool WorkingFile::WatchChanges(CaQelDatabase& database)
 {
     bool watched = true;

@@ -18,6 +18,11 @@ public:
     // that a damaged file is refused before anything is loaded or written.
     static Verdict Check(CaQelDatabase& database);
 
+    // True when the connection can only read the file: the engine opened it
+    // read-only, because the file may not be written or lies on a drive that
+    // cannot be written. Every write would then fail.
+    static bool IsReadOnly(CaQelDatabase& database);
+
     // Gives the connection the change triggers of the groups, persons and
     // tests tables wherever the data manager's build has not (tables it
     // created just now). False when one could not be installed.

@@ -7,6 +7,7 @@
 #include "CQelBDataManager.h"
 #include "CQelDatabase_SQLite.h"
 #include "NotificationRecorder.h"
+#include "ReadOnlyFile.h"
 #include "Settings.h"
 #include "SqliteTestFile.h"
 #include "TempProgramFolder.h"
@@ -65,4 +66,42 @@ TEST_F(WorkingDatabaseTest, ChangeBindsTheProgramToTheFileAndRemembersIt)
     ASSERT_NE(CQelBDataManager::Instance().AddGroup(group), nullptr);
     EXPECT_EQ(file.QueryText("SELECT Name FROM Groups"), "Sprinters");
     EXPECT_EQ(Settings().GetDatabasePath(), file.PathText()); // saved for the next start
+}
+
+TEST_F(WorkingDatabaseTest, AFileThatCanOnlyBeReadIsSaidSoWhenItIsOpened)
+{
+    SqliteTestFile file;
+    {
+        auto connection = std::make_unique<CQelDatabase_SQLite>("Qel Database v.3.0");
+        ASSERT_TRUE(connection->Open(file.PathText()));
+        CQelBDataManager made(std::move(connection));
+        CQelGroup group;
+        group.SetName("Sprinters");
+        ASSERT_NE(made.AddGroup(group), nullptr);
+    }
+    file.Disconnect();
+    WorkingDatabase::Opened writable = WorkingDatabase::OpenFile(file.PathText());
+    ASSERT_NE(writable.database, nullptr);
+    writable.database.reset();
+    EXPECT_TRUE(notes.Texts().empty());
+
+    const ReadOnlyFile readOnly(file.Path());
+    // At start-up and on Change Database alike, before anything is loaded.
+    settings.SetDatabasePath(file.PathText());
+    std::unique_ptr<CaQelDatabase> atStart = WorkingDatabase::Open(settings);
+    ASSERT_NE(atStart, nullptr);
+    const WorkingDatabase::Opened changed = WorkingDatabase::OpenFile(file.PathText());
+    ASSERT_NE(changed.database, nullptr);
+    const std::string said = WorkingDatabase::ReadOnlyText(file.PathText());
+    EXPECT_EQ(said.rfind("The file \"" + file.PathText() + "\" can only be read", 0), 0u) << said;
+    ASSERT_EQ(notes.Notices().size(), 2u);
+    for (const Notice& notice : notes.Notices()) {
+        EXPECT_EQ(notice.text, said);
+        EXPECT_EQ(notice.icon, NoticeIcon::Warning);
+    }
+
+    // Reading it, the program works in it without another word.
+    WorkingDatabase::Use(std::move(atStart));
+    EXPECT_EQ(CQelBDataManager::Instance().GetGroups().size(), 1u);
+    EXPECT_EQ(notes.Notices().size(), 2u);
 }
