@@ -217,11 +217,13 @@ bool TSyncForm::CopyDirections(Run run) noexcept
         if (run != Run::Import)
             Copy(current_, *target_);
         target_->SetDatabase(*target_->GetDatabase());
+        FillTree();
         return true;
     } catch (...) {
-        // Whatever broke the run (a refused write, memory, the library), the
-        // transaction is closed by now; the target's cache may hold IDs taken
-        // over from the other side and is read again from its file.
+        // Whatever broke the run or the tree of its outcome (a refused write,
+        // memory, the library), the transaction is closed by now; the
+        // target's cache may hold IDs taken over from the other side and is
+        // read again from its file.
     }
     try {
         if (target_)
@@ -230,6 +232,11 @@ bool TSyncForm::CopyDirections(Run run) noexcept
         // Half read: no run may work on it.
         target_.reset();
         targetPath_.clear();
+    }
+    try {
+        FillTree();
+    } catch (...) {
+        tree_->clear();
     }
     return false;
 }
@@ -252,7 +259,6 @@ void TSyncForm::RunDirections(Run run)
         ShowMessage(run == Run::Import   ? "Error while importing!"
                     : run == Run::Export ? "Error while exporting!"
                                          : "Error while synchronizing!");
-    FillTree();
     accept();
 }
 

@@ -52,8 +52,8 @@ private slots:
 private:
     enum class Run { Import, Export, Synchronize };
     void RunDirections(Run run);
-    // The run's directions and the target read again; false when anything
-    // failed.
+    // The run's directions, the target read again and its tree filled anew;
+    // false when anything failed.
     bool CopyDirections(Run run) noexcept;
     void Copy(CQelBDataManager& sender, CQelBDataManager& receiver);
     void FillTree();

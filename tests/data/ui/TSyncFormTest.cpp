@@ -299,3 +299,24 @@ TEST_F(TSyncFormTest, TheTargetTreeSortsEachLevelIgnoringCase)
         persons << model.index(row, 0, alpha).data().toString();
     EXPECT_EQ(persons.join(", ").toStdString(), "Berg A, ek A, van Dijk A");
 }
+
+// The run is committed, but the target's tree cannot be filled with its
+// outcome (a creation time that no calendar date has, here, or memory running
+// out): the run's failure text, and the dialog and the program go on.
+TEST_F(TSyncFormTest, AFailureWhileTheTreeIsFilledAfterARunIsShownAsTheRunsOwn)
+{
+    CQelTest odd(&current->GetGroups().front().GetPersons().front());
+    odd.SetCreated(1e9);
+    odd.SetSupervisor("odd");
+    ASSERT_NE(current->AddTest(odd), nullptr);
+    SqliteTestFile target("target.s3db");
+    TSyncForm form(nullptr, *current);
+    form.OpenTarget(QString::fromStdString(target.PathText()));
+    ASSERT_NE(form.Target(), nullptr);
+
+    Control<QPushButton>(form, "ExportSpeedButton").click();
+    EXPECT_EQ(notes.Texts(), std::vector<std::string>{"Error while exporting!"});
+    ExpectClosedAndUsable(form);
+    EXPECT_EQ(target.QueryInt("SELECT COUNT(*) FROM KorvelQVXTests"), 2);
+    EXPECT_EQ(Root(form), QString());
+}
