@@ -9,6 +9,22 @@
 
 #include "QelSchema.h"
 
+const char* const kOlderLayoutTables =
+    "CREATE TABLE Groups ( ID integer primary key not null, Name varchar(50), ContactLastName "
+    "varchar(50), ContactFirstName varchar(25), ContactPhone varchar(20), ContactEmail varchar(50), "
+    "Created double, AdditionalInfo text );"
+    "CREATE TABLE Persons ( ID integer primary key not null, LastName varchar(75), FirstName "
+    "varchar(50), StreetAddress varchar(50), PostCode varchar(50), Town varchar(50), Country "
+    "varchar(50), Phone varchar(50), EMail varchar(50), GroupID integer, Sex varchar(1), DateOfBirth "
+    "double, Height integer, Weight integer, Created double, AdditionalInfo text);"
+    "CREATE TABLE KorvelQVXTests ( ID integer primary key not null, PersonID integer, Created double, "
+    "Name varchar(50), Supervisor varchar(50), AdditionalInfo text, PersonWeight double, BrakeWeight "
+    "integer, TestDuration integer, FlyWheelLog blob, HeartRateLog blob, Inertia integer);"
+    "CREATE TABLE KorvelQVXTestSettings ( PersonID integer primary key not null, SeatHeight integer, "
+    "TestTime integer, BrakeWeight integer);"
+    "CREATE TABLE KorvelQVXBouts ( ExecuteNumber integer, BrakeWeight double, Duration integer, "
+    "FlyWheelLog blob, HeartRateLog blob, TestID integer);";
+
 SqliteTestFile::SqliteTestFile(const std::string& name) : path_(dir_ / name) {}
 
 SqliteTestFile::~SqliteTestFile()

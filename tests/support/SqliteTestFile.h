@@ -43,6 +43,10 @@ private:
     sqlite3* db_ = nullptr;
 };
 
+// The tables of groups, persons, tests, test settings and bouts as an older
+// version of the program made them, before the columns that upgrades add.
+extern const char* const kOlderLayoutTables;
+
 // Files the program must refuse to work in, left unconnected: groups whose
 // rows lie on a page the engine cannot read, another program's database (a
 // table of its own with a row, none of this program's tables), and another

@@ -42,18 +42,9 @@ void NoTables(SqliteTestFile& file)
     file.Exec("PRAGMA user_version = 7");
 }
 
-// The tests, settings and bouts tables as they were before the columns that
-// upgrades add.
 void OlderLayout(SqliteTestFile& file)
 {
-    file.Exec(std::string(kCreateGroups) + kCreatePersons +
-              "CREATE TABLE KorvelQVXTests ( ID integer primary key not null, PersonID integer, Created double, "
-              "Name varchar(50), Supervisor varchar(50), AdditionalInfo text, PersonWeight double, BrakeWeight "
-              "integer, TestDuration integer, FlyWheelLog blob, HeartRateLog blob, Inertia integer);"
-              "CREATE TABLE KorvelQVXTestSettings ( PersonID integer primary key not null, SeatHeight integer, "
-              "TestTime integer, BrakeWeight integer);"
-              "CREATE TABLE KorvelQVXBouts ( ExecuteNumber integer, BrakeWeight double, Duration integer, "
-              "FlyWheelLog blob, HeartRateLog blob, TestID integer);"
+    file.Exec(std::string(kOlderLayoutTables) +
               "INSERT INTO Groups (ID, Name) VALUES (1, 'Sprinters');");
 }
 
