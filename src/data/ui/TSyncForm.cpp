@@ -130,21 +130,24 @@ void TSyncForm::FillTree()
     tree_->clear();
     if (!target_)
         return;
-    QStandardItem* root = Item(targetPath_.toStdString());
+    // Owned here until the model takes them, so that a fill that fails half
+    // way leaves nothing behind.
+    std::unique_ptr<QStandardItem> root(Item(targetPath_.toStdString()));
     for (CQelGroup& group : target_->GetGroups()) {
-        QStandardItem* groupItem = Item(group.GetName());
+        std::unique_ptr<QStandardItem> groupItem(Item(group.GetName()));
         for (const CQelPerson& person : group.GetPersons()) {
-            QStandardItem* personItem = Item(person.GetLastName() + " " + person.GetFirstName());
+            std::unique_ptr<QStandardItem> personItem(Item(person.GetLastName() + " " + person.GetFirstName()));
             for (const CQelTest& test : target_->GetTests(const_cast<CQelPerson&>(person)))
                 personItem->appendRow(Item(FormatDateTime("dd.mm.yyyy  hh:nn:ss", test.GetCreated())));
-            groupItem->appendRow(personItem);
+            groupItem->appendRow(personItem.release());
         }
-        root->appendRow(groupItem);
+        root->appendRow(groupItem.release());
     }
-    tree_->appendRow(root);
+    QStandardItem* shown = root.release();
+    tree_->appendRow(shown);
     tree_->sort(0);
-    ui_->DBTreeView->expand(root->index());
-    ui_->DBTreeView->setCurrentIndex(root->index());
+    ui_->DBTreeView->expand(shown->index());
+    ui_->DBTreeView->setCurrentIndex(shown->index());
 }
 
 void TSyncForm::BrowseButtonClick()
