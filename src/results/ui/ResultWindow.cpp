@@ -7,12 +7,14 @@
 #include "Exception.h"
 #include "QtClipboard.h"
 #include "QtExportDialogs.h"
+#include "StaysOnTop.h"
 #include "MainWindowHost.h"
 #include "UserNotification.h"
 
-ResultWindow::ResultWindow() : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint)
+ResultWindow::ResultWindow() : QWidget(nullptr, Qt::Window)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    StaysOnTop::Keep(*this);
 }
 
 ResultWindow::~ResultWindow() = default;

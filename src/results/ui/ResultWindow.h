@@ -16,7 +16,7 @@ class QTabWidget;
 // Base of the result windows (single-test, bout analysis, comparison).
 //
 // A result window is a top-level window without parent that stays on top of
-// the others, is shown modeless a fixed distance below the window that opened
+// the others (but never above a modal dialog, see StaysOnTop), is shown modeless a fixed distance below the window that opened
 // it, and is deleted when it is closed. It reads only tests it copied itself
 // (KeepCopy), never the data manager's records, so a reload, a delete or
 // another copy's change while it is open cannot leave it reading freed
