@@ -103,6 +103,8 @@ TProtocolSelectionForm::TProtocolSelectionForm(QWidget* owner, CQelPerson& perso
     // up the room for them.
     ui_->BrakesLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
     ui_->BrakesLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The longest start type takes two lines rather than the list's room.
+    ui_->StartTypeLabel->setWordWrap(true);
     ui_->Label5->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ui_->ProtocolListView->setModel(protocols_);
     ui_->ProtocolListView->setColumnWidth(ProtocolListModel::kNameColumn, kNameColumnWidth);
@@ -125,7 +127,7 @@ TProtocolSelectionForm::TProtocolSelectionForm(QWidget* owner, CQelPerson& perso
     FillProtocolList();
     ScanPorts();
     SortProtocolList();
-    FixDialogSize(*this);
+    FitToProtocols();
 }
 
 TProtocolSelectionForm::~TProtocolSelectionForm()
@@ -199,7 +201,24 @@ CQelProtocol* TProtocolSelectionForm::GetSelectedProtocol() const
 
 void TProtocolSelectionForm::ProtocolListViewChange()
 {
-    const CQelProtocol* protocol = GetSelectedProtocol();
+    ShowProtocol(GetSelectedProtocol());
+}
+
+void TProtocolSelectionForm::FitToProtocols()
+{
+    // Sized with the texts of each listed protocol in turn, so that choosing
+    // one never cuts a text; never beyond the screen.
+    QSize least = size();
+    for (int row = 0; row < protocols_->rowCount(); ++row) {
+        ShowProtocol(protocols_->Protocol(row));
+        least = least.expandedTo(sizeHint());
+    }
+    ProtocolListViewChange();
+    FixDialogSize(*this, least);
+}
+
+void TProtocolSelectionForm::ShowProtocol(const CQelProtocol* protocol)
+{
     if (protocol == nullptr) {
         ui_->StartTypeLabel->clear();
         for (QLabel* label : {ui_->RestPedalingLabel, ui_->RestTimeLabel, ui_->BoutDurationLabel, ui_->BoutsLabel,
@@ -274,6 +293,7 @@ void TProtocolSelectionForm::RunProtocolEditor(CQelProtocol* protocol)
     }
     FillProtocolList();
     SortProtocolList();
+    FitToProtocols();
 }
 
 void TProtocolSelectionForm::DeleteBitBtnClick()

@@ -66,6 +66,10 @@ private:
     void FillPersonPanel(double now);
     void FillProtocolList();
     void SortProtocolList();
+    // The protocol's texts, or dashes for none.
+    void ShowProtocol(const CQelProtocol* protocol);
+    // Fixes the dialog's size to one that shows every protocol's texts whole.
+    void FitToProtocols();
     // Runs the editor on the protocol (a new one for null), then lists the
     // protocols anew.
     void RunProtocolEditor(CQelProtocol* protocol);

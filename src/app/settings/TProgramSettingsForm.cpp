@@ -1,11 +1,9 @@
 #include "TProgramSettingsForm.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-
 #include <cmath>
 
 #include "ComPortConnection.h"
+#include "FixedDialogSize.h"
 #include "FloatText.h"
 #include "FlywheelInertia.h"
 #include "Settings.h"
@@ -85,9 +83,10 @@ TProgramSettingsForm::TProgramSettingsForm(QWidget* owner)
     connect(pages_->SpeedButton1, &QToolButton::clicked, this,
             &TProgramSettingsForm::SpeedButton1Click);
 
+    // What the user types first is the name that the reports print.
+    pages_->NameEdit->setFocus();
     adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentreOnScreen(*this);
 }
 
 TProgramSettingsForm::~TProgramSettingsForm() = default;

@@ -3,13 +3,15 @@
 #include <QUrl>
 
 #include "ErgometerPicture.h"
+#include "FixedDialogSize.h"
 #include "LinkLabel.h"
 #include "Settings.h"
+#include "StaysOnTop.h"
 #include "TAboutBoxForm.h"
 #include "ui_TWelcomeScreenForm.h"
 
 TWelcomeScreenForm::TWelcomeScreenForm(QWidget* owner, Settings& settings)
-    : QWidget(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
+    : QWidget(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       ui_(std::make_unique<Ui::TWelcomeScreenForm>()),
       settings_(settings)
 {
@@ -26,6 +28,12 @@ TWelcomeScreenForm::TWelcomeScreenForm(QWidget* owner, Settings& settings)
     LinkLabel::Make(*ui_->ManualLabel, [] { OpenProgramManual(); });
     LinkLabel::Make(*ui_->KorvelWwwLabel, [] { OpenWithDesktop(QUrl(TAboutBoxForm::kKorvelWww)); });
     connect(ui_->StartSpeedButton, &QPushButton::clicked, this, &TWelcomeScreenForm::StartSpeedButtonClick);
+    StaysOnTop::Keep(*this);
+    // A single border: the size its content asks for, which the user does
+    // not change; in the middle of the screen, not where a plain window of
+    // the main window's would open.
+    FixDialogSize(*this);
+    CentreOnScreen(*this);
 }
 
 TWelcomeScreenForm::~TWelcomeScreenForm() = default;

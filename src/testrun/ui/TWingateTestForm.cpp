@@ -89,9 +89,11 @@ TWingateTestForm::TWingateTestForm(QWidget* owner, CQelPerson& person, std::int3
     ui->RestLabel->hide();
     ui->RestPedalingLabel->hide();
     ui->ProtocolLabel->setTextFormat(Qt::PlainText);
-    ui->BoutListView->header()->resizeSection(0, 35);
-    ui->BoutListView->header()->resizeSection(1, 60);
-    ui->BoutListView->header()->resizeSection(2, 70);
+    // The designed widths, or a header's own where the desktop's font needs more.
+    const int boutColumnWidths[] = {35, 60, 70};
+    for (int c = 0; c < 3; ++c)
+        ui->BoutListView->header()->resizeSection(
+            c, std::max(boutColumnWidths[c], ui->BoutListView->header()->sectionSizeHint(c)));
 
     chart_.emplace(chart, *RpmSeries, *HRSeries, 200, testSettings_.GetTestTime());
     SetOpenTestWindow(this);

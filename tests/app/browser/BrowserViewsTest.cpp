@@ -5,8 +5,11 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include <functional>
+
 #include "BrowserFixture.h"
 #include "BrowserRowData.h"
+#include "ElidingLabel.h"
 #include "QtWait.h"
 #include "Settings.h"
 
@@ -168,6 +171,39 @@ TEST_F(BrowserViewsTest, TypeLabelShrinksWithLongNames)
         browser->ShowGroupView(group);
         EXPECT_EQ(Control<QLabel>("TypeLabel").font().pointSize(), c.points) << c.name;
     }
+}
+
+// The information column keeps its width: a long group or person name is
+// cut (whole in the tooltip), the picture stays in the middle and the counts
+// stay in sight.
+TEST_F(BrowserViewsTest, ALongTitleIsCutWithinTheInformationColumn)
+{
+    host->show();
+    CQelGroup* group = AddGroup(std::string(42, 'W'));
+    CQelPerson* person = AddPerson(*group, std::string(75, 'W'), std::string(50, 'W'));
+    const auto& column = Control<QWidget>("ScrollBox1");
+    const auto& contents = Control<QWidget>("ScrollBoxContents");
+    const auto& title = Control<ElidingLabel>("TypeLabel");
+    const struct {
+        std::function<void()> show;
+        const char* count;
+        std::string title;
+    } views[] = {{[&] { browser->ShowGroupView(group); }, "GTestsCountLabel", group->GetName()},
+                 {[&] { browser->ShowPersonView(person); }, "PTestsCountLabel", person->GetLastName() + " " + person->GetFirstName()}};
+    for (const auto& view : views) {
+        SCOPED_TRACE(view.count);
+        view.show();
+        ProcessEventsFor(std::chrono::milliseconds(20));
+        EXPECT_EQ(column.width(), 161);
+        EXPECT_LE(contents.width(), column.width());
+        const auto& picture = Control<QWidget>("DatabaseImage");
+        EXPECT_EQ(picture.geometry().center().x(), contents.rect().center().x());
+        const auto& count = Control<QWidget>(view.count);
+        EXPECT_LE(count.mapTo(&contents, count.rect().topRight()).x(), column.width());
+        EXPECT_TRUE(title.ShownText().endsWith(QChar(0x2026))) << title.ShownText().toStdString();
+        EXPECT_EQ(title.toolTip().toStdString(), view.title);
+    }
+    SaveScreenshot(*host, "TMainBrowserForm-long-person-name");
 }
 
 TEST_F(BrowserViewsTest, NamesAreShownAsPlainText)

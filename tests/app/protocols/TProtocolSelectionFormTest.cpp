@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeView>
+#include <QScreen>
+#include <QWindow>
 
 #include <chrono>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include "AppDatabase.h"
 #include "ComPortConnection.h"
 #include "Controls.h"
+#include "ElidingLabel.h"
 #include "ErgometerSimulator.h"
 #include "FlywheelInertia.h"
 #include "ModalDriver.h"
@@ -222,6 +225,54 @@ TEST_F(ReadyStartDialogTest, TheNameIsShownAsPlainText)
     auto dialog = Open();
     EXPECT_EQ(Control<QLabel>(*dialog, "NameLabel").textFormat(), Qt::PlainText);
     EXPECT_EQ(Text(*dialog, "NameLabel"), "<b>Anna</b> Berg");
+}
+
+// Sized once everything is filled in: the widest name the database holds
+// keeps the dialog on the screen (cut, whole in its tooltip), and choosing
+// any protocol cuts none of its texts.
+TEST_F(ReadyStartDialogTest, TheWidestTextsStayWholeAndTheDialogOnTheScreen)
+{
+    const std::string first(50, 'W');
+    const std::string last(75, 'W');
+    person.SetFirstName(first);
+    person.SetLastName(last);
+    CQelProtocol& automatic = db.AddProtocol("Automatic start at the highest pedal rate", {7.5, 7.5, 7.5});
+    automatic.SetStartType(2);
+    automatic.SetRPMForAutoStart(999);
+    ASSERT_TRUE(db.Manager().UpdateProtocol(automatic));
+    CQelProtocol& manual = db.AddProtocol("Dropped by hand", {7.5});
+    manual.SetStartType(1);
+    ASSERT_TRUE(db.Manager().UpdateProtocol(manual));
+
+    auto dialog = Open();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return dialog->windowHandle() && dialog->windowHandle()->isExposed(); }));
+    const QRect screen = dialog->screen()->availableGeometry();
+    EXPECT_LE(dialog->frameGeometry().width(), screen.width());
+    EXPECT_LE(dialog->frameGeometry().height(), screen.height());
+    EXPECT_TRUE(KeepsItsSize(*dialog));
+
+    const auto& name = Control<ElidingLabel>(*dialog, "NameLabel");
+    EXPECT_EQ(name.text().toStdString(), first + " " + last);
+    EXPECT_TRUE(name.ShownText().endsWith(QChar(0x2026))) << name.ShownText().toStdString();
+    EXPECT_EQ(name.toolTip().toStdString(), first + " " + last);
+
+    const QSize size = dialog->size();
+    for (const char* protocol : {"Automatic start at the highest pedal rate", "Dropped by hand", "Wingate"}) {
+        SCOPED_TRACE(protocol);
+        Select(*dialog, protocol);
+        ProcessEventsFor(milliseconds(20));
+        EXPECT_EQ(LabelsNotWhole(*dialog), std::vector<std::string>{});
+        EXPECT_EQ(dialog->size(), size);
+    }
+    Select(*dialog, "Automatic start at the highest pedal rate");
+    SaveScreenshot(*dialog, "TProtocolSelectionForm-widest-names");
+
+    // A short name shows whole, without a tooltip.
+    person.SetFirstName("Anna");
+    person.SetLastName("Berg");
+    dialog = Open();
+    EXPECT_EQ(Control<ElidingLabel>(*dialog, "NameLabel").ShownText(), "Anna Berg");
+    EXPECT_TRUE(Control<ElidingLabel>(*dialog, "NameLabel").toolTip().isEmpty());
 }
 
 // 7.5 % of 78 kg is 5850 g, shown as the test window and the results show it.

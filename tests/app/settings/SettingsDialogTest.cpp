@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 #include "Controls.h"
@@ -195,6 +196,19 @@ TEST_F(SettingsDialogTest, CancelAndACountryOutsideTheListChangeNothing)
     Control<QComboBox>(form, "CountryComboBox").setEditText("Atlantis");
     Ok(form);
     EXPECT_EQ(Settings::Instance().GetCountry(), "Finland");
+}
+
+// At the first start a new user types the name at once: it lands in Name.
+TEST_F(SettingsDialogTest, OpensWithTheFocusInTheName)
+{
+    TProgramSettingsForm form(nullptr);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return QApplication::activeWindow() == &form; }));
+    auto& name = Control<QLineEdit>(form, "NameEdit");
+    EXPECT_TRUE(name.hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), "Walk Lab");
+    EXPECT_EQ(name.text(), "Walk Lab");
 }
 
 TEST_F(SettingsDialogTest, EnterInAnEditMovesOnInsteadOfClosing)

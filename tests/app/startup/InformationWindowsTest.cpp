@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QScreen>
 #include <QPushButton>
 #include <QTreeView>
 
@@ -122,6 +123,15 @@ TEST_F(TWelcomeScreenFormTest, OpensAtFirstPaintAndTheTickSwitchesItOffForTheNex
     EXPECT_FALSE(Control<QLabel>(screen, "BikeImage").pixmap().isNull());
     EXPECT_EQ(Text(screen, "Important3Label"), "- The Korvel 612K has been powered on");
     SaveScreenshot(screen, "TWelcomeScreenForm");
+    // In the middle of the screen (to within its frame, placed before the
+    // frame is known), not over the main window's corner, with
+    // a single border that the user cannot drag, and above the main window.
+    const QRect available = screen.screen()->availableGeometry();
+    EXPECT_LE((QRectF(screen.geometry()).center() - QRectF(available).center()).manhattanLength(), 6.0)
+        << screen.geometry().x() << "," << screen.geometry().y();
+    EXPECT_EQ(screen.minimumSize(), screen.maximumSize());
+    EXPECT_TRUE(KeepsItsSize(screen));
+    EXPECT_TRUE(screen.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 
     Control<QCheckBox>(screen, "ShowCheckBox").setChecked(true);
     Control<QPushButton>(screen, "StartSpeedButton").click();

@@ -261,9 +261,12 @@ TEST_F(Walk, TheWholeProgramByHand)
     X::Keys(folderQuestion, {"alt+y"});
     const QString settings = Await(program, "Settings");
     ASSERT_FALSE(settings.isEmpty());
-    X::Type(settings, "Walk Lab");
+    X::Type(settings, "Walk Lab"); // into Name, which has the focus
     Shot(settings, "settings", "First start: the Settings dialog, the user's name typed");
-    X::Keys(settings, {"Return"});
+    const QSize settingsSize = X::Size(settings);
+    X::Click(settings, settingsSize.width() - 135, settingsSize.height() - 22); // OK (Enter in Name moves on)
+    ASSERT_TRUE(WaitUntil([&] { return first_.Read("settings.ini").find("UserName=Walk Lab") != std::string::npos; }, 10s))
+        << first_.Read("settings.ini");
 
     // The welcome screen over the main window; ticked not to come again.
     const QString welcome = Await(program, "Welcome Screen");

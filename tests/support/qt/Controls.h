@@ -3,12 +3,14 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QString>
 #include <QStringList>
 #include <QTabWidget>
 #include <QWidget>
 
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 // The control of a window by its object name, as tests drive forms; a
@@ -62,4 +64,21 @@ inline std::vector<int> PagesReachedByCtrlTab(QTabWidget& pages)
         reached.push_back(pages.currentIndex());
     }
     return reached;
+}
+
+// The shown labels of a window whose text the window cuts: a line wider
+// than its label, or wrapped lines taller than it. A label that cuts its
+// text itself on purpose (an eliding one) answers a small size hint.
+inline std::vector<std::string> LabelsNotWhole(const QWidget& window)
+{
+    std::vector<std::string> cut;
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(&window) || label->text().isEmpty() || !label->pixmap().isNull())
+            continue;
+        const bool whole = label->wordWrap() ? label->height() >= label->heightForWidth(label->width())
+                                             : label->width() >= label->sizeHint().width();
+        if (!whole)
+            cut.push_back(label->objectName().toStdString() + " \"" + label->text().toStdString() + "\"");
+    }
+    return cut;
 }

@@ -2,6 +2,7 @@
 #include <QGroupBox>
 #include <QMessageBox>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -73,6 +74,15 @@ TEST_F(TestWindowTest, APercentBrakeWeightIsShownFromItsExactGrams)
     Open({.weights = {7.5}, .brakeType = 1});
     EXPECT_EQ(LabelText("BrakeWeightLabel"), "5.9");
     EXPECT_EQ(Control<QTreeWidget>("BoutListView").topLevelItem(0)->text(1).toStdString(), "5.9 kg");
+}
+
+// Every header of the bout list shows whole ("B. Weight" was cut).
+TEST_F(TestWindowTest, TheBoutListHeadersShowWhole)
+{
+    Open({.weights = {7.5, 7.5}});
+    const QHeaderView& header = *Control<QTreeWidget>("BoutListView").header();
+    for (int c = 0; c < header.count(); ++c)
+        EXPECT_GE(header.sectionSize(c), header.sectionSizeHint(c)) << c;
 }
 
 TEST_F(TestWindowTest, DataTimerAndSamplesBeforeARateFollowTheMagnetCount)
