@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "Exception.h"
 
@@ -35,24 +36,17 @@ QString Number(double v)
 
 QTextOption LabelOption(const ReportItem& label)
 {
+    // The lines are broken beforehand (BandReport::Lines).
     QTextOption option{Qt::Alignment(label.alignment)};
-    option.setWrapMode(label.wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    option.setWrapMode(QTextOption::NoWrap);
     return option;
 }
 
 // The height a word-wrapped label needs for the whole text at its width.
 double WrappedHeight(const ReportItem& label, const QString& text)
 {
-    QTextLayout layout(text, label.font);
-    layout.setTextOption(LabelOption(label));
-    layout.beginLayout();
-    int lines = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(label.rect.width());
-        ++lines;
-    }
-    layout.endLayout();
-    return std::max(1, lines) * QFontMetricsF(label.font).lineSpacing();
+    const qsizetype lines = BandReport::Lines(label, text, label.rect.width()).size();
+    return double(std::max<qsizetype>(1, lines)) * QFontMetricsF(label.font).lineSpacing();
 }
 
 // Lays bands out page by page.
@@ -144,8 +138,9 @@ private:
             band.afterPrint();
     }
 
-    // The band with its items' texts of this printing, at the page's top;
-    // stretching labels make it taller.
+    // The band with its items' texts of this printing, at the page's top.
+    // A stretching label that needs more lines makes its line taller: what
+    // lies below that line in the band moves down, and the band grows.
     PlacedBand Lay(ReportBand& band) const
     {
         PlacedBand placed;
@@ -153,6 +148,8 @@ private:
         placed.rect = QRectF(margins_.left(), 0, page_.width() - margins_.left() - margins_.right(),
                              band.height);
         placed.color = band.color;
+        // How much taller each designed line (by its bottom) becomes.
+        std::map<double, double> growths;
         for (ReportItem& item : band.Items()) {
             if (!item.enabled)
                 continue;
@@ -161,11 +158,26 @@ private:
                 item.onPrint(text);
             QRectF rect = item.rect.translated(placed.rect.topLeft());
             if (item.kind == ReportItem::Kind::Label && item.wordWrap && item.stretch) {
-                rect.setHeight(std::max(rect.height(), WrappedHeight(item, text)));
-                placed.rect.setBottom(std::max(placed.rect.bottom(), rect.bottom()));
+                const double needed = WrappedHeight(item, text);
+                if (needed > rect.height()) {
+                    double& growth = growths[item.rect.bottom()];
+                    growth = std::max(growth, needed - rect.height());
+                    rect.setHeight(needed);
+                }
             }
             placed.items.push_back({&item, rect, text});
         }
+        double total = 0;
+        for (const auto& [bottom, growth] : growths)
+            total += growth;
+        for (PlacedItem& item : placed.items) {
+            double shift = 0;
+            for (const auto& [bottom, growth] : growths)
+                if (item.source->rect.top() >= bottom)
+                    shift += growth;
+            item.rect.translate(0, shift);
+        }
+        placed.rect.setHeight(band.height + total);
         return placed;
     }
 
@@ -260,6 +272,39 @@ QFont BandReport::Font(double pointSize, bool bold)
     font.setPixelSize(std::max(1, int(std::lround(pointSize * 96.0 / 72.0))));
     font.setBold(bold);
     return font;
+}
+
+QStringList BandReport::Lines(const ReportItem& label, const QString& text, double width)
+{
+    if (!label.wordWrap)
+        return {text};
+    // Breaks at blanks only: the platform's breaks inside "[W/kg]" after the
+    // slash would part a unit. A word wider than the line breaks where the
+    // line ends.
+    const QFontMetricsF metrics(label.font);
+    const auto fits = [&](const QString& line) { return metrics.horizontalAdvance(line) <= width; };
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (fits(longer)) {
+            line = longer;
+            continue;
+        }
+        if (!line.isEmpty())
+            lines << line;
+        line = word;
+        while (line.size() > 1 && !fits(line)) {
+            qsizetype end = 1;
+            while (end < line.size() - 1 && fits(line.left(end + 1)))
+                ++end;
+            lines << line.left(end);
+            line = line.mid(end);
+        }
+    }
+    if (!line.isEmpty() || lines.isEmpty())
+        lines << line;
+    return lines;
 }
 
 ReportBand& BandReport::AddBand(BandKind kind, const QString& name, double height)
@@ -364,7 +409,8 @@ bool BandReport::Paint(QPainter& painter, double unitsToDevice, const std::vecto
                 case ReportItem::Kind::Label: {
                     painter.setFont(src.font);
                     painter.setPen(src.color);
-                    painter.drawText(item.rect, item.text, LabelOption(src));
+                    painter.drawText(item.rect, Lines(src, item.text, item.rect.width()).join(QChar::LineSeparator),
+                                     LabelOption(src));
                     break;
                 }
                 }

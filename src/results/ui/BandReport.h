@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <deque>
 #include <functional>
@@ -29,11 +30,12 @@ struct ReportItem {
     QString text;
     QFont font;
     int alignment = 0x0001 | 0x0080; // left, vertically centred
-    // A word-wrapped label breaks its lines between words, and inside a word
-    // that is wider than the label.
+    // A word-wrapped label breaks its lines at blanks, and inside a word
+    // that is wider than the label; never inside a unit such as "[W/kg]".
     bool wordWrap = false;
     // A word-wrapped label that grows downwards until its whole text shows;
-    // its band grows with it.
+    // its band grows with it, and what the band holds below the label's
+    // line moves down as far.
     bool stretch = false;
     QColor color = Qt::black;
     bool enabled = true;
@@ -42,6 +44,13 @@ struct ReportItem {
     // What a picture shows, and a line for the model dump.
     QImage image;
     QString description;
+
+    // Word-wrapped and stretching: the whole text shows, however long.
+    void ShowWhole()
+    {
+        wordWrap = true;
+        stretch = true;
+    }
 };
 
 // A horizontal strip of a page. A band whose before-print event answers false
@@ -125,6 +134,10 @@ public:
 
     // A font of the report: the point size as on paper.
     static QFont Font(double pointSize, bool bold = false);
+
+    // The lines a label prints its text on at the given width: one, or for
+    // a word-wrapped label as many as its breaks give.
+    static QStringList Lines(const ReportItem& label, const QString& text, double width);
 
 protected:
     // The report's before-print and need-data events.

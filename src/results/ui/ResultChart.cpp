@@ -27,11 +27,25 @@ void ResultChart::PutLegendBelow()
     legend->setVisible(true);
     legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
     legend->setBorderPen(QPen(QColor(128, 128, 128)));
-    auto* row = new QCPLayoutGrid;
-    plotLayout()->addElement(1, 0, row);
-    row->setMargins(QMargins(4, 0, 4, 4));
-    row->addElement(0, 0, legend);
-    plotLayout()->setRowStretchFactor(1, 0.001);
+    legendRow_ = new QCPLayoutGrid;
+    legendRow_->setMargins(QMargins(4, 0, 4, 4));
+    legendRow_->addElement(0, 0, legend);
+    ShowLegendBelow(true);
+}
+
+void ResultChart::ShowLegendBelow(bool shown)
+{
+    if (legendRow_ == nullptr)
+        return;
+    legend->setVisible(shown);
+    const bool placed = legendRow_->layout() == plotLayout();
+    if (shown && !placed) {
+        plotLayout()->addElement(1, 0, legendRow_);
+        plotLayout()->setRowStretchFactor(1, 0.001);
+    } else if (!shown && placed) {
+        plotLayout()->take(legendRow_);
+        plotLayout()->simplify();
+    }
 }
 
 void ResultChart::ZoomOrReset(const QRect& rect)

@@ -19,6 +19,9 @@ public:
     // Shows the legend in a row of its own below the plotting area, where it
     // hides no point.
     void PutLegendBelow();
+    // Hides the legend put below, or shows it again; hidden, it leaves its
+    // row to the plotting area.
+    void ShowLegendBelow(bool shown);
 
 signals:
     // After a drag zoomed into a rectangle, and after the ranges went back.
@@ -34,6 +37,7 @@ protected:
 private:
     void ZoomOrReset(const QRect& rect);
 
+    QCPLayoutGrid* legendRow_ = nullptr;
     QCPRange homeX_;
     QCPRange homeY_;
     bool moving_ = false;

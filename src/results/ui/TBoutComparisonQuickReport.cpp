@@ -60,9 +60,7 @@ TBoutComparisonQuickReport::TBoutComparisonQuickReport(bool metric, const BoutCo
     head.AddFrame("ColHeadRule", QRectF(0, kHeaderY + kRow + 2, ContentWidth(), 1), Qt::black);
     // A subject as long as the database allows is far wider than its column:
     // it takes the lines it needs, and its row grows with it.
-    ReportItem& subject = detail.Item("SubjectQRLabel");
-    subject.wordWrap = true;
-    subject.stretch = true;
+    detail.Item("SubjectQRLabel").ShowWhole();
 
     if (!metric_) {
         for (BoutComparisonData& r : records_) {

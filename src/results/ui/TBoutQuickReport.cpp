@@ -17,6 +17,7 @@
 #include "NumberText.h"
 #include "ReportChart.h"
 #include "ReportPrinter.h"
+#include "ResultChart.h"
 #include "Settings.h"
 #include "ShownWeights.h"
 #include "StringTable.h"
@@ -124,6 +125,11 @@ void TBoutQuickReport::BuildBands()
                  {"HeaderWeightInTestQRLabel", "Person Weight [kg]:", "WeightInTestQRLabel"},
                  {"", "Date and Time:", "TestDateQRLabel"},
                  {"", "Supervisor:", "SupervisorQRLabel"}});
+
+    // A name as long as the database allows takes the lines it needs; the
+    // lines below it move down.
+    for (const char* name : {"FirstNameQRLabel", "LastNameQRLabel"})
+        person.Item(name).ShowWhole();
 
     ReportBand& result = AddBand(BandKind::Detail, "ResultQRBand", kRow);
     for (const Column& c : kColumns) {
@@ -262,9 +268,16 @@ void TBoutQuickReport::CopyChart(const QString& reportChart, const QString& wind
         if (!keep)
             p->removeFromLegend();
     }
-    if (reportChart == "PowerQRChart")
+    // The power chart prints without its legend, and as tall a plot as the
+    // pedal-rate chart beside it.
+    auto* belowLegend = reportChart == "PowerQRChart" ? qobject_cast<ResultChart*>(chart) : nullptr;
+    if (belowLegend)
+        belowLegend->ShowLegendBelow(false);
+    else if (reportChart == "PowerQRChart")
         chart->legend->setVisible(false);
     DrawChartIntoItem(*chart, Item(reportChart));
+    if (belowLegend)
+        belowLegend->ShowLegendBelow(true);
     chart->legend->setVisible(legendShown);
     for (QCPAbstractPlottable* p : inLegend)
         p->removeFromLegend();

@@ -11,6 +11,7 @@
 #include "FloatText.h"
 #include "NumberText.h"
 #include "ReportChart.h"
+#include "ResultText.h"
 #include "Settings.h"
 #include "ShownWeights.h"
 #include "StringTable.h"
@@ -120,6 +121,11 @@ void TWingateQuickReport::BuildBands()
                         {"HeaderPDWSKgQRLabel", "Power Drop [W/s/kg]:", "PDWSKgQRLabel"},
                         {"", "Power Drop [%]:", "PDPercQRLabel"}});
 
+    // A name as long as the database allows takes the lines it needs; the
+    // lines below it move down.
+    for (const char* name : {"LastNameQRLabel", "FirstNameQRLabel"})
+        person.Item(name).ShowWhole();
+
     const char* gridHeaders[][2] = {{"HeaderGridTimeQRLabel", "Time [s]"},
                                     {"HeaderGridWQRLabel", "W"},
                                     {"HeaderGridWKgQRLabel", "W/kg"},
@@ -195,10 +201,8 @@ void TWingateQuickReport::FillPersonAndTest()
     const CQelTest& t = *test_;
     Item("TestDateQRLabel").text = QString::fromStdString(DateTimeText(t.GetCreated()));
     Item("TestDurationQRLabel").text = QString::number(t.GetTestDuration());
-    double brake = t.GetBrakeWeight() * 0.001;
-    if (!metric_)
-        brake = double(KgToLb(float(brake)));
-    Item("BrakeWeightQRLabel").text = NumberText(brake, 4, 1);
+    Item("BrakeWeightQRLabel").text =
+        QString::fromStdString(ResultText::TestBrakeWeight(t, metric_));
     Item("SupervisorQRLabel").text = QString::fromStdString(t.GetSupervisor());
     Item("WeightInTestQRLabel").text = NumberText(weightInTest_, 6, 0);
 }

@@ -2,7 +2,6 @@
 
 #include <QFontMetricsF>
 #include <QPrinter>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <memory>
@@ -46,26 +45,24 @@ QString PrintToPdf(BandReport& report, const QString& name)
 namespace {
 
 // The size a label's text takes: one line, or the lines that its width
-// breaks it into (between words, inside a word that is wider than the label).
+// breaks it into as it is printed.
 QSizeF TextSize(const ReportItem& label, const QString& text, double width)
 {
     const QFontMetricsF metrics(label.font);
-    if (!label.wordWrap)
-        return {metrics.horizontalAdvance(text), metrics.height()};
-    QTextLayout layout(text, label.font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
     double widest = 0;
-    int lines = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        widest = std::max(widest, line.naturalTextWidth());
-        ++lines;
-    }
-    layout.endLayout();
-    return {widest, lines * metrics.height()};
+    const QStringList lines = BandReport::Lines(label, text, width);
+    for (const QString& line : lines)
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return {widest, double(lines.size()) * metrics.height()};
+}
+
+// A unit such as "[W/kg]" begun on one line and ended on the next.
+bool UnitParted(const ReportItem& label, const QString& text, double width)
+{
+    for (const QString& line : BandReport::Lines(label, text, width))
+        if (line.count(QLatin1Char('[')) != line.count(QLatin1Char(']')))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -81,7 +78,7 @@ std::vector<std::string> LabelsCutShort(const std::vector<ReportPage>& pages)
                     continue;
                 // Report fonts are sized in report units, so the metrics are too.
                 const QSizeF size = TextSize(label, item.text, item.rect.width());
-                if (size.width() > item.rect.width() ||
+                if (size.width() > item.rect.width() || UnitParted(label, item.text, item.rect.width()) ||
                     (label.wordWrap && size.height() > item.rect.height()) ||
                     !band.rect.contains(item.rect))
                     cut.push_back((label.name + " \"" + item.text + "\"").toStdString());
@@ -129,6 +126,55 @@ std::vector<std::string> LabelsTouching(const std::vector<ReportPage>& pages)
                 }
         }
     return touching;
+}
+
+namespace {
+
+// The other labels that lie over a printed label of that name.
+std::vector<std::string> LabelsOver(const std::vector<ReportPage>& pages, const QString& label)
+{
+    std::vector<std::string> over;
+    for (const ReportPage& page : pages)
+        for (const PlacedBand& band : page)
+            for (const PlacedItem& item : band.items) {
+                if (item.source->name != label)
+                    continue;
+                for (const PlacedItem& other : band.items) {
+                    const QRectF common = item.rect.intersected(other.rect);
+                    if (&other != &item && other.source->kind == ReportItem::Kind::Label && !other.text.isEmpty() &&
+                        common.width() > 0.5 && common.height() > 0.5)
+                        over.push_back(other.source->name.toStdString());
+                }
+            }
+    return over;
+}
+
+} // namespace
+
+QString PrintedText(const std::vector<ReportPage>& pages, const QString& label)
+{
+    for (const ReportPage& page : pages)
+        for (const PlacedBand& band : page)
+            for (const PlacedItem& item : band.items)
+                if (item.source->name == label)
+                    return item.text;
+    return {};
+}
+
+std::vector<std::string> NameProblems(const std::vector<ReportPage>& pages, const std::string& first,
+                                      const std::string& last)
+{
+    std::vector<std::string> problems = LabelsCutShort(pages);
+    for (const std::string& touching : LabelsTouching(pages))
+        problems.push_back("touching: " + touching);
+    const std::pair<const char*, const std::string&> names[] = {{"FirstNameQRLabel", first}, {"LastNameQRLabel", last}};
+    for (const auto& [label, name] : names) {
+        if (PrintedText(pages, label).toStdString() != name)
+            problems.push_back(std::string(label) + " does not print \"" + name + "\"");
+        for (const std::string& over : LabelsOver(pages, label))
+            problems.push_back(over + " lies over " + label);
+    }
+    return problems;
 }
 
 std::vector<std::pair<std::string, std::string>> LongNames()

@@ -64,3 +64,29 @@ TEST_F(ResultChartTest, TheRightButtonMovesTheVisiblePart)
     Mouse(QEvent::MouseButtonDblClick, start, Qt::LeftButton, Qt::LeftButton);
     EXPECT_EQ(chart.xAxis->range(), QCPRange(0, 100));
 }
+
+// A chart printed without its legend below gives the plot the legend's
+// room, as tall as a chart that never had one; shown again, the legend is
+// back below the plot.
+TEST_F(ResultChartTest, AHiddenLegendBelowLeavesItsRoomToThePlot)
+{
+    ResultChart withLegend;
+    withLegend.resize(400, 300);
+    withLegend.addGraph()->setName("Power");
+    withLegend.PutLegendBelow();
+    withLegend.show();
+    withLegend.replot();
+    const int plotWithLegend = withLegend.axisRect()->height();
+    ASSERT_LT(plotWithLegend, chart.axisRect()->height());
+
+    withLegend.ShowLegendBelow(false);
+    withLegend.replot();
+    EXPECT_EQ(withLegend.axisRect()->height(), chart.axisRect()->height());
+    EXPECT_FALSE(withLegend.legend->visible());
+
+    withLegend.ShowLegendBelow(true);
+    withLegend.replot();
+    EXPECT_EQ(withLegend.axisRect()->height(), plotWithLegend);
+    EXPECT_TRUE(withLegend.legend->visible());
+    EXPECT_GE(withLegend.legend->outerRect().top(), withLegend.axisRect()->outerRect().bottom());
+}

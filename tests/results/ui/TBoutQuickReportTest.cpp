@@ -110,6 +110,23 @@ TEST_F(TBoutQuickReportTest, NoTextIsCutShortOrTouchesTheNextEvenWithTheLongestD
     }
 }
 
+TEST_F(TBoutQuickReportTest, EveryNamePrintsWholeHoweverLong)
+{
+    UseReportSettings("Lab", "", true);
+    AddBouts({7.5f, 7.5f}, 10);
+    for (const auto& [first, last] : LongNames()) {
+        SCOPED_TRACE(last);
+        person->SetFirstName(first);
+        person->SetLastName(last);
+        TBoutQuickReport report(true, Open(true, true));
+        const std::vector<ReportPage> pages = report.Layout();
+        // Whole, and what lay below the names moved down with them.
+        EXPECT_EQ(NameProblems(pages, first, last), std::vector<std::string>{});
+        if (first.size() == 50)
+            PrintToPdf(report, "bout-report-longest-names");
+    }
+}
+
 TEST_F(TBoutQuickReportTest, AFailedBoutKeepsItsLineAndTheReportPrints)
 {
     UseReportSettings("Lab", "", true);

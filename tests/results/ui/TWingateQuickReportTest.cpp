@@ -68,6 +68,23 @@ TEST_F(TWingateQuickReportTest, NoTextIsCutShortOrTouchesTheNextEvenWithTheLonge
     }
 }
 
+TEST_F(TWingateQuickReportTest, EveryNamePrintsWholeHoweverLong)
+{
+    UseReportSettings("Lab", "", true);
+    for (const auto& [first, last] : LongNames()) {
+        SCOPED_TRACE(last);
+        person.SetFirstName(first);
+        person.SetLastName(last);
+        const Analysis analysis(&test);
+        TWingateQuickReport report(true, analysis);
+        const std::vector<ReportPage> pages = report.Layout();
+        // Whole, and what lay below the names moved down with them.
+        EXPECT_EQ(NameProblems(pages, first, last), std::vector<std::string>{});
+        if (first.size() == 50)
+            PrintToPdf(report, "wingate-report-longest-names");
+    }
+}
+
 TEST_F(TWingateQuickReportTest, TheChartsRunToTheLastPointOfTheSeries)
 {
     UseReportSettings("Lab", "", true);
