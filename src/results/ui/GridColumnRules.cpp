@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
 
@@ -51,13 +52,36 @@ private:
     std::function<void(QTableView&)> rule_;
 };
 
+// The room of the vertical scroll bar that the grids were designed with.
+constexpr int kScrollBarRoom = 17;
+
+bool AllRowsFit(const QTableView& grid)
+{
+    return grid.verticalHeader()->length() <= grid.viewport()->height();
+}
+
 } // namespace
 
 void WidenFirstColumnWhileAllRowsFit(QTableView& grid, int designedWidth)
 {
     new GridRule(grid, [designedWidth](QTableView& g) {
-        const bool allFit = g.verticalHeader()->length() <= g.viewport()->height();
-        g.setColumnWidth(0, allFit ? g.columnWidth(1) + 17 : designedWidth);
+        g.setColumnWidth(0, AllRowsFit(g) ? g.columnWidth(1) + kScrollBarRoom : designedWidth);
+    });
+}
+
+void MakeRoomForEveryColumn(QTableView& grid)
+{
+    const QHeaderView& header = *grid.horizontalHeader();
+    int columns = header.count() > 1 ? header.sectionSize(1) + kScrollBarRoom : 0;
+    for (int c = 1; c < header.count(); ++c)
+        columns += header.sectionSize(c);
+    grid.setMinimumWidth(columns + 2 * grid.frameWidth() + grid.verticalScrollBar()->sizeHint().width());
+}
+
+void WidenColumnWhileAllRowsFit(QTableView& grid, int column, int designedWidth)
+{
+    new GridRule(grid, [column, designedWidth](QTableView& g) {
+        g.setColumnWidth(column, designedWidth + (AllRowsFit(g) ? kScrollBarRoom : 0));
     });
 }
 

@@ -11,6 +11,15 @@ class QTableView;
 // as wide as the second plus 17 pixels; otherwise it has its designed width.
 void WidenFirstColumnWhileAllRowsFit(QTableView& grid, int designedWidth);
 
+// Gives such a grid the least width that shows every column beside a
+// vertical scroll bar, the first column at its widest; from the columns'
+// present widths.
+void MakeRoomForEveryColumn(QTableView& grid);
+
+// A column of a designed width that also takes the scroll bar's room, 17
+// pixels, while all rows fit; its longer texts are cut.
+void WidenColumnWhileAllRowsFit(QTableView& grid, int column, int designedWidth);
+
 // Every column gets the width of its widest header word and its widest cell,
 // and the room left over is shared out evenly; a grid too narrow for them
 // scrolls sideways. The header's words must be on lines of their own.

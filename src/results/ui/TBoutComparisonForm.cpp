@@ -5,10 +5,12 @@
 #include <QHeaderView>
 #include <QProgressDialog>
 #include <QShowEvent>
+#include <QTabBar>
 
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "BoutCompDataExporter.h"
 #include "CQelProtocol.h"
@@ -18,6 +20,7 @@
 #include "DataExporter.h"
 #include "DateTime.h"
 #include "FloatText.h"
+#include "GridColumnRules.h"
 #include "NumberText.h"
 #include "ReportPrinter.h"
 #include "ResultChart.h"
@@ -34,6 +37,10 @@ const QColor kGreen(0, 128, 0);
 const QColor kBlue(0, 0, 255);
 const QColor kRed(255, 0, 0);
 const QColor kNavy(0, 0, 128);
+
+constexpr int kGridColumns = 10;
+constexpr int kGridWidths[kGridColumns] = {38, 155, 91, 36, 38, 41, 42, 44, 64, 64};
+constexpr int kSubjectColumn = 1;
 
 
 QCPGraph* PointSeries(ResultChart& chart, const QString& objectName, const QColor& colour)
@@ -127,16 +134,31 @@ TBoutComparisonForm::TBoutComparisonForm(bool metric, const CQelProtocol* protoc
     ui_->CompDataStringGrid->setModel(gridModel_);
     ui_->CompDataStringGrid->verticalHeader()->hide();
     ui_->CompDataStringGrid->verticalHeader()->setDefaultSectionSize(16);
-    // The grid scrolls to a chosen record by its own rule (SelectRecordRow).
+    // The grid scrolls to a chosen record by its own rule (SelectRecordRow),
+    // after a click has selected its row: scrolled while the button is
+    // down, the grid would select the row that then lies under the pointer.
     ui_->CompDataStringGrid->setAutoScroll(false);
+    ui_->CompDataStringGrid->viewport()->installEventFilter(this);
     QFont bold = ui_->CompDataStringGrid->font();
     bold.setBold(true);
     gridModel_->SetColumnFont(0, bold);
     connect(ui_->CompDataStringGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
-                if (current.isValid())
+                if (!current.isValid())
+                    return;
+                if (clicking_)
+                    clickedRecord_ = current.row();
+                else
                     SelectRecordRow(current.row());
             });
+    // The subject keeps its designed column; a longer one is cut, and shows
+    // whole in its tooltip.
+    WidenColumnWhileAllRowsFit(*ui_->CompDataStringGrid, kSubjectColumn, kGridWidths[kSubjectColumn]);
+    gridModel_->SetToolTipColumn(kSubjectColumn);
+    // Every page's caption shows whole: the window widens to the tab row
+    // instead of hiding tabs behind scroll arrows.
+    ui_->GraphsPageControl->setUsesScrollButtons(false);
+    ui_->GraphsPageControl->tabBar()->setElideMode(Qt::ElideNone);
 
     for (ResultChart* chart : {ui_->AllChart, ui_->WdecChart, ui_->PPdecChart, ui_->FIwChart,
                                ui_->FIppChart, ui_->TimeToPeakChart}) {
@@ -311,9 +333,9 @@ void TBoutComparisonForm::FillGridHeader()
     gridModel_->SetHeader(header);
     gridModel_->SetColumnColours({Qt::black, Qt::black, Qt::black, Qt::black, kNavy, kGreen, kBlue,
                                   kRed, Qt::black, Qt::black});
-    const int widths[] = {38, 155, 91, 36, 38, 41, 42, 44, 64, 64};
-    for (int c = 0; c < 10; ++c)
-        ui_->CompDataStringGrid->setColumnWidth(c, widths[c]);
+    for (int c = 0; c < kGridColumns; ++c)
+        if (c != kSubjectColumn)
+            ui_->CompDataStringGrid->setColumnWidth(c, kGridWidths[c]);
 }
 
 void TBoutComparisonForm::FillGridRows()
@@ -333,12 +355,33 @@ void TBoutComparisonForm::FillGridRows()
         rows.push_back(row);
     }
     gridModel_->SetRows(std::move(rows));
-    // The designed widths are the least; wider texts of this desktop's font widen their column.
-    const int widths[] = {38, 155, 91, 36, 38, 41, 42, 44, 64, 64};
+    // The designed widths are the least; wider texts of this desktop's font
+    // widen their column, but for the subject's.
     QTableView& grid = *ui_->CompDataStringGrid;
-    for (int c = 0; c < 10; ++c)
-        grid.setColumnWidth(c, std::max(widths[c], FittedWidth(grid, *gridModel_, c) + 6));
+    for (int c = 0; c < kGridColumns; ++c)
+        if (c != kSubjectColumn)
+            grid.setColumnWidth(c, std::max(kGridWidths[c], FittedWidth(grid, *gridModel_, c) + 6));
     grid.clearSelection();
+}
+
+bool TBoutComparisonForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui_->CompDataStringGrid->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            clicking_ = true;
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            // After the grid has handled the release, which may still select.
+            QMetaObject::invokeMethod(this, &TBoutComparisonForm::EndClick, Qt::QueuedConnection);
+        }
+    }
+    return ResultWindow::eventFilter(watched, event);
+}
+
+void TBoutComparisonForm::EndClick()
+{
+    clicking_ = false;
+    if (clickedRecord_ >= 0)
+        SelectRecordRow(std::exchange(clickedRecord_, -1));
 }
 
 void TBoutComparisonForm::SelectRecordRow(int record)

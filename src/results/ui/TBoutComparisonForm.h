@@ -58,6 +58,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void SetLayout();
@@ -68,6 +69,8 @@ private:
     void FillGridRows();
     void FillCharts();
     void SelectRecordRow(int record);
+    // A click's record, chosen while the button was down, is scrolled to.
+    void EndClick();
     void AllTabSheetShow();
 
     std::unique_ptr<Ui::TBoutComparisonForm> ui_;
@@ -82,4 +85,6 @@ private:
     std::array<QString, 5> ranges_;
     TextGridModel* gridModel_ = nullptr;
     bool shown_ = false;
+    bool clicking_ = false;
+    int clickedRecord_ = -1;
 };

@@ -14,11 +14,13 @@
 #include "DataExporter.h"
 #include "DateTime.h"
 #include "Exception.h"
+#include "FitToText.h"
 #include "FloatText.h"
 #include "GridColumnRules.h"
 #include "NumberText.h"
 #include "ResultChart.h"
 #include "ReportPrinter.h"
+#include "ResultText.h"
 #include "ShownWeights.h"
 #include "StringTable.h"
 #include "TWingateQuickReport.h"
@@ -62,6 +64,7 @@ TWingateAnalysisForm::TWingateAnalysisForm(const CQelTest& test, bool metric)
     for (int c = 0; c < 4; ++c)
         ui_->DataPer5SecStringGrid->setColumnWidth(c, widths[c]);
     WidenFirstColumnWhileAllRowsFit(*ui_->DataPer5SecStringGrid, widths[0]);
+    MakeRoomForEveryColumn(*ui_->DataPer5SecStringGrid);
 
     ResultChart& power = *ui_->FullPowerChart;
     power.xAxis->setLabel("Time (s)");
@@ -184,11 +187,10 @@ void TWingateAnalysisForm::FillTestInfo()
     const QString created = QString::fromStdString(DateTimeText(test_->GetCreated()));
     setWindowTitle(windowTitle() + " " + created);
     ui_->TestDateTimeEdit->setText(created);
+    FitToText(*ui_->TestDateTimeEdit);
     ui_->TestDurationEdit->setText(QString::number(test_->GetTestDuration()));
-    float brake = float(test_->GetBrakeWeight() * 0.001);
-    if (!metric_)
-        brake = float(KgToLb(brake));
-    ui_->BrakeWeightEdit->setText(NumberText(brake, 4, 1));
+    ui_->BrakeWeightEdit->setText(
+        QString::fromStdString(ResultText::TestBrakeWeight(*test_, metric_)));
     ui_->WeightInTestEdit->setText(NumberText(weightInTest_, 6, 0));
     ui_->SupervisorEdit->setText(QString::fromStdString(test_->GetSupervisor()));
     ui_->AdditionalInfoMemo->setPlainText(QString::fromStdString(test_->GetAdditionalInfo()));

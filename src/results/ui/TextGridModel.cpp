@@ -74,6 +74,10 @@ QVariant TextGridModel::data(const QModelIndex& index, int role) const
         return Cell(index.row(), index.column());
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    case Qt::ToolTipRole:
+        if (index.column() == toolTipColumn_)
+            return Cell(index.row(), index.column());
+        return {};
     case Qt::ForegroundRole:
         if (static_cast<std::size_t>(index.column()) < columnColours_.size())
             return columnColours_[static_cast<std::size_t>(index.column())];

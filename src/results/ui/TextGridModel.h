@@ -27,6 +27,9 @@ public:
     // The font of a column's cells (not its header); the view's own without one.
     void SetColumnFont(int column, const QFont& font);
     void SetBackground(Background background);
+    // The cells of a column carry their whole text as their tooltip, for a
+    // column narrower than its longest texts.
+    void SetToolTipColumn(int column) { toolTipColumn_ = column; }
     // Tells the views that the backgrounds may have changed.
     void RefreshBackgrounds();
 
@@ -43,4 +46,5 @@ private:
     std::vector<QColor> columnColours_;
     std::vector<std::optional<QFont>> columnFonts_;
     Background background_;
+    int toolTipColumn_ = -1;
 };

@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QTabBar>
 #include <QTableView>
 #include <QTabWidget>
 
@@ -136,7 +138,8 @@ TEST_F(TBoutComparisonFormTest, RepeatedSprintLayoutShowsTheRecordsAndTheirRange
     EXPECT_TRUE(notes.Texts().empty());
 
     // Each column is as wide as the view's own fit to its texts makes it
-    // (plus the margin), or its designed width.
+    // (plus the margin), or its designed width; the subject's keeps its
+    // designed width, and the scroll bar's room while all rows fit.
     QTableView& grid = Control<QTableView>(form, "CompDataStringGrid");
     std::vector<int> shown;
     for (int c = 0; c < 10; ++c)
@@ -144,7 +147,9 @@ TEST_F(TBoutComparisonFormTest, RepeatedSprintLayoutShowsTheRecordsAndTheirRange
     grid.resizeColumnsToContents();
     const int designed[] = {38, 155, 91, 36, 38, 41, 42, 44, 64, 64};
     for (int c = 0; c < 10; ++c)
-        EXPECT_EQ(shown[std::size_t(c)], std::max(designed[c], grid.columnWidth(c) + 6)) << c;
+        if (c != 1)
+            EXPECT_EQ(shown[std::size_t(c)], std::max(designed[c], grid.columnWidth(c) + 6)) << c;
+    EXPECT_EQ(shown[1], 155 + 17); // four rows fit
 }
 
 TEST_F(TBoutComparisonFormTest, SingleBoutLayoutAndItsExport)
@@ -197,7 +202,9 @@ TEST_F(TBoutComparisonFormTest, TheCompareCommandRunsTheOptionsAndOpensTheWindow
     ASSERT_NE(window.data(), nullptr);
     EXPECT_EQ(window->GetRecords().size(), 2u);
     EXPECT_TRUE(window->IsRepeatedSprintLayout());
-    EXPECT_EQ(window->size(), QSize(855, 506));
+    // The designed size, or wider where the pages' captions need it.
+    EXPECT_GE(window->width(), 855);
+    EXPECT_EQ(window->height(), 506);
 
     WhenModalIs<TSelectCompareForm>([](TSelectCompareForm& options) {
         Control<QPushButton>(options, "CloseButton").click();
@@ -286,6 +293,50 @@ TEST_F(TBoutComparisonFormTest, EachLayoutNamesItsSeriesAndShowsEveryPointWhole)
         delete window.data();
     }
     EXPECT_TRUE(notes.Texts().empty());
+}
+
+// A subject as long as the database allows keeps the column its designed
+// width, cut, with its whole text in the tooltip; the other columns stay in
+// view. Every page's caption shows whole, in both layouts.
+TEST_F(TBoutComparisonFormTest, LongSubjectsAreCutInTheirColumnAndEveryCaptionShowsWhole)
+{
+    for (const int bouts : {1, 3}) {
+        SCOPED_TRACE(bouts);
+        Make(3, bouts);
+        const std::string first(50, 'W');
+        const std::string last(74, 'W');
+        set.persons[1].SetFirstName(first);
+        set.persons[1].SetLastName(last);
+        TBoutComparisonForm& form = Open("RSA " + std::to_string(bouts));
+        ASSERT_EQ(form.GetRecords().size(), 3u);
+        QTableView& grid = Control<QTableView>(form, "CompDataStringGrid");
+        const QString subject = grid.model()->index(1, 1).data().toString();
+        ASSERT_EQ(subject.size(), 125);
+        EXPECT_EQ(grid.columnWidth(1), 155 + 17); // three rows fit
+        EXPECT_EQ(grid.model()->index(1, 1).data(Qt::ToolTipRole).toString(), subject);
+        EXPECT_EQ(grid.textElideMode(), Qt::ElideRight);
+        // The values beside the subject are in view (the designed grid is
+        // narrower than its last column's end).
+        const QHeaderView& header = *grid.horizontalHeader();
+        for (int c = 0; c <= (bouts == 1 ? 8 : 7); ++c)
+            EXPECT_LE(header.sectionViewportPosition(c) + header.sectionSize(c), grid.viewport()->width()) << c;
+
+        auto& pages = Control<QTabWidget>(form, "GraphsPageControl");
+        const QTabBar& tabs = *pages.tabBar();
+        EXPECT_FALSE(tabs.usesScrollButtons());
+        for (int i = 0; i < pages.count(); ++i) {
+            if (!pages.isTabVisible(i))
+                continue;
+            const QRect tab = tabs.tabRect(i);
+            EXPECT_GE(tab.width(), tabs.fontMetrics().horizontalAdvance(pages.tabText(i)))
+                << pages.tabText(i).toStdString();
+            EXPECT_TRUE(tabs.rect().contains(tab)) << pages.tabText(i).toStdString();
+        }
+        EXPECT_LE(tabs.width(), pages.width());
+        SaveScreenshot(form, bouts == 1 ? "comparison-window-long-subject-single"
+                                        : "comparison-window-long-subject-repeated");
+        delete window.data();
+    }
 }
 
 TEST_F(TBoutComparisonFormTest, CtrlTabReachesOnlyTheShownPages)

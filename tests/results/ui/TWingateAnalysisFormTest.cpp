@@ -7,6 +7,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTabWidget>
 #include <QTableWidget>
 
 #include <qcustomplot.h>
@@ -114,6 +117,37 @@ TEST_F(TWingateAnalysisFormTest, MetricAndImperialTexts)
         delete window.data();
     }
     EXPECT_TRUE(notes.Texts().empty());
+}
+
+// Every column of the 5-second grid is in view at once, and the date and
+// time shows whole, also with its widest digits.
+TEST_F(TWingateAnalysisFormTest, TheGridShowsEveryColumnAndTheDateItsFirstDigit)
+{
+    test.SetCreated(46368.89230324074); // 12.12.2026 21:24:55
+    Open(true);
+    auto& pages = Control<QTabWidget>(*window, "AnalysisPageControl");
+    pages.setCurrentIndex(1);
+    ProcessEventsFor(std::chrono::milliseconds(20));
+    auto& grid = Control<QTableWidget>(*window, "DataPer5SecStringGrid");
+    EXPECT_FALSE(grid.horizontalScrollBar()->isVisible());
+    EXPECT_LE(grid.horizontalHeader()->length(), grid.viewport()->width());
+    SaveScreenshot(*window, "wingate-window-results-every-column");
+
+    pages.setCurrentIndex(2);
+    ProcessEventsFor(std::chrono::milliseconds(20));
+    auto& date = Control<QLineEdit>(*window, "TestDateTimeEdit");
+    ASSERT_EQ(date.text(), "12.12.2026 21:24:55");
+    // Moved from the first character to the last, the cursor travels the
+    // whole text: the edit does not scroll, nothing of it is hidden.
+    const auto cursorX = [&date](int position) {
+        date.setCursorPosition(position);
+        return date.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    };
+    const int first = cursorX(0);
+    const int last = cursorX(int(date.text().size()));
+    EXPECT_GE(last - first, date.fontMetrics().horizontalAdvance(date.text()) - 1);
+    EXPECT_EQ(cursorX(0), first);
+    SaveScreenshot(*window, "wingate-window-person-longest-date");
 }
 
 TEST_F(TWingateAnalysisFormTest, DraggedLinesAndSetLimitsReanalyseDefaultRestores)

@@ -2,18 +2,25 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
+#include <QProcess>
 #include <QScreen>
+#include <QTableView>
 #include <QWindow>
 
 #include <functional>
 #include <string>
 
 #include "BoutWindowFixture.h"
+#include "CQelProtocol.h"
+#include "FlywheelInertia.h"
+#include "GeneratedTests.h"
 #include "ModalDriver.h"
 #include "QtExportDialogs.h"
 #include "QtUserNotification.h"
 #include "QtWait.h"
 #include "ReportPrinter.h"
+#include "TBoutComparisonForm.h"
 #include "TestArtifacts.h"
 #include "WindowStacking.h"
 
@@ -107,4 +114,67 @@ TEST_F(DialogsOverResultWindows, EveryDialogComesAboveAnOpenAnalysisWindow)
         // Back on top of the main window once the dialog is gone.
         EXPECT_TRUE(BecomesAbove(analysis, host));
     }
+}
+
+namespace {
+
+class ComparisonClickedByMouse : public ::testing::Test {
+protected:
+    void SetUp() override { SetFlywheelInertia(0.91f); }
+    void TearDown() override
+    {
+        delete window.data();
+        SetFlywheelInertia(kDefaultFlywheelInertia);
+    }
+
+    NotificationRecorder notes;
+    GeneratedTestSet set;
+    CQelProtocol protocol;
+    QPointer<TBoutComparisonForm> window;
+};
+
+// Clicks the left button at a point of the screen through the X server.
+bool ClickAt(const QPoint& point)
+{
+    QProcess xdotool;
+    xdotool.start("xdotool", {"mousemove", QString::number(point.x()), QString::number(point.y()), "click", "1"});
+    return xdotool.waitForFinished(15000) && xdotool.exitCode() == 0;
+}
+
+} // namespace
+
+// A click on a record row selects that record; the grid then scrolls it to
+// the top as its rule says, and the record stays the selected one.
+TEST_F(ComparisonClickedByMouse, TheClickedRecordStaysSelectedAndComesToTheTop)
+{
+    ASSERT_TRUE(OnAnXServerWithAWindowManager()) << "run this test with tests/support/with-own-display --window-manager";
+    set = GenerateTests({.tests = 30, .bouts = 1, .boutSeconds = 10});
+    protocol.SetName("Sprint 10");
+    protocol.SetBrakeWeights({7.5});
+    for (CQelTest& t : set.tests)
+        t.SetProtocol(&protocol);
+    window = new TBoutComparisonForm(true, &protocol, set.Pointers(), 0, 1e6, "Sprint 10", false);
+    window->resize(855, 506);
+    window->move(60, 60);
+    window->show();
+    ASSERT_EQ(window->GetRecords().size(), 30u);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return window->windowHandle()->isExposed(); }, 20s));
+    window->activateWindow();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return QApplication::activeWindow() == window; }, 20s));
+
+    auto& grid = *window->findChild<QTableView*>("CompDataStringGrid");
+    const QAbstractItemModel& model = *grid.model();
+    ASSERT_EQ(grid.rowAt(0), 0);
+    const int sixth = 5;
+    ASSERT_LT(sixth, grid.rowAt(grid.viewport()->height() - 1)) << "record 6 shows before the click";
+    const QPoint centre = grid.viewport()->mapToGlobal(grid.visualRect(model.index(sixth, 2)).center());
+    ASSERT_TRUE(ClickAt(centre));
+
+    // More than four rows below the top: it comes to the top.
+    EXPECT_TRUE(ProcessEventsUntil([&] { return grid.rowAt(0) == sixth; }, 20s)) << grid.rowAt(0);
+    ProcessEventsFor(300ms); // nothing else follows the click
+    EXPECT_EQ(grid.selectionModel()->selectedRows(), QModelIndexList{model.index(sixth, 0)});
+    EXPECT_EQ(grid.currentIndex().row(), sixth);
+    EXPECT_EQ(grid.rowAt(0), sixth);
+    SaveScreenshot(*window, "comparison-window-after-a-click-on-record-6");
 }
