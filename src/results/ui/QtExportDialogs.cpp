@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 
 #include "TExportForm.h"
 
@@ -10,7 +11,7 @@ std::optional<ExportDestination> QtExportDialogs::ChooseDestination(
 {
     // Modal to the window the user is in, so a result window that stays on
     // top cannot hide it.
-    TExportForm form(QApplication::activeWindow(), QString::fromStdString(defaultFileName));
+    TExportForm form(QApplication::activeWindow(), QString::fromStdString(defaultFileName), lastFolder_);
     // The raw item goes first, so that the extended item still has its index.
     if (!allowRaw)
         form.DeleteItem(ExportDestination::kRawDataFile);
@@ -18,14 +19,23 @@ std::optional<ExportDestination> QtExportDialogs::ChooseDestination(
         form.DeleteItem(ExportDestination::kExtendedFile);
     if (form.exec() != QDialog::Accepted)
         return std::nullopt;
+    Remember(form.FileName());
     return ExportDestination{form.ItemIndex(), form.FileName().toStdString()};
 }
 
 std::optional<std::string> QtExportDialogs::ChooseSaveFile(const std::string& defaultFileName)
 {
     QFileDialog dialog(QApplication::activeWindow());
-    TExportForm::PrepareSaveDialog(dialog, QString::fromStdString(defaultFileName));
+    TExportForm::PrepareSaveDialog(dialog, QString::fromStdString(defaultFileName), lastFolder_);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return dialog.selectedFiles().value(0).toStdString();
+    const QString file = TExportForm::ChosenFile(dialog);
+    Remember(file);
+    return file.toStdString();
+}
+
+void QtExportDialogs::Remember(const QString& file)
+{
+    if (!file.isEmpty())
+        lastFolder_ = QFileInfo(file).absolutePath();
 }

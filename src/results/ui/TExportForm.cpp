@@ -1,30 +1,37 @@
 #include "TExportForm.h"
 
+#include <QDir>
 #include <QFileDialog>
-#include <QGuiApplication>
+#include <QFileInfo>
 #include <QRadioButton>
-#include <QScreen>
+#include <QStandardPaths>
 
 #include "ExportDialogs.h"
+#include "FixedDialogSize.h"
 #include "ui_TExportForm.h"
 
-TExportForm::TExportForm(QWidget* owner, const QString& defaultFileName)
+namespace {
+
+const QString kExtension = QStringLiteral(".xls");
+
+} // namespace
+
+TExportForm::TExportForm(QWidget* owner, const QString& defaultFileName, const QString& folder)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       ui_(std::make_unique<Ui::TExportForm>()),
       SaveDialog(new QFileDialog(this))
 {
     ui_->setupUi(this);
-    // The form's size, or more where the desktop's font needs it; a single
-    // border, so the user does not resize it.
-    setFixedSize(size().expandedTo(sizeHint()));
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    // The form's size, or more where the desktop's font or the title needs
+    // it; a single border, so the user does not resize it.
+    FixDialogSize(*this);
+    CentreOnScreen(*this);
 
     items_ = {ui_->clipboardItem, ui_->compactFileItem, ui_->extendedFileItem,
               ui_->rawDataFileItem};
     SaveDialog->setObjectName("SaveDialog");
-    PrepareSaveDialog(*SaveDialog, defaultFileName);
+    PrepareSaveDialog(*SaveDialog, defaultFileName, folder);
     connect(ui_->BitBtn1, &QPushButton::clicked, this, &TExportForm::BitBtn1Click);
 }
 
@@ -60,14 +67,31 @@ void TExportForm::DeleteItem(int index)
     items_.erase(items_.begin() + index);
 }
 
-void TExportForm::PrepareSaveDialog(QFileDialog& dialog, const QString& fileName)
+void TExportForm::PrepareSaveDialog(QFileDialog& dialog, const QString& fileName, const QString& folder)
 {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter("Excel files (*.xls)");
-    dialog.setDefaultSuffix("xls");
+    dialog.setDefaultSuffix(kExtension.mid(1));
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setDirectory(folder.isEmpty() ? DocumentsFolder() : folder);
     dialog.selectFile(fileName);
+}
+
+QString TExportForm::ChosenFile(const QFileDialog& dialog)
+{
+    // The dialog adds its extension only to a name without any: a title
+    // that ends in a date would be saved without one.
+    QString file = dialog.selectedFiles().value(0);
+    if (!file.isEmpty() && !file.endsWith(kExtension, Qt::CaseInsensitive))
+        file += kExtension;
+    return file;
+}
+
+QString TExportForm::DocumentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 void TExportForm::BitBtn1Click()
@@ -83,6 +107,6 @@ void TExportForm::BitBtn1Click()
         reject();
         return;
     }
-    fileName_ = SaveDialog->selectedFiles().value(0);
+    fileName_ = ChosenFile(*SaveDialog);
     accept();
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QPushButton>
@@ -15,6 +17,8 @@
 #include "TExportForm.h"
 #include "QtWait.h"
 #include "TempDir.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -44,9 +48,14 @@ TEST(TExportFormTest, OpensWithTheClipboardSelectedAndASaveDialogForExcelFiles)
                                          "Raw Data to Excel File"}));
     EXPECT_EQ(form.ItemIndex(), 0);
     form.show();
-    // Every text fits with the desktop's font.
+    // Every text fits with the desktop's font, the title too ("Select
+    // ...nation" was all a title bar had room for), beside the title bar's
+    // icon and close button.
     for (const QRadioButton* item : form.findChildren<QRadioButton*>())
         EXPECT_GE(item->width(), item->sizeHint().width()) << item->text().toStdString();
+    QFont bold = form.font();
+    bold.setBold(true);
+    EXPECT_GE(form.width(), QFontMetrics(bold).horizontalAdvance(form.windowTitle()) + 60);
     SaveScreenshot(form, "TExportForm");
     auto* save = form.findChild<QFileDialog*>("SaveDialog");
     ASSERT_NE(save, nullptr);
@@ -104,6 +113,50 @@ TEST(TExportFormTest, FileItemsTakeTheNameFromTheSaveDialog)
     ChooseItem(1);
     AnswerSaveDialog("");
     EXPECT_FALSE(dialogs.ChooseDestination("r", true, true));
+}
+
+// The proposed name ends in a date, whose ".2026" the file dialog takes for
+// an extension: the file still gets ".xls". The first save dialog opens in
+// the user's documents folder, never in the program's working folder, and
+// the next where the last file went.
+TEST(TExportFormTest, FilesGetTheExtensionAndTheDialogsOpenInTheDocumentsThenTheLastFolder)
+{
+    TempDir home;
+    std::filesystem::create_directories(home / "Documents");
+    TempDir working;
+    TempDir elsewhere;
+    const QByteArray oldHome = qgetenv("HOME");
+    const QString oldWorking = QDir::currentPath();
+    qputenv("HOME", QFile::encodeName(QString::fromStdString(home.Path().string())));
+    QDir::setCurrent(QString::fromStdString(working.Path().string()));
+    const QString documents = QString::fromStdString((home / "Documents").string());
+    const std::string title = "Wingate Original - Anna Virtanen - 13.12.2026";
+
+    QtExportDialogs dialogs;
+    QString opened;
+    WhenModalIs<QFileDialog>([&](QFileDialog& dialog) {
+        opened = dialog.directory().absolutePath();
+        AnswerFileDialog(dialog, QString::fromStdString(title));
+    });
+    EXPECT_EQ(dialogs.ChooseSaveFile(title), (home / "Documents" / (title + ".xls")).string());
+    EXPECT_EQ(opened, documents);
+
+    WhenModalIs<QFileDialog>([&](QFileDialog& dialog) {
+        AnswerFileDialog(dialog, QString::fromStdString((elsewhere / "Run.XLS").string()));
+    });
+    EXPECT_EQ(dialogs.ChooseSaveFile(title), (elsewhere / "Run.XLS").string());
+    ChooseItem(1);
+    WhenModalIs<QFileDialog>([&](QFileDialog& dialog) {
+        opened = dialog.directory().absolutePath();
+        AnswerFileDialog(dialog, QString::fromStdString(title));
+    });
+    const auto destination = dialogs.ChooseDestination(title, true, true);
+    ASSERT_TRUE(destination);
+    EXPECT_EQ(destination->fileName, (elsewhere / (title + ".xls")).string());
+    EXPECT_EQ(opened.toStdString(), elsewhere.Path().string());
+
+    QDir::setCurrent(oldWorking);
+    qputenv("HOME", oldHome);
 }
 
 TEST(TExportFormTest, ExportWritesTheChosenTextIntoAFreeNumberedFile)
