@@ -22,14 +22,35 @@ void BikeDataReader::RemoveObserver(BikeObserver& listener)
     std::erase(listeners_, &listener);
 }
 
+bool BikeDataReader::Reconnect()
+{
+    if (!connection_->IsLost())
+        return true;
+    if (!connection_->Reopen())
+        return false;
+    lossHeard_ = false;
+    return true;
+}
+
 void BikeDataReader::DiscardInput()
 {
     connection_->DiscardInput();
 }
 
+std::optional<std::uint8_t> BikeDataReader::ReadByte()
+{
+    const std::optional<std::uint8_t> byte = connection_->ReadByte();
+    if (!byte && !lossHeard_ && connection_->IsLost()) {
+        lossHeard_ = true;
+        for (std::size_t position = 0; position < listeners_.size(); ++position)
+            listeners_[position]->OnConnectionLost();
+    }
+    return byte;
+}
+
 bool BikeDataReader::ProcessMessage()
 {
-    const std::uint8_t code = connection_->ReadByte().value_or(0);
+    const std::uint8_t code = ReadByte().value_or(0);
     if (code != kFlywheelPulseCode && code != kHeartBeatCode && code != kStartEventCode)
         return false;
 
@@ -37,7 +58,7 @@ bool BikeDataReader::ProcessMessage()
     for (int i = 0; i < kMessageDigits; ++i) {
         // A message cut off by silence is dropped like one with a bad digit:
         // completing it with zeros would hand out a time stamp that never was.
-        const std::optional<std::uint8_t> digit = connection_->ReadByte();
+        const std::optional<std::uint8_t> digit = ReadByte();
         if (!digit || *digit > 15)
             return false;
         value = value * 16 + *digit;

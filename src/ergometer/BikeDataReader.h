@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "BikeInterface.h"
@@ -37,19 +38,24 @@ public:
     // Reads one message and hands it out; true when a whole message with a
     // known code was handed out. An unknown code consumes exactly one byte,
     // so the reader finds the next message by skipping single bytes; a digit
-    // above 15 or a time-out inside a message drops what was read of it.
+    // above 15 or a time-out inside a message drops what was read of it. A
+    // link found lost is told to the listeners once.
     bool ProcessMessage();
 
-    // For the owner of the reading thread, while it does not run: drops what
-    // waited meanwhile, so that the listeners hear only what the ergometer
-    // sends from then on.
+    // For the owner of the reading thread, while it does not run. A link
+    // that was lost is opened anew; false, the user told, when it cannot be.
+    bool Reconnect();
+    // Drops what waited meanwhile, so that the listeners hear only what the
+    // ergometer sends from then on.
     void DiscardInput();
 
     BikeInterface& Connection() { return *connection_; }
 
 private:
+    std::optional<std::uint8_t> ReadByte();
     void Dispatch(std::uint8_t code, std::uint32_t value);
 
     std::unique_ptr<BikeInterface> connection_;
     std::vector<BikeObserver*> listeners_;
+    bool lossHeard_ = false; // the listeners heard of the link's loss
 };

@@ -14,4 +14,14 @@ bool BikeInterface::IsConnected() const
     return true;
 }
 
+bool BikeInterface::IsLost() const
+{
+    return false;
+}
+
+bool BikeInterface::Reopen()
+{
+    return IsConnected();
+}
+
 void BikeInterface::DiscardInput() {}

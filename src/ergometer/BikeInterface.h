@@ -29,6 +29,12 @@ public:
     // cannot tell.
     virtual std::size_t BytesWaiting() const;
 
+    // True once a link that worked has gone (the device hung up or a read
+    // failed), until it is opened anew.
+    virtual bool IsLost() const;
+    // Opens a lost link anew; false, the user told, when it cannot be had.
+    // Not while a thread reads.
+    virtual bool Reopen();
     // Drops what waits to be read: the bytes at the port and those taken
     // from it but not handed out yet. Not while a thread reads.
     virtual void DiscardInput();

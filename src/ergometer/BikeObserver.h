@@ -10,4 +10,7 @@ public:
     virtual void OnFlywheelPulse(std::uint32_t timeStamp) = 0;
     virtual void OnHeartBeat(std::uint32_t timeStamp) = 0;
     virtual void OnStartEvent(std::uint32_t timeStamp) = 0;
+    // The link to the ergometer has gone (hung up, a read failed): nothing
+    // more arrives until it is opened anew. Heard once for each loss.
+    virtual void OnConnectionLost() {}
 };

@@ -11,17 +11,22 @@ namespace {
 constexpr int kFailedToOpenPort = 7072;
 }
 
-ComPortBInterface::ComPortBInterface()
+ComPortBInterface::ComPortBInterface() : port_("COM" + std::to_string(Settings::Instance().GetComPort()))
 {
-    const std::string port = "COM" + std::to_string(Settings::Instance().GetComPort());
+    Open();
+}
+
+bool ComPortBInterface::Open()
+{
     // A port that opens but takes no line settings would only deliver
     // garbage: it counts as not opened.
-    if (connection_.Open(port) && connection_.Configure(9600, 8, 1)) {
+    if (connection_.Open(port_) && connection_.Configure(9600, 8, 1)) {
         connection_.DiscardInput();
-        return;
+        return true;
     }
     connection_.Close();
     ShowMessage(StringTable::Text(kFailedToOpenPort));
+    return false;
 }
 
 // The connection discards what waits and closes the port as it goes.
@@ -53,6 +58,16 @@ bool ComPortBInterface::IsConnected() const
 std::size_t ComPortBInterface::BytesWaiting() const
 {
     return connection_.BytesWaiting();
+}
+
+bool ComPortBInterface::IsLost() const
+{
+    return connection_.IsHungUp();
+}
+
+bool ComPortBInterface::Reopen()
+{
+    return Open();
 }
 
 void ComPortBInterface::DiscardInput()

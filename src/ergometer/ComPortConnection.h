@@ -47,7 +47,8 @@ public:
     std::size_t BytesWaiting() const;
 
     bool IsOpen() const { return fd_ >= 0; }
-    // The device went away under the open port (an adapter was pulled).
+    // The device went away under the port opened last (an adapter was
+    // pulled); so until a port opens again.
     bool IsHungUp() const { return hungUp_; }
     // A raised stop signal ends a waiting ReadByte (null: none watched).
     void WatchStopSignal(const StopSignal* stop) { stop_ = stop; }

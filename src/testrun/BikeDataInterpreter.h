@@ -7,7 +7,8 @@
 #include "TestView.h"
 
 // Turns every flywheel pulse into a live pedal rate and every heart beat
-// into a live heart rate, and sends both to the test view with each pulse.
+// into a live heart rate, and sends both to the test view with each pulse;
+// tells the view when the link is lost and the values stop.
 // Used only on the reader thread, so it has no lock.
 class BikeDataInterpreter : public BikeObserver {
 public:
@@ -17,6 +18,7 @@ public:
     void OnFlywheelPulse(std::uint32_t timeStamp) override;
     void OnHeartBeat(std::uint32_t timeStamp) override;
     void OnStartEvent(std::uint32_t) override {}
+    void OnConnectionLost() override { view_.OnConnectionLost(); }
 
 private:
     TestView& view_;

@@ -50,6 +50,7 @@ TestController::TestController(CQelPerson& person, std::int32_t startType, const
     reader_->AddObserver(*starter_);
     reader_->AddObserver(*logger_);
     reader_->AddObserver(*interpreter_);
+    reader_->AddObserver(*this);
 
     test_->Reset();
     test_->SetDuration(static_cast<std::int16_t>(protocol_.GetWorkTime()));
@@ -62,6 +63,7 @@ TestController::~TestController()
     reader_->RemoveObserver(*starter_);
     reader_->RemoveObserver(*logger_);
     reader_->RemoveObserver(*interpreter_);
+    reader_->RemoveObserver(*this);
     // The test's destruction stops its timer and waits for a tick in
     // progress, whose observers (this one too) take the lock and post to the
     // dispatcher; so the observers stay registered and the dispatcher goes
@@ -128,6 +130,12 @@ bool TestController::ArmBout(bool reset)
 {
     if (!MayArm())
         return false;
+    if (reader_->Connection().IsLost()) {
+        // The loop that found the link gone has nothing to read.
+        activeReader_->StopAndJoin();
+        if (!reader_->Reconnect())
+            return false;
+    }
     {
         MutexLock hold(*lock_);
         if (attempted_ >= BoutCount() || (reset && !test_->Reset()) || !test_->Arm())
@@ -151,6 +159,15 @@ void TestController::ReadAfresh()
 {
     activeReader_->StopAndJoin();
     reader_->DiscardInput();
+}
+
+// A link that has gone (a pulled adapter) ends the bout in progress before it
+// can run to its end on no data: a stop, not a finish. A bout that has
+// already finished is kept; the window tells the user.
+void TestController::OnConnectionLost()
+{
+    MutexLock hold(*lock_);
+    test_->Stop();
 }
 
 void TestController::OnStateChanged(std::uint8_t state)

@@ -44,8 +44,10 @@
 //
 // The reader thread runs from the arming of a bout through its rest to the
 // next bout, and pauses while a bout is stopped. Every arming reads afresh:
-// what waited at the port meanwhile belongs to no bout.
-class TestController : public TestObserver, public TestStartTarget {
+// what waited at the port meanwhile belongs to no bout. When the link to the
+// ergometer is lost, the bout in progress stops uncounted; the next arming
+// opens the port anew.
+class TestController : public TestObserver, public TestStartTarget, public BikeObserver {
 public:
     // Why a protocol without bouts cannot be run; the start dialog says it
     // before the test window opens.
@@ -63,7 +65,8 @@ public:
     // Arms the first bout: logging, the starter when a start is to be
     // detected, the reader loop. Refused (false) in the wrong state, for a
     // protocol without bouts (with a message), once every bout of the
-    // protocol has been run and once the test is stored.
+    // protocol has been run, once the test is stored, and when a lost link
+    // cannot be opened anew (the user told).
     bool Arm();
     // Begins the bout ("Start Timer", or the starter on the reader thread).
     bool Start() override;
@@ -79,6 +82,12 @@ public:
 
     void OnStateChanged(std::uint8_t state) override;
     void OnTick(std::int32_t) override {}
+
+    // On the reader thread.
+    void OnFlywheelPulse(std::uint32_t) override {}
+    void OnHeartBeat(std::uint32_t) override {}
+    void OnStartEvent(std::uint32_t) override {}
+    void OnConnectionLost() override;
 
     // On the user-interface thread.
     const CQelTest& GetTestRecord() const { return record_; }

@@ -13,4 +13,6 @@ public:
     virtual void ShowInfo(const std::string& text) = 0;
     // Text for a message box.
     virtual void ShowMessage(const std::string& text) = 0;
+    // The link to the ergometer has gone: the live values stopped.
+    virtual void OnConnectionLost() = 0;
 };

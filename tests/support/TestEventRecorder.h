@@ -9,7 +9,8 @@
 #include "TestView.h"
 
 // A test view that keeps everything it hears as short texts, in order:
-// "state 3", "tick 1", "sample 16 60", "info <text>", "message <text>".
+// "state 3", "tick 1", "sample 16 60", "info <text>", "message <text>",
+// "lost".
 // Safe to call from several threads. A hook may act on each event after it
 // is recorded, on the caller's thread, as a window does: keep a message box
 // open for a while, click a button when a state is shown.
@@ -23,6 +24,7 @@ public:
     }
     void ShowInfo(const std::string& text) override { Add("info " + text); }
     void ShowMessage(const std::string& text) override { Add("message " + text); }
+    void OnConnectionLost() override { Add("lost"); }
 
     std::vector<std::string> Events() const { return events_.Events(); }
     // Set before the view is used.

@@ -14,6 +14,12 @@ void CustomTestView::OnSample(std::int32_t rpm, std::int32_t heartRate)
         TestWindowEvent::Post(*window_, std::make_unique<TestWindowEvent>(WM_TEST_SAMPLE, rpm, heartRate));
 }
 
+void CustomTestView::OnConnectionLost()
+{
+    if (window_ != nullptr)
+        TestWindowEvent::Post(*window_, std::make_unique<TestWindowEvent>(WM_TEST_LINK_LOST, 0, 0));
+}
+
 void CustomTestView::ShowInfo(const std::string& text)
 {
     SendText(WM_TEST_INFO_TEXT, text);

@@ -4,8 +4,8 @@
 
 class QObject;
 
-// A test view that reaches a window through the test-window messages: ticks
-// and samples are posted, texts are sent (the caller waits until the window
+// A test view that reaches a window through the test-window messages: ticks,
+// samples and the link's loss are posted, texts are sent (the caller waits until the window
 // has shown them). With no window, nothing is shown.
 class CustomTestView : public TestView {
 public:
@@ -16,6 +16,7 @@ public:
     void OnSample(std::int32_t rpm, std::int32_t heartRate) override;
     void ShowInfo(const std::string& text) override;
     void ShowMessage(const std::string& text) override;
+    void OnConnectionLost() override;
 
 private:
     void SendText(int message, const std::string& text);

@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include <algorithm>
+#include <string>
 
 #include "ActiveBDReader.h"
 #include "BikeDataInterpreter.h"
@@ -69,13 +69,24 @@ bool TQuickCheckForm::event(QEvent* event)
     TestWindowEvent* message = TestWindowEvent::Take(event);
     if (message == nullptr)
         return QDialog::event(event);
-    // A sample still queued from a chain that has gone counts no more; the
+    // A message still queued from a chain that has gone counts no more; the
     // other messages of the test run mean nothing here.
     if (message->Message() == WM_TEST_SAMPLE && activeReader_) {
         lastRpm_ = static_cast<std::int32_t>(message->WParam());
         ui_->RpmLabel->setText(QString::number(lastRpm_));
+    } else if (message->Message() == WM_TEST_LINK_LOST && activeReader_) {
+        ConnectionLost();
     }
     return true;
+}
+
+// The last rate would stand as if still read: it goes, and the user is told.
+void TQuickCheckForm::ConnectionLost()
+{
+    StopCheck();
+    lastRpm_ = -1;
+    ui_->RpmLabel->setText("-");
+    ShowMessage(std::string(kConnectionLostText) + " The reading has stopped.");
 }
 
 void TQuickCheckForm::Button1Click()
@@ -95,8 +106,10 @@ bool TQuickCheckForm::FillPortList()
     lastRpm_ = -1;
     ui_->RpmLabel->setText("-");
 
-    // The list is built anew; the running check's port cannot be opened by
-    // the search, so it is kept by name.
+    // The list is built anew from the ports there are now. The running check
+    // lets its port go first, so that the search finds it when it is still
+    // there and leaves it out when its device has gone.
+    StopCheck();
     QStringList ports;
     ComPortConnection port;
     for (int n = Settings::kFirstComPort; n <= Settings::kLastComPort; ++n) {
@@ -105,10 +118,6 @@ bool TQuickCheckForm::FillPortList()
             ports << name;
         port.Close();
     }
-    if (!heldPort_.isEmpty() && !ports.contains(heldPort_))
-        ports << heldPort_;
-    std::sort(ports.begin(), ports.end(),
-              [](const QString& a, const QString& b) { return PortNumber(a) < PortNumber(b); });
 
     ui_->COMComboBox->clear();
     ui_->COMComboBox->addItems(ports);
@@ -139,8 +148,6 @@ void TQuickCheckForm::COMComboBoxChange()
     manager_ = factory.MakeActiveObjectManager();
     activeReader_ = std::make_unique<ActiveBDReader>(*manager_, *reader_);
     activeReader_->Start();
-    if (reader_->Connection().IsConnected())
-        heldPort_ = name;
     lastRpm_ = 0;
 }
 
@@ -155,7 +162,6 @@ void TQuickCheckForm::StopCheck()
     interpreter_.reset();
     view_.reset();
     manager_.reset();
-    heldPort_.clear();
 }
 
 void TQuickCheckForm::CloseButtonClick()

@@ -26,7 +26,8 @@ public:
     ~TQuickCheckForm() override;
 
 protected:
-    // The test-window messages of its own reader chain.
+    // The test-window messages of its own reader chain: the pedal rate, and
+    // the loss of the link.
     bool event(QEvent* event) override;
 
 private slots:
@@ -39,6 +40,8 @@ private:
     // Lists the ports that open and starts the check on the chosen one;
     // false when none opens.
     bool FillPortList();
+    // The link of the running check has gone: its reading stops.
+    void ConnectionLost();
     // Stops and joins the running check, then destroys its chain.
     void StopCheck();
 
@@ -49,5 +52,4 @@ private:
     std::unique_ptr<BikeDataInterpreter> interpreter_;
     std::unique_ptr<ActiveObjectManager> manager_;
     std::unique_ptr<ActiveBDReader> activeReader_;
-    QString heldPort_; // the port the running check holds; empty when none runs
 };

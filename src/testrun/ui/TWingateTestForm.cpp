@@ -224,6 +224,7 @@ void TWingateTestForm::OnTestMessage(TestWindowEvent& message)
             AskTestInfo(*message.test);
         break;
     case WM_TEST_INFO_TEXT: ShowGuidance({message.text}); break;
+    case WM_TEST_LINK_LOST: ConnectionLost(); break;
     case WM_TEST_MESSAGE: {
         QMessageBox box(QMessageBox::Information, kApplicationTitle, QString::fromStdString(message.text),
                         QMessageBox::Ok, this);
@@ -249,6 +250,8 @@ void TWingateTestForm::ShowGuidance(const std::vector<std::string>& texts)
 
 void TWingateTestForm::ShowState(std::uint8_t state)
 {
+    if (state != TestState::Stopped)
+        shownState_ = state;
     switch (state) {
     case TestState::Ready:
         ShowGuidance({StringTable::Text(startType_ == kBasketDownStart ? 7094 : 1002)});
@@ -285,20 +288,30 @@ void TWingateTestForm::ShowState(std::uint8_t state)
         QApplication::beep();
         break;
     case TestState::Finished: ShowFinished(); break;
-    case TestState::Stopped:
-        ShowGuidance({StringTable::Text(1000), StringTable::Text(1008)});
-        // A test kept after the stop cannot be armed again.
-        ui->StartBitBtn->setEnabled(!Stored());
-        ui->StartBitBtn->setText(Text(1014));
-        ui->StopBitBtn->setEnabled(false);
-        ui->HelpBitBtn->setEnabled(true);
-        DataUpdatingTimer.stop();
-        ui->RpmLabel->setText("0");
-        running_ = false;
-        QApplication::beep();
-        break;
+    case TestState::Stopped: ShowStopped(); break;
     default: break;
     }
+}
+
+void TWingateTestForm::ShowStopped()
+{
+    std::vector<std::string> texts{StringTable::Text(1000)};
+    if (linkLost_)
+        texts.push_back(kConnectionLostText);
+    texts.push_back(StringTable::Text(1008));
+    ShowGuidance(texts);
+    // A test kept after the stop cannot be armed again.
+    ui->StartBitBtn->setEnabled(!Stored());
+    ui->StartBitBtn->setText(Text(1014));
+    ui->StopBitBtn->setEnabled(false);
+    ui->HelpBitBtn->setEnabled(true);
+    DataUpdatingTimer.stop();
+    ui->RpmLabel->setText("0");
+    running_ = false;
+    // Shown a second time when a lost link stopped the bout.
+    if (shownState_ != TestState::Stopped)
+        QApplication::beep();
+    shownState_ = TestState::Stopped;
 }
 
 // Every finished state moves the window one bout on, as every bout that ran
@@ -308,17 +321,23 @@ void TWingateTestForm::ShowFinished()
 {
     SetBoutStatus(currentBout_, "Completed");
     if (currentBout_ + 1 < BoutCount()) {
+        ++currentBout_;
+        SetBoutStatus(currentBout_, "Waiting...");
+        ShowBrakeWeight(currentBout_);
+        // The link went as the bout ended: the next one waits for Restart.
+        if (linkLost_) {
+            ShowStopped();
+            return;
+        }
         ShowGuidance({"Bout finished.", "Please continue to the next one."});
         RestTimer.start();
         restLeft_ = protocol_.GetRestTime();
         ui->DurationLabel->setText(QString::fromStdString(SecondsToTimeText(static_cast<std::uint32_t>(restLeft_))));
         PlaceRestPanel();
         ui->RestPanel->show();
-        ++currentBout_;
-        SetBoutStatus(currentBout_, "Waiting...");
-        ShowBrakeWeight(currentBout_);
         return;
     }
+    allRidden_ = true;
     // The end of the test is heard, not waited for.
     beepThread_->SetBeep(900, 300, 0);
     ShowGuidance({StringTable::Text(1001), StringTable::Text(1009)});
@@ -373,7 +392,10 @@ void TWingateTestForm::StartBitBtnClick()
         // The rate shown is of the new try only.
         samples_.clear();
         shownRpm_ = 0;
-        controller_->ResetAndArm();
+        if (controller_->ResetAndArm()) {
+            linkLost_ = false;
+            SetBoutStatus(currentBout_, "Running");
+        }
     } else {
         controller_->Start();
     }
@@ -387,12 +409,35 @@ void TWingateTestForm::StopBitBtnClick()
     ui->RestPanel->hide();
     if (controller_->AskSaveIncomplete()) {
         ShowStored();
-    } else if (resting) {
+    } else if (resting && !linkLost_) {
         // The bouts are not kept, but the test goes on: the next bout is
-        // armed when the countdown ends, as if Stop had not been clicked.
+        // armed when the countdown ends, as if Stop had not been clicked
+        // (unless the link went while the question was open).
         RestTimer.start();
         ui->RestPanel->show();
     }
+}
+
+// The link to the ergometer went away during a bout, its arming or the rest
+// before the next: the user is told, and the test stops as after Stop. A bout
+// in progress is not counted (the controller stopped it already); Restart
+// opens the port anew.
+void TWingateTestForm::ConnectionLost()
+{
+    if (allRidden_ || Stored() || linkLost_)
+        return;
+    linkLost_ = true;
+    // Stopped before, the ridden bouts were offered for keeping then.
+    const bool stoppedBefore = shownState_ == TestState::Stopped;
+    if (!stoppedBefore) {
+        controller_->Stop();
+        RestTimer.stop();
+        ui->RestPanel->hide();
+    }
+    ShowStopped();
+    ShowMessage(kConnectionLostText);
+    if (!stoppedBefore && controller_->AskSaveIncomplete())
+        ShowStored();
 }
 
 bool TWingateTestForm::Stored() const

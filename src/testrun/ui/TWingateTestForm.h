@@ -72,8 +72,10 @@ private:
     void OnTestMessage(TestWindowEvent& message);
     void ShowState(std::uint8_t state);
     void ShowFinished();
+    void ShowStopped();
     void ShowStored();
     bool Stored() const;
+    void ConnectionLost();
     void OnSample(std::int32_t rpm, std::int32_t heartRate);
     void AskTestInfo(CQelTest& test);
     void ShowGuidance(const std::vector<std::string>& texts);
@@ -105,6 +107,9 @@ private:
     std::int32_t heartRate_ = 0;
     const bool metric_;
     bool running_ = false;
+    bool linkLost_ = false;  // since the last arming
+    bool allRidden_ = false; // every bout of the protocol ran to its end
+    std::uint8_t shownState_ = 0;
     std::int32_t startType_;
     std::int32_t currentBout_ = 0;
     std::int32_t restLeft_ = 0;

@@ -18,6 +18,10 @@ inline constexpr int WM_TEST_SAMPLE = 1126;       // posted; wParam: rpm, lParam
 inline constexpr int WM_TEST_INFO_REQUEST = 1127; // sent; the test record to fill
 inline constexpr int WM_TEST_INFO_TEXT = 1128;    // sent; the text
 inline constexpr int WM_TEST_MESSAGE = 1129;      // sent; the text
+inline constexpr int WM_TEST_LINK_LOST = 1130;    // posted; the link to the ergometer has gone
+
+// What the windows say when the link to the ergometer is lost.
+inline constexpr const char* kConnectionLostText = "The connection to the ergometer was lost.";
 
 // One test-window message. A sent message's sender waits until the event is
 // gone: the window has handled it (after its dialog or message box closed),

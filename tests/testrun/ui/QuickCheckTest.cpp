@@ -126,3 +126,32 @@ TEST_F(QuickCheckTest, RefreshBuildsTheListAnewAndKeepsTheHeldPort)
     EXPECT_TRUE(RpmBecomes(form, "16"));
     EXPECT_TRUE(notes.Texts().empty());
 }
+
+// The adapter of the checked port pulled: the last rate does not stand as if
+// still read, the user is told the reading stopped, and Refresh lists only
+// the ports there are now, without a word about the one that went.
+TEST_F(QuickCheckTest, APulledAdapterStopsTheReadingAndRefreshListsOnlyThePortsThereAre)
+{
+    Use("[Settings]\nCom=3\nSamplingVariable=2692\n");
+    auto com3 = std::make_unique<ErgometerSimulator>(folder.Path(), 3);
+    ErgometerSimulator com5(folder.Path(), 5);
+    ErgometerSimulator::PinAbsentPorts(folder.Path(), kLastPort);
+    TQuickCheckForm form(nullptr);
+    ASSERT_EQ(Control<QComboBox>(form, "COMComboBox").currentText(), "COM3");
+    ASSERT_TRUE(com3->Play(kOneRevolutionASecond, ErgometerSimulator::Pace::AsFastAsPossible));
+    ASSERT_TRUE(RpmBecomes(form, "16"));
+
+    com3->HangUp();
+    EXPECT_TRUE(RpmBecomes(form, "-"));
+    EXPECT_EQ(notes.Texts(), std::vector<std::string>{"The connection to the ergometer was lost. The reading has stopped."});
+
+    com3.reset();
+    ErgometerSimulator::PinAbsentPorts(folder.Path(), kLastPort);
+    Control<QPushButton>(form, "Button1").click();
+    auto& ports = Control<QComboBox>(form, "COMComboBox");
+    ASSERT_EQ(ports.count(), 1);
+    EXPECT_EQ(ports.currentText(), "COM5");
+    EXPECT_EQ(notes.Texts().size(), 1u);
+    ASSERT_TRUE(com5.Play(kOneRevolutionASecond, ErgometerSimulator::Pace::AsFastAsPossible));
+    EXPECT_TRUE(RpmBecomes(form, "16"));
+}

@@ -471,3 +471,53 @@ TEST_F(TestWindowTest, ARestartShowsOnlyTheRateOfTheNewTry)
     window->DataUpdatingTimerTimer();
     EXPECT_EQ(LabelText("RpmLabel"), "0");
 }
+
+// The adapter pulled three seconds into the second of two 8-second bouts:
+// the user is told plainly, the bout stops there and is not counted (its
+// seconds run out on nothing), and the bout ridden before is offered for
+// keeping. Plugged in again, Restart reads the port anew, and the test is
+// stored with the second bout as ridden after the restart.
+TEST_F(TestWindowTest, APulledCableIsToldTheBoutIsNotCountedAndRestartReadsThePortAgain)
+{
+    UseErgometer();
+    Open({.startType = 1, .weights = {7.5, 10}, .restTime = 0, .workTime = 8});
+    QTest::mouseClick(&Control<QPushButton>("StartBitBtn"), Qt::LeftButton);
+    ASSERT_TRUE(RideArmedBout());
+    Deliver();
+    window->RestTimerTimer(); // the second bout is armed
+    ASSERT_TRUE(StartArmedBout());
+    for (int tick = 0; tick < 3; ++tick)
+        factory.timer->Tick();
+
+    notices.ScriptAnswers({Answer::No});
+    ergometer->HangUp();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return notices.Texts().size() == 2; })) << Memo();
+    EXPECT_EQ(notices.Texts(), (std::vector<std::string>{kConnectionLostText, "Do you want to save this incomplete test?"}));
+    Deliver();
+    EXPECT_EQ(Memo(), "Test failed\n \nThe connection to the ergometer was lost.\n \nClick \"Restart\" to try again");
+    EXPECT_EQ(Buttons(), "Restart+Stop-Analysis-Help+");
+    SaveScreenshot(*window, "TWingateTestForm-link-lost");
+    for (int tick = 3; tick < 8; ++tick)
+        factory.timer->Tick();
+    Deliver();
+    EXPECT_NE(BoutStatus(1), "Completed");
+    EXPECT_EQ(window->GetController().GetTestRecord().GetBouts().size(), 1u);
+    EXPECT_EQ(Buttons(), "Restart+Stop-Analysis-Help+");
+
+    UseErgometer(); // plugged in again
+    QTest::mouseClick(&Control<QPushButton>("StartBitBtn"), Qt::LeftButton);
+    Deliver();
+    EXPECT_EQ(Memo(), StringTable::Text(1004) + "\n \n" + StringTable::Text(1005));
+    EXPECT_EQ(BoutStatus(1), "Running");
+    AnswerTestInfo();
+    const std::optional<std::vector<std::uint32_t>> ridden = StartArmedBout();
+    ASSERT_TRUE(ridden);
+    for (int tick = 0; tick < 8; ++tick)
+        factory.timer->Tick();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return window->GetController().GetStoredTest() != nullptr; }));
+    const CQelTest& stored = *window->GetController().GetStoredTest();
+    ASSERT_EQ(stored.GetBouts().size(), 2u);
+    EXPECT_EQ(ErgometerSimulator::PulseStamps(ErgometerSimulator::FromLog(stored.GetBouts().back().GetFlyWheelLog())),
+              *ridden);
+    EXPECT_EQ(notices.Texts().size(), 2u);
+}

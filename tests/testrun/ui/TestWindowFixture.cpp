@@ -39,9 +39,25 @@ TWingateTestForm& TestWindowTest::Open(const Protocol& wanted, bool metric)
     protocol = manager->AddProtocol(made);
     window = std::make_unique<TWingateTestForm>(nullptr, *person, wanted.startType, metric, *protocol, testSettings,
                                                 *manager, settings, &beeper);
+    samples_.count = 0;
+    window->installEventFilter(&samples_);
     window->show();
     Deliver(); // the ready state of the new test
     return *window;
+}
+
+void TestWindowTest::UseErgometer()
+{
+    factory.useSerialPort = true;
+    ergometer.reset(); // its pin goes with it
+    ergometer = std::make_unique<ErgometerSimulator>(folder.Path(), Settings::Instance().GetComPort());
+}
+
+bool TestWindowTest::SampleCount::eventFilter(QObject*, QEvent* event)
+{
+    if (TestWindowEvent* message = TestWindowEvent::Take(event); message != nullptr && message->Message() == WM_TEST_SAMPLE)
+        ++count;
+    return false;
 }
 
 void TestWindowTest::PostState(std::uint8_t state)
@@ -90,18 +106,33 @@ std::string TestWindowTest::Buttons()
     return Button("StartBitBtn") + Button("StopBitBtn") + Button("AnalysisBitBtn") + Button("HelpBitBtn");
 }
 
-bool TestWindowTest::RideArmedBout()
+void TestWindowTest::Send(std::uint8_t code, std::uint32_t stamp)
+{
+    if (ergometer)
+        ASSERT_TRUE(ergometer->SendMessage({code, stamp}));
+    else
+        factory.bike->FeedMessage(code, stamp);
+}
+
+std::optional<std::vector<std::uint32_t>> TestWindowTest::StartArmedBout()
 {
     const std::uint32_t base = nextStamp_;
     nextStamp_ += 100000;
-    for (std::uint32_t stamp : {base, base + 13248})
-        factory.bike->FeedMessage(kFlywheelPulseCode, stamp);
-    factory.bike->FeedMessage(kStartEventCode, base + 20000);
-    for (std::uint32_t stamp : {base + 26496, base + 39744, base + 52992})
-        factory.bike->FeedMessage(kFlywheelPulseCode, stamp);
-    // Read only once the last pulse has reached the listeners.
-    factory.bike->Feed({ScriptedBikeInterface::kTimeOut});
-    if (!ProcessEventsUntil([&] { return Memo() == StringTable::Text(1007) && factory.bike->Pending() == 0; }))
+    const std::vector<std::uint32_t> pulses{base, base + 13248, base + 26496, base + 39744, base + 52992};
+    const int samples = samples_.count + static_cast<int>(pulses.size());
+    Send(kFlywheelPulseCode, pulses[0]);
+    Send(kFlywheelPulseCode, pulses[1]);
+    Send(kStartEventCode, base + 20000);
+    for (std::size_t i = 2; i < pulses.size(); ++i)
+        Send(kFlywheelPulseCode, pulses[i]);
+    if (!ProcessEventsUntil([&] { return samples_.count >= samples; }) || Memo() != StringTable::Text(1007))
+        return std::nullopt;
+    return pulses;
+}
+
+bool TestWindowTest::RideArmedBout()
+{
+    if (!StartArmedBout())
         return false;
     for (std::int32_t tick = 0; tick < protocol->GetWorkTime(); ++tick)
         factory.timer->Tick();

@@ -9,10 +9,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "CQelBDataManager.h"
+#include "ErgometerSimulator.h"
 #include "ManualTimer.h"
 #include "NotificationRecorder.h"
 #include "QtSystemFactory.h"
@@ -23,8 +25,9 @@
 #include "TWingateTestForm.h"
 #include "TempProgramFolder.h"
 
-// The program's factory with a scripted ergometer and manual bout timers,
-// installed for its lifetime.
+// The program's factory with a scripted ergometer (or, with useSerialPort,
+// the serial port of the settings) and manual bout timers, installed for its
+// lifetime.
 class WindowTestFactory : public QtSystemFactory {
 public:
     WindowTestFactory() : previous_(SetInstance(this)) {}
@@ -32,6 +35,8 @@ public:
 
     std::unique_ptr<BikeInterface> MakeBikeInterface() override
     {
+        if (useSerialPort)
+            return QtSystemFactory::MakeBikeInterface();
         auto made = std::make_unique<ScriptedBikeInterface>();
         bike = made.get();
         return made;
@@ -45,6 +50,7 @@ public:
 
     ScriptedBikeInterface* bike = nullptr;
     ManualTimer* timer = nullptr;
+    bool useSerialPort = false;
 
 private:
     SystemFactory* previous_;
@@ -52,8 +58,8 @@ private:
 
 // A test window on a temporary database for a person with test settings of
 // 80 kg and a protocol the test describes, its real controller on a scripted
-// ergometer. The test plays the rest of the controller by posting the
-// test-window messages itself.
+// ergometer or the ergometer simulator. The test plays the rest of the
+// controller by posting the test-window messages itself, or rides bouts.
 class TestWindowTest : public ::testing::Test {
 protected:
     TestWindowTest();
@@ -67,6 +73,9 @@ protected:
         std::int32_t brakeType = 0;
     };
     TWingateTestForm& Open(const Protocol& protocol, bool metric = true);
+    // Windows opened from now on read the simulator behind the port of the
+    // settings; a new one replaces the last (an adapter plugged in again).
+    void UseErgometer();
 
     // What the controller would post; delivered before it returns.
     void PostState(std::uint8_t state);
@@ -74,11 +83,13 @@ protected:
     void PostTime(std::int32_t seconds);
     void Deliver();
 
-    // Rides the armed bout (start type 1) on the scripted ergometer: pulses,
-    // the basket drop, pulses, then the timer's ticks to the bout's end. What
-    // the end sets off on the user-interface thread is left queued. False
-    // when the bout never started.
+    // Rides the armed bout (start type 1): pulses, the basket drop, pulses,
+    // then the timer's ticks to the bout's end. What the end sets off on the
+    // user-interface thread is left queued. False when the bout never
+    // started.
     bool RideArmedBout();
+    // The same up to the bout's start; the pulses that were sent.
+    std::optional<std::vector<std::uint32_t>> StartArmedBout();
     // The buttons' captions and states, as Button gives them.
     std::string Buttons();
 
@@ -98,6 +109,7 @@ protected:
     std::string Button(const char* name);
 
     TempProgramFolder folder;
+    std::unique_ptr<ErgometerSimulator> ergometer; // when set, the window reads it
     NotificationRecorder notices;
     SqliteTestFile file;
     std::unique_ptr<CQelBDataManager> manager;
@@ -110,5 +122,14 @@ protected:
     std::unique_ptr<TWingateTestForm> window;
 
 private:
+    // Through the scripted ergometer or the simulator.
+    void Send(std::uint8_t code, std::uint32_t stamp);
+
+    // Counts the pedal rates that reach the window, which come after the
+    // starter and the logger have heard their pulse.
+    struct SampleCount : QObject {
+        bool eventFilter(QObject* watched, QEvent* event) override;
+        int count = 0;
+    } samples_;
     std::uint32_t nextStamp_ = 100000;
 };
