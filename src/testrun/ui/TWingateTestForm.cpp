@@ -31,6 +31,7 @@ namespace {
 constexpr std::int32_t kFallbackIntervalMs = 200;
 constexpr std::int32_t kManualStartShown = -1;
 constexpr std::int32_t kBasketDownStart = 3;
+constexpr const char* kIncompleteTestSaved = "The incomplete test has been saved.";
 
 QString Text(int id)
 {
@@ -295,13 +296,17 @@ void TWingateTestForm::ShowState(std::uint8_t state)
 
 void TWingateTestForm::ShowStopped()
 {
+    // A test kept after the stop is over, and is shown so.
+    if (Stored()) {
+        ShowStored();
+        return;
+    }
     std::vector<std::string> texts{StringTable::Text(1000)};
     if (linkLost_)
         texts.push_back(kConnectionLostText);
     texts.push_back(StringTable::Text(1008));
     ShowGuidance(texts);
-    // A test kept after the stop cannot be armed again.
-    ui->StartBitBtn->setEnabled(!Stored());
+    ui->StartBitBtn->setEnabled(true);
     ui->StartBitBtn->setText(Text(1014));
     ui->StopBitBtn->setEnabled(false);
     ui->HelpBitBtn->setEnabled(true);
@@ -321,6 +326,11 @@ void TWingateTestForm::ShowFinished()
 {
     SetBoutStatus(currentBout_, "Completed");
     if (currentBout_ + 1 < BoutCount()) {
+        // Kept by a Stop in its last second: its end comes after.
+        if (Stored()) {
+            ShowStored();
+            return;
+        }
         ++currentBout_;
         SetBoutStatus(currentBout_, "Waiting...");
         ShowBrakeWeight(currentBout_);
@@ -445,13 +455,25 @@ bool TWingateTestForm::Stored() const
     return controller_->GetStoredTest() != nullptr;
 }
 
-// The test is kept: only its analysis is left to do.
+// The test is kept: only its analysis is left to do. Nothing runs or waits
+// any more, and the guidance says so.
 void TWingateTestForm::ShowStored()
 {
+    const bool complete = static_cast<std::int32_t>(controller_->GetStoredTest()->GetBouts().size()) == BoutCount();
+    ShowGuidance({complete ? StringTable::Text(1001) : kIncompleteTestSaved, StringTable::Text(1009)});
     ui->StartBitBtn->setEnabled(false);
     ui->StopBitBtn->setEnabled(false);
     ui->AnalysisBitBtn->setEnabled(true);
     ui->HelpBitBtn->setEnabled(true);
+    DataUpdatingTimer.stop();
+    RestTimer.stop();
+    ui->RestPanel->hide();
+    running_ = false;
+    for (std::int32_t bout = 0; bout < BoutCount(); ++bout) {
+        const QString status = ui->BoutListView->topLevelItem(bout)->text(2);
+        if (status == "Running" || status == "Waiting...")
+            SetBoutStatus(bout, "-");
+    }
 }
 
 void TWingateTestForm::AnalysisBitBtnClick()

@@ -521,3 +521,39 @@ TEST_F(TestWindowTest, APulledCableIsToldTheBoutIsNotCountedAndRestartReadsThePo
               *ridden);
     EXPECT_EQ(notices.Texts().size(), 2u);
 }
+
+// After an incomplete test is kept, whether the Stop came in a bout or in
+// the rest after one: the guidance says it is stored, the live chart stops,
+// no row says a bout waits or runs, and only Analysis and Help are on.
+TEST_F(TestWindowTest, AKeptIncompleteTestIsShownStoredWithNothingRunningOrWaiting)
+{
+    UseErgometer();
+    for (const bool inTheRest : {false, true}) {
+        SCOPED_TRACE(inTheRest ? "in the rest" : "in a bout");
+        Open({.startType = 1, .weights = {7.5, 10, 12.5}, .restTime = 3});
+        QTest::mouseClick(&Control<QPushButton>("StartBitBtn"), Qt::LeftButton);
+        ASSERT_TRUE(RideArmedBout());
+        Deliver();
+        if (!inTheRest) {
+            for (int tick = 0; tick < 3; ++tick)
+                window->RestTimerTimer();
+            ASSERT_TRUE(StartArmedBout());
+        }
+        ASSERT_TRUE(Control<QTimer>("DataUpdatingTimer").isActive());
+        notices.ScriptAnswers({Answer::Yes});
+        AnswerTestInfo();
+        QTest::mouseClick(&Control<QPushButton>("StopBitBtn"), Qt::LeftButton);
+        Deliver();
+
+        ASSERT_NE(window->GetController().GetStoredTest(), nullptr);
+        EXPECT_EQ(window->GetController().GetStoredTest()->GetBouts().size(), 1u);
+        EXPECT_EQ(Memo(), "The incomplete test has been saved.\n \n" + StringTable::Text(1009));
+        EXPECT_EQ(Buttons(), inTheRest ? "Start-Stop-Analysis+Help+" : "Restart-Stop-Analysis+Help+");
+        EXPECT_EQ(BoutStatus(0) + "|" + BoutStatus(1) + "|" + BoutStatus(2), "Completed|-|-");
+        EXPECT_FALSE(Control<QTimer>("DataUpdatingTimer").isActive());
+        EXPECT_FALSE(Control<QTimer>("RestTimer").isActive());
+        EXPECT_FALSE(Control<QFrame>("RestPanel").isVisible());
+        SaveScreenshot(*window, inTheRest ? "TWingateTestForm-kept-in-the-rest" : "TWingateTestForm-kept-in-a-bout");
+        window.reset();
+    }
+}
