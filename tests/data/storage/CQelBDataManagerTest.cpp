@@ -632,6 +632,34 @@ TEST_F(CQelBDataManagerTest, LookUpsFindTheFirstEqualRecordAndRestartTheWalk)
     EXPECT_EQ(manager->GetNextGroup(), nullptr);
 }
 
+// Another running copy removed the group, and the next new group took its
+// ID; a person added to the group as this copy still shows it goes into that
+// group stored again, not into the newcomer.
+TEST_F(CQelBDataManagerTest, APersonAddedToAGroupAnotherCopyRemovedGoesIntoTheGroupStoredAgain)
+{
+    CQelGroup* runners = AddGroup("Runners");
+    ASSERT_NE(runners, nullptr);
+    const std::int32_t freed = runners->GetID();
+    {
+        std::unique_ptr<CQelBDataManager> other = Open();
+        ASSERT_TRUE(other->RemoveGroup(other->GetGroups().front()));
+        CQelGroup newcomer;
+        newcomer.SetName("Throwers");
+        ASSERT_EQ(other->AddGroup(newcomer)->GetID(), freed);
+    }
+    CQelPerson* eva = AddPerson(*runners, "Eklund");
+    ASSERT_NE(eva, nullptr);
+    EXPECT_EQ(file.QueryText("SELECT g.Name FROM Persons p JOIN Groups g ON g.ID = p.GroupID"), "Runners");
+    EXPECT_EQ(file.QueryInt("SELECT COUNT(*) FROM Persons p JOIN Groups g ON g.ID = p.GroupID WHERE g.ID = " +
+                            std::to_string(freed)),
+              0);
+    EXPECT_EQ(eva->GetGroup(), runners);
+    EXPECT_NE(runners->GetID(), freed);
+    ASSERT_EQ(recorder.Texts().size(), 1u);
+    EXPECT_NE(recorder.Texts()[0].find("The group 'Runners' had been removed"), std::string::npos)
+        << recorder.Texts()[0];
+}
+
 TEST(CQelBDataManagerInstanceTest, ProgramWideManagerRefusesUntilBoundThenRebuildsOnItsConnection)
 {
     NotificationRecorder recorder;
