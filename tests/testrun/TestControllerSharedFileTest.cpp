@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ControllerFixture.h"
+#include "MessageTimeRecorder.h"
 #include "TestPersonFile.h"
 
 namespace {
@@ -66,6 +67,7 @@ TEST_P(SharedFileTest, ATestOfAPersonRemovedMeanwhileIsStoredUnderThePersonStore
 
     MakeProtocol(1, {7.5, 10, 12.5}, 1);
     MakeController();
+    MessageTimeRecorder messages(*manager->GetDatabase());
     factory.userInterface->WhileAsking([&] { GetParam().apply(*other, *otherAnna); });
     ASSERT_TRUE(controller->Arm());
     for (int bout = 0; bout < 3; ++bout) {
@@ -99,9 +101,11 @@ TEST_P(SharedFileTest, ATestOfAPersonRemovedMeanwhileIsStoredUnderThePersonStore
     EXPECT_EQ(controller->GetStoredTest()->GetPerson(), person);
     EXPECT_EQ(manager->GetTests(*person).size(), 1u);
 
-    // The supervisor is told whom the program stored again, and why.
-    ASSERT_EQ(notices.Texts().size(), 1u);
-    const std::string text = notices.Texts().front();
+    // The supervisor is told whom the program stored again, and why, once
+    // the file is free for the other copies again.
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_TRUE(messages.shownInTransaction.empty());
+    const std::string text = messages.texts.front();
     EXPECT_NE(text.find("'Anna Moss'"), std::string::npos) << text;
     EXPECT_NE(text.find("removed"), std::string::npos) << text;
     EXPECT_NE(text.find("'Club'"), std::string::npos) << text;

@@ -248,6 +248,7 @@ bool OldDatabaseImport::ImportOldDatabase(const std::string& folder, bool withTe
             }
             if (!havePersons) {
                 transaction.Commit();
+                manager_.ReleaseHeldMessages(true);
                 return false;
             }
             text_(StringTable::Text(kPersonsText));
@@ -287,10 +288,12 @@ bool OldDatabaseImport::ImportOldDatabase(const std::string& folder, bool withTe
             // A commit that fails (a full disk) names the group's last person.
             if (!transaction.Commit())
                 throw Exception(transaction.ErrorText());
+            manager_.ReleaseHeldMessages(true);
             personCount += static_cast<int>(done.persons.size());
             imported.push_back(std::move(done));
         } catch (const Exception& error) {
             transaction.Rollback();
+            manager_.ReleaseHeldMessages(false);
             // Kept, they would share their IDs with the next rows stored, and
             // the tests would follow them to those.
             for (CQelPerson* person : insertedPersons)
@@ -403,8 +406,10 @@ void OldDatabaseImport::ImportOldTests(const std::string& folder, std::vector<Ol
             // A commit that fails (a full disk) names the group's last person.
             if (!transaction.Commit())
                 throw Exception(transaction.ErrorText());
+            manager_.ReleaseHeldMessages(true);
         } catch (const Exception& error) {
             transaction.Rollback();
+            manager_.ReleaseHeldMessages(false);
             for (CQelTest* test : insertedTests)
                 manager_.ForgetRolledBack(*test);
             ShowMessage(ConversionError(name, error.Message()));

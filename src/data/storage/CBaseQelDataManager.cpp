@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include "SqliteTransaction.h"
 #include "UserNotification.h"
 
@@ -135,54 +137,66 @@ bool CBaseQelDataManager::RemoveGroup(CQelGroup& group)
 CQelPerson* CBaseQelDataManager::AddPerson(CQelPerson& person)
 {
     CQelGroup& group = person.RequireGroup();
-    SqliteTransaction transaction(RequireDatabase());
-    if (!transaction.IsActive()) {
-        ShowMessage(transaction.ErrorText());
-        return nullptr;
+    bool stored = false;
+    {
+        SqliteTransaction transaction(RequireDatabase());
+        bool groupStoredAgain = false;
+        stored = transaction.IsActive() && KeepGroupStored(group, groupStoredAgain) &&
+                 Require(personCtrl_).Insert(person) && transaction.Commit();
+        if (!transaction.ErrorText().empty())
+            ShowMessage(transaction.ErrorText());
+        if (stored && groupStoredAgain)
+            heldMessages_.push_back(RemovedMeanwhile("The group " + Quoted(group.GetName())) +
+                                    "So that the new person " + NameOf(person) +
+                                    " is not given to another group, the group " + Quoted(group.GetName()) +
+                                    " has been stored again.");
     }
-    bool groupStoredAgain = false;
-    if (!KeepGroupStored(group, groupStoredAgain) || !Require(personCtrl_).Insert(person))
-        return nullptr;
-    if (!transaction.Commit()) {
-        ShowMessage(transaction.ErrorText());
-        return nullptr;
-    }
-    if (groupStoredAgain)
-        ShowMessage(RemovedMeanwhile("The group " + Quoted(group.GetName())) + "So that the new person " +
-                    NameOf(person) + " is not given to another group, the group " + Quoted(group.GetName()) +
-                    " has been stored again.");
-    return group.AddPerson(person);
+    ReleaseHeldMessages(stored);
+    return stored ? group.AddPerson(person) : nullptr;
 }
 
 CBaseQelDataManager::PersonRow CBaseQelDataManager::KeepPersonStored(CQelPerson& person)
 {
     CQelGroup& group = person.RequireGroup();
-    // Looked at under the write lock, so that nobody removes the row between
-    // the look and the caller's write.
-    SqliteTransaction transaction(RequireDatabase());
-    if (!transaction.IsActive()) {
-        ShowMessage(transaction.ErrorText());
-        return PersonRow::Failed;
+    PersonRow row = PersonRow::Failed;
+    {
+        // Looked at under the write lock, so that nobody removes the row
+        // between the look and the caller's write.
+        SqliteTransaction transaction(RequireDatabase());
+        const std::optional<bool> stored =
+            transaction.IsActive() ? Require(personCtrl_).IsStored(person) : std::nullopt;
+        bool groupStoredAgain = false;
+        if (stored && *stored)
+            row = transaction.Commit() ? PersonRow::Stored : PersonRow::Failed;
+        else if (stored && KeepGroupStored(group, groupStoredAgain) && Require(personCtrl_).Insert(person) &&
+                 transaction.Commit())
+            row = PersonRow::StoredAgain;
+        if (!transaction.ErrorText().empty())
+            ShowMessage(transaction.ErrorText());
+        if (row == PersonRow::StoredAgain) {
+            std::string text = RemovedMeanwhile("The person " + NameOf(person)) + "So that nothing stored for " +
+                               NameOf(person) + " is lost or given to another person, " + NameOf(person) +
+                               " has been stored again in the group " + Quoted(group.GetName());
+            if (groupStoredAgain)
+                text += ", which had been removed as well and has been stored again too";
+            heldMessages_.push_back(text + ".");
+        }
     }
-    const std::optional<bool> stored = Require(personCtrl_).IsStored(person);
-    if (!stored)
-        return PersonRow::Failed;
-    if (*stored)
-        return transaction.Commit() ? PersonRow::Stored : PersonRow::Failed;
-    bool groupStoredAgain = false;
-    if (!KeepGroupStored(group, groupStoredAgain) || !Require(personCtrl_).Insert(person))
-        return PersonRow::Failed;
-    if (!transaction.Commit()) {
-        ShowMessage(transaction.ErrorText());
-        return PersonRow::Failed;
-    }
-    std::string text = RemovedMeanwhile("The person " + NameOf(person)) + "So that nothing stored for " +
-                       NameOf(person) + " is lost or given to another person, " + NameOf(person) +
-                       " has been stored again in the group " + Quoted(group.GetName());
-    if (groupStoredAgain)
-        text += ", which had been removed as well and has been stored again too";
-    ShowMessage(text + ".");
-    return PersonRow::StoredAgain;
+    ReleaseHeldMessages(row != PersonRow::Failed);
+    return row;
+}
+
+void CBaseQelDataManager::ReleaseHeldMessages(bool committed)
+{
+    sqlite3* db = database_ ? database_->GetHandle() : nullptr;
+    if (db != nullptr && sqlite3_get_autocommit(db) == 0)
+        return;
+    std::vector<std::string> messages;
+    messages.swap(heldMessages_);
+    if (!committed)
+        return;
+    for (const std::string& message : messages)
+        ShowMessage(message);
 }
 
 bool CBaseQelDataManager::KeepGroupStored(CQelGroup& group, bool& storedAgain)

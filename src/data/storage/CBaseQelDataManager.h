@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "CGroupQelDataCtrl.h"
 #include "CPersonQelDataCtrl.h"
@@ -83,6 +85,14 @@ public:
     // caller's transaction when one is open, so that whatever the caller then
     // stores for the person lands on a row that is there.
     PersonRow KeepPersonStored(CQelPerson& person);
+    // The messages that a person or group was stored again wait until the
+    // outermost transaction on the file has ended, so that no message box
+    // keeps the file locked for the other copies while the user reads it:
+    // shown when that transaction committed, dropped when it rolled back.
+    // The manager's own operations release them; a run that holds its own
+    // transaction around them does so after its commit or rollback. Does
+    // nothing while a transaction is still open.
+    void ReleaseHeldMessages(bool committed);
 
     // One shared walk over the groups; both return null past the end. The
     // look-ups below restart it.
@@ -131,4 +141,5 @@ private:
     std::unique_ptr<CaQelDatabase> database_;
     std::unique_ptr<CGroupQelDataCtrl> groupCtrl_;
     std::unique_ptr<CPersonQelDataCtrl> personCtrl_;
+    std::vector<std::string> heldMessages_;
 };

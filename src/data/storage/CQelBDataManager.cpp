@@ -206,8 +206,10 @@ CQelTest* CQelBDataManager::AddTest(CQelTest& test)
         Notifier().Show(Notice{transaction.ErrorText(), ""});
         stored = false;
     }
-    if (!stored) {
+    if (!stored)
         transaction.Rollback();
+    ReleaseHeldMessages(stored);
+    if (!stored) {
         test.SetID(previousID);
         test.SetCreated(previousCreated);
         return nullptr;
@@ -331,23 +333,21 @@ bool CQelBDataManager::WriteTestSettings(CQelTestSettings& settings, bool update
 {
     if (settings.GetPerson() == nullptr)
         return false;
-    SqliteTransaction transaction(RequireDatabase());
-    if (!transaction.IsActive()) {
-        ShowMessage(transaction.ErrorText());
-        return false;
+    bool written = false;
+    {
+        SqliteTransaction transaction(RequireDatabase());
+        const PersonRow row = transaction.IsActive() ? KeepPersonStored(*settings.GetPerson()) : PersonRow::Failed;
+        // A person stored again has no row to update yet.
+        if (row == PersonRow::Stored && update)
+            written = Require(testSettingsCtrl_).Update(settings);
+        else if (row != PersonRow::Failed)
+            written = Require(testSettingsCtrl_).Insert(settings);
+        written = written && transaction.Commit();
+        if (!transaction.ErrorText().empty())
+            ShowMessage(transaction.ErrorText());
     }
-    const PersonRow row = KeepPersonStored(*settings.GetPerson());
-    if (row == PersonRow::Failed)
-        return false;
-    // A person stored again has no row to update yet.
-    const bool written = update && row == PersonRow::Stored ? Require(testSettingsCtrl_).Update(settings)
-                                                             : Require(testSettingsCtrl_).Insert(settings);
-    if (!written)
-        return false;
-    if (transaction.Commit())
-        return true;
-    ShowMessage(transaction.ErrorText());
-    return false;
+    ReleaseHeldMessages(written);
+    return written;
 }
 
 bool CQelBDataManager::LoadTestSettings(CQelTestSettings& settings)

@@ -217,15 +217,9 @@ void AddDefaultSettings(CQelBDataManager& receiver, CQelPerson& person)
         throw Exception("The receiving database refused a test-settings row.");
 }
 
-} // namespace
-
-void DatabaseSync::Copy(CQelBDataManager& sender, CQelBDataManager& receiver, const Progress& progress)
+// One direction's copying, inside the receiver's open transaction.
+void CopyInTransaction(CQelBDataManager& sender, CQelBDataManager& receiver, const DatabaseSync::Progress& progress)
 {
-    if (sender.GetDatabase() == nullptr || receiver.GetDatabase() == nullptr)
-        throw Exception("No database is open.");
-    SqliteTransaction transaction(receiver.GetDatabase()->GetHandle());
-    if (!transaction.IsActive())
-        throw Exception(transaction.ErrorText());
     // Its statements are rewound after each row, so the transaction can end
     // while it is open.
     WriteBatch batch(*receiver.GetDatabase());
@@ -265,7 +259,26 @@ void DatabaseSync::Copy(CQelBDataManager& sender, CQelBDataManager& receiver, co
         if (!Present(receiver.FindTestSetup(copy)) && !receiver.AddTestSetup(copy))
             throw Exception("The receiving database refused a test setup.");
     }
+}
 
-    if (!transaction.Commit())
+} // namespace
+
+void DatabaseSync::Copy(CQelBDataManager& sender, CQelBDataManager& receiver, const Progress& progress)
+{
+    if (sender.GetDatabase() == nullptr || receiver.GetDatabase() == nullptr)
+        throw Exception("No database is open.");
+    SqliteTransaction transaction(receiver.GetDatabase()->GetHandle());
+    if (!transaction.IsActive())
         throw Exception(transaction.ErrorText());
+    try {
+        CopyInTransaction(sender, receiver, progress);
+        if (!transaction.Commit())
+            throw Exception(transaction.ErrorText());
+    } catch (...) {
+        transaction.Rollback();
+        receiver.ReleaseHeldMessages(false);
+        throw;
+    }
+    // Told once the file is free again.
+    receiver.ReleaseHeldMessages(true);
 }

@@ -8,6 +8,7 @@
 #include "CQelDatabase_SQLite.h"
 #include "DatabaseSync.h"
 #include "Exception.h"
+#include "MessageTimeRecorder.h"
 #include "NotificationRecorder.h"
 #include "SqliteTestFile.h"
 
@@ -264,8 +265,8 @@ TEST_F(DatabaseSyncTest, APersonRemovedFromTheReceiverMeanwhileIsStoredAgainWith
         settings.SetSeatHeight(40);
         ASSERT_TRUE(other->AddTestSettings(settings));
     }
-    notes.Clear();
     auto sender = OpenManager(a);
+    MessageTimeRecorder messages(*receiver->GetDatabase());
     DatabaseSync::Copy(*sender, *receiver, [](int, int, int, int) {});
 
     EXPECT_EQ(b.QueryText("SELECT group_concat(p.LastName) FROM KorvelQVXTests t JOIN Persons p ON p.ID = t.PersonID"),
@@ -274,6 +275,8 @@ TEST_F(DatabaseSyncTest, APersonRemovedFromTheReceiverMeanwhileIsStoredAgainWith
                           "JOIN Persons p ON p.ID = s.PersonID ORDER BY p.LastName"),
               "New:40,Ray:0");
     EXPECT_EQ(b.QueryInt("SELECT COUNT(*) FROM KorvelQVXTests WHERE PersonID NOT IN (SELECT ID FROM Persons)"), 0);
-    ASSERT_EQ(notes.Texts().size(), 1u);
-    EXPECT_NE(notes.Texts().front().find("'X Ray'"), std::string::npos) << notes.Texts().front();
+    // Told after the run, not while it holds the file.
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_TRUE(messages.shownInTransaction.empty());
+    EXPECT_NE(messages.texts.front().find("'X Ray'"), std::string::npos) << messages.texts.front();
 }
