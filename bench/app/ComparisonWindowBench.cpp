@@ -19,11 +19,11 @@
 
 namespace {
 
+using GeneratedDatabase::ResidentMegabytes;
 using GeneratedDatabase::Seconds;
 
-constexpr int kTests = SixBoutGroupFile::kTests;
-
 using Program = SixBoutGroupProgram;
+
 
 TBoutComparisonForm* OpenComparisonWindow()
 {
@@ -87,15 +87,21 @@ Parts PartsBeforeTheWindow(CQelGroup& group)
     return parts;
 }
 
-// From the group's Compare to the drawn window. The counters split it:
-// "loading_ms" the tests' bouts read from the file, "engine_ms" the engine
-// alone on the same tests, "drawing_ms" the open window drawn once more,
-// "rest_ms" what is left (the options dialog, the window's copies of the
-// tests, its grid and charts filled).
+// From the group's Compare to the drawn window, for a group of as many
+// six-bout tests as the argument. The counters split it: "loading_ms" the
+// tests' bouts read from the file, "engine_ms" the engine alone on the same
+// tests, "drawing_ms" the open window drawn once more, "rest_ms" what is left
+// (the options dialog, the window's copies of the tests, its grid and charts
+// filled). "first_ms" is the first opening in the process, which also pays
+// for the fresh memory it takes; "rss_mb" the program's resident memory
+// after the openings, their windows closed, "rss_start_mb" before them.
 void BM_OpenGroupComparison(benchmark::State& state)
 {
-    Program program;
+    const auto tests = static_cast<std::size_t>(state.range(0));
+    Program program(static_cast<int>(tests));
+    const double residentAtStart = ResidentMegabytes();
     double opening = 0;
+    double first = -1;
     double drawing = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -104,9 +110,12 @@ void BM_OpenGroupComparison(benchmark::State& state)
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         TBoutComparisonForm* window = CompareGroup(program);
-        opening += Seconds(std::chrono::steady_clock::now() - start);
+        const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+        opening += seconds;
+        if (first < 0)
+            first = seconds;
         state.PauseTiming();
-        if (!window || window->GetRecords().size() != kTests) {
+        if (!window || window->GetRecords().size() != tests) {
             state.SkipWithError("the window did not compare every test");
             return;
         }
@@ -116,6 +125,7 @@ void BM_OpenGroupComparison(benchmark::State& state)
         state.ResumeTiming();
     }
     const double n = static_cast<double>(state.iterations());
+    const double resident = ResidentMegabytes();
     Parts parts;
     for (int run = 0; run < 3; ++run) { // the best of three, as quiet as the machine gets
         const Parts next = PartsBeforeTheWindow(*program.group);
@@ -126,7 +136,10 @@ void BM_OpenGroupComparison(benchmark::State& state)
     state.counters["engine_ms"] = parts.engine * 1000;
     state.counters["drawing_ms"] = drawing / n * 1000;
     state.counters["rest_ms"] = ((opening - drawing) / n - parts.loading - parts.engine) * 1000;
+    state.counters["first_ms"] = first * 1000;
+    state.counters["rss_start_mb"] = residentAtStart;
+    state.counters["rss_mb"] = resident;
 }
-BENCHMARK(BM_OpenGroupComparison)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_OpenGroupComparison)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Arg(1000)->Arg(10000);
 
 } // namespace

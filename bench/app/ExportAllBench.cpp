@@ -23,6 +23,7 @@
 
 namespace {
 
+using GeneratedDatabase::ResidentMegabytes;
 using GeneratedDatabase::Seconds;
 
 // Answers Export All's save dialog with a file in a temporary folder.
@@ -59,9 +60,10 @@ std::size_t LineCount(const std::filesystem::path& file)
     return lines;
 }
 
-// The group's bouts read from the file as Export All reads them, 500 tests
-// a pass; the best of three.
-double LoadingSeconds(CQelGroup& group)
+
+// The group's bouts read from the file in one pass, the least any reading
+// of them takes; the best of three. They are let go again.
+double OnePassSeconds(CQelGroup& group)
 {
     CQelBDataManager& manager = CQelBDataManager::Instance();
     std::vector<CQelTest*> tests;
@@ -71,20 +73,27 @@ double LoadingSeconds(CQelGroup& group)
     double best = 0;
     for (int run = 0; run < 3; ++run) {
         const auto start = std::chrono::steady_clock::now();
-        for (std::size_t i = 0; i < tests.size(); i += 500)
-            manager.LoadBouts({tests.begin() + i, tests.begin() + std::min(tests.size(), i + 500)});
+        manager.LoadBouts(tests);
         const double seconds = Seconds(std::chrono::steady_clock::now() - start);
         best = run ? std::min(best, seconds) : seconds;
+        for (CQelTest* test : tests)
+            test->SetBouts({});
     }
     return best;
 }
 
 // The group's "Export All Group's Results" from the database view, as the
 // user gives it, until the text is saved: every test's bouts read, analysed
-// and exported. The counter "loading_ms" is the part spent reading bouts.
+// and exported, for a group of as many six-bout tests as the argument. The
+// counter "one_pass_ms" is one pass that reads the same bouts and does
+// nothing else, "first_ms" the first export in the process, "rss_mb" the
+// program's resident memory after the exports ("rss_start_mb" before them).
 void BM_ExportAllGroupResults(benchmark::State& state)
 {
-    SixBoutGroupProgram program;
+    const auto tests = static_cast<std::size_t>(state.range(0));
+    SixBoutGroupProgram program(static_cast<int>(tests));
+    const double residentAtStart = ResidentMegabytes();
+    double first = -1;
     SaveDialogs dialogs;
     CountingNotifier notes;
     ScopedNotifier quiet(notes);
@@ -104,10 +113,13 @@ void BM_ExportAllGroupResults(benchmark::State& state)
             state.SkipWithError("no Export All on the group's menu");
             break;
         }
+        const auto start = std::chrono::steady_clock::now();
         exportAll->trigger();
+        if (first < 0)
+            first = Seconds(std::chrono::steady_clock::now() - start);
         state.PauseTiming();
         // One header line and a line per bout.
-        const std::size_t expected = 1 + SixBoutGroupFile::kTests * SixBoutGroupFile::kBouts;
+        const std::size_t expected = 1 + tests * SixBoutGroupFile::kBouts;
         if (notes.shown != 0 || LineCount(dialogs.File()) != expected) {
             state.SkipWithError("the export did not hold every bout of every test");
             break;
@@ -115,8 +127,11 @@ void BM_ExportAllGroupResults(benchmark::State& state)
         std::filesystem::remove(dialogs.File());
         state.ResumeTiming();
     }
-    state.counters["loading_ms"] = LoadingSeconds(*program.group) * 1000;
+    state.counters["first_ms"] = first * 1000;
+    state.counters["rss_start_mb"] = residentAtStart;
+    state.counters["rss_mb"] = ResidentMegabytes();
+    state.counters["one_pass_ms"] = OnePassSeconds(*program.group) * 1000;
 }
-BENCHMARK(BM_ExportAllGroupResults)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ExportAllGroupResults)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Arg(1000)->Arg(10000);
 
 } // namespace

@@ -9,18 +9,17 @@ class CQelGroup;
 class TMainBrowserForm;
 class TMainForm;
 
-// A file of one group whose 1 000 persons have one test of six 30-s bouts
-// each (six magnets), all of one six-bout protocol; made once per run and
-// removed at exit.
+// A file of one group whose persons have one test of six 30-s bouts each
+// (six magnets), all of one six-bout protocol; made once per run for each
+// size (or kept, see GeneratedDatabase::KeptFile).
 struct SixBoutGroupFile {
-    static constexpr int kTests = 1000;
     static constexpr int kBouts = 6;
-    static const std::filesystem::path& Path();
+    static const std::filesystem::path& Path(int tests);
 };
 
-// The running program on that file, its browser showing the database.
+// The running program on such a file, its browser showing the database.
 struct SixBoutGroupProgram {
-    SixBoutGroupProgram();
+    explicit SixBoutGroupProgram(int tests);
     ~SixBoutGroupProgram();
 
     BenchProgramFolder folder;

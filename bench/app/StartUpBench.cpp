@@ -58,26 +58,34 @@ void BM_StartUpToShownMainWindow(benchmark::State& state)
 BENCHMARK(BM_StartUpToShownMainWindow)->Unit(benchmark::kMillisecond);
 
 // One tick of the change poll after another copy's change: the whole reload.
+// "x_bare_scan" is that time over a bare scan of the same rows, one taken
+// after each reload, so that both see the machine alike.
 void BM_PollReload(benchmark::State& state)
 {
     BenchProgramFolder folder(Path());
     Settings::Instance().Load();
     TMainForm form;
-    const double bare = BareScanSeconds(CQelBDataManager::Instance().GetDatabase()->GetHandle());
+    sqlite3* db = CQelBDataManager::Instance().GetDatabase()->GetHandle();
     double reloading = 0;
+    double scanning = 0;
     for (auto _ : state) {
         state.PauseTiming();
         ForeignChange();
         state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
+        auto start = std::chrono::steady_clock::now();
         form.TriggerTimerTimer();
         reloading += Seconds(std::chrono::steady_clock::now() - start);
+        state.PauseTiming();
+        start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(BareScan(db));
+        scanning += Seconds(std::chrono::steady_clock::now() - start);
+        state.ResumeTiming();
     }
     if (CQelBDataManager::Instance().CountPersons() != kPersons) {
         state.SkipWithError("not every person was loaded");
         return;
     }
-    state.counters["x_bare_scan"] = reloading / static_cast<double>(state.iterations()) / bare;
+    state.counters["x_bare_scan"] = reloading / scanning;
 }
 BENCHMARK(BM_PollReload)->Unit(benchmark::kMillisecond);
 

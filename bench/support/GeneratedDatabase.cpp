@@ -2,9 +2,12 @@
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -138,29 +141,24 @@ std::unique_ptr<CaQelDatabase> Connect(const std::filesystem::path& path)
 
 namespace {
 
-// The generated file, made once per run and removed at exit.
-class GeneratedFile {
+// Temporary folders of generated files, removed at exit.
+class TemporaryFolders {
 public:
-    static const std::filesystem::path& Path()
+    static std::filesystem::path Make(const std::string& prefix)
     {
-        static GeneratedFile file;
-        return file.path_;
+        static TemporaryFolders folders;
+        return folders.made_.emplace_back(MakeTemporaryFolder(prefix));
     }
 
 private:
-    GeneratedFile()
+    TemporaryFolders() = default;
+    ~TemporaryFolders()
     {
-        folder_ = MakeTemporaryFolder("korvel-bench");
-        path_ = folder_ / "bench.s3db";
-        Generate(path_);
-        // Let a first manager register itself, so that every measured load
-        // only reads.
-        CQelBDataManager manager(Connect(path_));
+        for (const std::filesystem::path& folder : made_)
+            std::filesystem::remove_all(folder);
     }
-    ~GeneratedFile() { std::filesystem::remove_all(folder_); }
 
-    std::filesystem::path folder_;
-    std::filesystem::path path_;
+    std::vector<std::filesystem::path> made_;
 };
 
 // Reads every column of every row of a table, and nothing more.
@@ -181,9 +179,38 @@ std::int64_t ScanTable(sqlite3* db, const char* sql)
 
 } // namespace
 
+void WriteLabFile(const std::filesystem::path& path)
+{
+    Generate(path);
+    CQelBDataManager manager(Connect(path));
+}
+
 const std::filesystem::path& Path()
 {
-    return GeneratedFile::Path();
+    static const std::filesystem::path path = KeptFile("lab-5000-persons-50000-tests.s3db", WriteLabFile);
+    return path;
+}
+
+std::filesystem::path KeptFile(const std::string& name, const std::function<void(const std::filesystem::path&)>& make)
+{
+    const char* kept = std::getenv("KORVEL_BENCH_DATA");
+    if (kept == nullptr || *kept == '\0') {
+        const std::filesystem::path path = TemporaryFolders::Make("korvel-bench") / name;
+        make(path);
+        return path;
+    }
+    std::filesystem::create_directories(kept);
+    const std::filesystem::path path = std::filesystem::path(kept) / name;
+    if (!std::filesystem::exists(path)) {
+        // Written aside and renamed, so that a run stopped half way leaves
+        // no half file for the next one.
+        std::filesystem::path part = path;
+        part += ".part";
+        std::filesystem::remove(part);
+        make(part);
+        std::filesystem::rename(part, path);
+    }
+    return path;
 }
 
 std::int64_t BareScan(sqlite3* db)
@@ -203,6 +230,15 @@ std::filesystem::path MakeTemporaryFolder(const std::string& prefix)
 double Seconds(const std::chrono::steady_clock::duration& duration)
 {
     return std::chrono::duration<double>(duration).count();
+}
+
+double ResidentMegabytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 double BareScanSeconds(sqlite3* db)
