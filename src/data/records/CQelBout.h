@@ -1,13 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "PulseLog.h"
 
 class CQelTest;
 
 // One bout of a test. The test pointer is a plain link to the owning test and
-// is copied as it is; the owning test re-points the bouts it copies.
+// is copied as it is; the owning test re-points the bouts it copies. Copies
+// share the logs (see SharedLog).
 class CQelBout {
 public:
     explicit CQelBout(CQelTest* test = nullptr) : test_(test) {}
@@ -21,10 +23,10 @@ public:
     // Seconds.
     std::int32_t GetDuration() const { return duration_; }
     void SetDuration(std::int32_t value) { duration_ = value; }
-    const FlyWheelLog& GetFlyWheelLog() const { return flyWheelLog_; }
-    void SetFlyWheelLog(const FlyWheelLog& log) { flyWheelLog_ = log; }
-    const HeartRateLog& GetHeartRateLog() const { return heartRateLog_; }
-    void SetHeartRateLog(const HeartRateLog& log) { heartRateLog_ = log; }
+    const FlyWheelLog& GetFlyWheelLog() const { return flyWheelLog_.Values(); }
+    void SetFlyWheelLog(FlyWheelLog log) { flyWheelLog_ = SharedLog(std::move(log)); }
+    const HeartRateLog& GetHeartRateLog() const { return heartRateLog_.Values(); }
+    void SetHeartRateLog(HeartRateLog log) { heartRateLog_ = SharedLog(std::move(log)); }
     CQelTest* GetTest() const { return test_; }
     // The owning test; raises EMissingReference when the bout has none.
     CQelTest& RequireTest() const;
@@ -37,8 +39,8 @@ private:
     std::int32_t executeNumber_ = 0;
     double brakeWeight_ = 0.0;
     std::int32_t duration_ = 0;
-    FlyWheelLog flyWheelLog_;
-    HeartRateLog heartRateLog_;
+    SharedLog flyWheelLog_;
+    SharedLog heartRateLog_;
     CQelTest* test_;
     double created_ = 0.0;
 };

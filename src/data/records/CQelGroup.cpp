@@ -47,6 +47,11 @@ CQelPerson* CQelGroup::AddPerson(const CQelPerson& person)
     return &persons_.back();
 }
 
+void CQelGroup::AppendPersons(std::list<CQelPerson>&& persons)
+{
+    persons_.splice(persons_.end(), persons);
+}
+
 bool CQelGroup::RemovePerson(const CQelPerson& person)
 {
     // The argument may be one of the persons about to be erased.

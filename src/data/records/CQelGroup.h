@@ -49,6 +49,9 @@ public:
     const std::list<CQelPerson>& GetPersons() const { return persons_; }
     // Appends a copy (its group pointer unchanged) and returns the stored copy.
     CQelPerson* AddPerson(const CQelPerson& person);
+    // Moves the persons themselves (their group pointers unchanged) to the
+    // end of the list, in their order; none is copied.
+    void AppendPersons(std::list<CQelPerson>&& persons);
     // Moves the person object itself (its address stays) from the other
     // group's list to the end of this one, and makes this its group.
     CQelPerson* TakePerson(CQelGroup& from, CQelPerson& person);

@@ -73,6 +73,13 @@ CQelBout* CQelTest::AddBout(CQelBout& bout)
     return &bouts_.back();
 }
 
+CQelBout* CQelTest::AddBout(CQelBout&& bout)
+{
+    bout.SetTest(this);
+    bouts_.push_back(std::move(bout));
+    return &bouts_.back();
+}
+
 void CQelTest::SetBouts(const BoutList& bouts)
 {
     bouts_ = bouts;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CQelBout.h"
@@ -12,8 +13,9 @@ class CQelPerson;
 class CQelProtocol;
 
 // One test of a person: its own logs (one-bout tests of the older generation)
-// and its bouts. Copies are deep, and a copy's bouts that belonged to the
-// source belong to the copy.
+// and its bouts. Copies are deep, but for the bouts' logs, which they share
+// (see CQelBout); a copy's bouts that belonged to the source belong to the
+// copy.
 class CQelTest {
 public:
     using BoutList = std::vector<CQelBout>;
@@ -51,9 +53,9 @@ public:
     std::int32_t GetTestDuration() const { return testDuration_; }
     void SetTestDuration(std::int32_t seconds) { testDuration_ = seconds; }
     const FlyWheelLog& GetFlyWheelLog() const { return flyWheelLog_; }
-    void SetFlyWheelLog(const FlyWheelLog& log) { flyWheelLog_ = log; }
+    void SetFlyWheelLog(FlyWheelLog log) { flyWheelLog_ = std::move(log); }
     const HeartRateLog& GetHeartRateLog() const { return heartRateLog_; }
-    void SetHeartRateLog(const HeartRateLog& log) { heartRateLog_ = log; }
+    void SetHeartRateLog(HeartRateLog log) { heartRateLog_ = std::move(log); }
     bool GetInertia() const { return inertia_; }
     void SetInertia(bool value) { inertia_ = value; }
     // Null for a test run without protocol.
@@ -74,6 +76,8 @@ public:
     // Makes the given bout belong to this test, appends a copy and returns
     // the stored copy. A later append may move earlier bouts.
     CQelBout* AddBout(CQelBout& bout);
+    // The same for a bout nobody else holds: it is moved in, not copied.
+    CQelBout* AddBout(CQelBout&& bout);
     // Replaces the bouts by copies; their test pointers stay as given.
     void SetBouts(const BoutList& bouts);
 

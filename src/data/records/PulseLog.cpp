@@ -1,5 +1,21 @@
 #include "PulseLog.h"
 
+#include <bit>
+#include <cstring>
+#include <utility>
+
+SharedLog::SharedLog(std::vector<std::int32_t> values)
+{
+    if (!values.empty())
+        values_ = std::make_shared<const std::vector<std::int32_t>>(std::move(values));
+}
+
+const std::vector<std::int32_t>& SharedLog::Values() const
+{
+    static const std::vector<std::int32_t> kNone;
+    return values_ ? *values_ : kNone;
+}
+
 LogBlob EncodeLog(const std::vector<std::int32_t>& log)
 {
     LogBlob blob;
@@ -18,6 +34,13 @@ std::vector<std::int32_t> DecodeLog(const void* data, std::size_t bytes)
     if (!data)
         return log;
     const auto* p = static_cast<const unsigned char*>(data);
+    if constexpr (std::endian::native == std::endian::little) {
+        // The stored layout is the machine's own.
+        log.resize(bytes / 4);
+        if (!log.empty())
+            std::memcpy(log.data(), p, log.size() * 4);
+        return log;
+    }
     log.reserve(bytes / 4);
     for (std::size_t i = 0; i + 4 <= bytes; i += 4) {
         const std::uint32_t bits = std::uint32_t(p[i]) | std::uint32_t(p[i + 1]) << 8 |

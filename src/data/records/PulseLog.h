@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // A log is an ordered list of signed 32-bit values: ergometer time stamps
@@ -20,6 +21,21 @@ inline constexpr std::int32_t kCounterMax = 0x0FFFFFFF;
 // Counts after the counter's wrap are raised by this (one less than the
 // counter's period, as stored files have always done).
 inline constexpr std::int32_t kWrapRaise = kCounterMax;
+
+// A log as a bout holds it. A stored log is never changed, only replaced,
+// so the copies of a bout (in a window's own copy of a test, or appended to
+// its test) share its values instead of copying them.
+class SharedLog {
+public:
+    SharedLog() = default;
+    explicit SharedLog(std::vector<std::int32_t> values);
+
+    // Empty when no values were given.
+    const std::vector<std::int32_t>& Values() const;
+
+private:
+    std::shared_ptr<const std::vector<std::int32_t>> values_;
+};
 
 using LogBlob = std::vector<unsigned char>;
 

@@ -1,7 +1,7 @@
 #include "CPersonQelDataCtrl.h"
 
+#include <list>
 #include <unordered_map>
-#include <vector>
 
 #include "DateTime.h"
 #include "QelSchema.h"
@@ -29,9 +29,9 @@ SqliteStatement& BindPersonValues(SqliteStatement& statement, const CQelPerson& 
 
 constexpr int kGroupIDColumn = 9;
 
-CQelPerson ReadPerson(const SqliteStatement& row, CQelGroup* group)
+// The person's fields from a row; the person's group is set already.
+void ReadPerson(const SqliteStatement& row, CQelPerson& person)
 {
-    CQelPerson person(group);
     person.SetID(row.ColumnInt(0));
     person.SetLastName(row.ColumnText(1));
     person.SetFirstName(row.ColumnText(2));
@@ -47,7 +47,6 @@ CQelPerson ReadPerson(const SqliteStatement& row, CQelGroup* group)
     person.SetWeight(row.ColumnInt(13));
     person.SetCreated(row.ColumnDouble(14));
     person.SetAdditionalInfo(row.ColumnText(15));
-    return person;
 }
 } // namespace
 
@@ -62,25 +61,35 @@ bool CPersonQelDataCtrl::LoadPersons(CQelGroup& group)
     return ReadRows(
         database_, "SELECT * FROM PERSONS WHERE (GroupID = ?) ORDER BY LastName ASC",
         [&](SqliteStatement& statement) { statement.BindInt(group.GetID()); },
-        [&](const SqliteStatement& row) { group.AddPerson(ReadPerson(row, &group)); });
+        [&](const SqliteStatement& row) {
+            CQelPerson person(&group);
+            ReadPerson(row, person);
+            group.AddPerson(person);
+        });
 }
 
 bool CPersonQelDataCtrl::LoadAllPersons(std::list<CQelGroup>& groups)
 {
-    std::unordered_map<std::int32_t, CQelGroup*> byID;
+    // Each person is read into the very list node it keeps: the nodes move
+    // to their groups, all at once and only when the whole table was read.
+    struct GroupRows {
+        CQelGroup* group;
+        std::list<CQelPerson> persons;
+    };
+    std::unordered_map<std::int32_t, GroupRows> byID;
+    byID.reserve(groups.size());
     for (CQelGroup& group : groups)
-        byID.try_emplace(group.GetID(), &group);
-    std::vector<CQelPerson> loaded;
+        byID.try_emplace(group.GetID(), GroupRows{&group, {}});
     const bool ran = ReadRows(database_, "SELECT * FROM PERSONS ORDER BY LastName ASC, ID ASC", BindNothing,
                               [&](const SqliteStatement& row) {
-                                  const auto group = byID.find(row.ColumnInt(kGroupIDColumn));
-                                  if (group != byID.end())
-                                      loaded.push_back(ReadPerson(row, group->second));
+                                  const auto found = byID.find(row.ColumnInt(kGroupIDColumn));
+                                  if (found != byID.end())
+                                      ReadPerson(row, found->second.persons.emplace_back(found->second.group));
                               });
     if (!ran)
         return false;
-    for (const CQelPerson& person : loaded)
-        person.GetGroup()->AddPerson(person);
+    for (auto& [id, rows] : byID)
+        rows.group->AppendPersons(std::move(rows.persons));
     return true;
 }
 

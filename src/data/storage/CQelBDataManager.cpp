@@ -97,6 +97,7 @@ void CQelBDataManager::UpgradeColumns()
 void CQelBDataManager::LoadAllTests()
 {
     std::unordered_map<std::int32_t, CQelPerson*> persons;
+    persons.reserve(static_cast<std::size_t>(CountPersons()));
     for (CQelGroup* group = GetFirstGroup(); group != nullptr; group = GetNextGroup()) {
         for (CQelPerson* person = group->GetFirstPerson(); person != nullptr; person = group->GetNextPerson())
             persons.try_emplace(person->GetID(), person);

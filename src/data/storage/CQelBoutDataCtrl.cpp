@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "CQelProtocol.h"
 #include "QelSchema.h"
@@ -109,7 +110,7 @@ void CQelBoutDataCtrl::AppendBout(CQelTest& test, const SqliteStatement& row)
         bout.SetBrakeWeight(BrakeWeightFromProtocol(test, bout.GetExecuteNumber()));
     const double created = row.ColumnDouble(6);
     bout.SetCreated(created != 0 ? created : test.GetCreated());
-    test.AddBout(bout);
+    test.AddBout(std::move(bout));
 }
 
 void CQelBoutDataCtrl::AddOwnLogBout(CQelTest& test)
@@ -123,7 +124,7 @@ void CQelBoutDataCtrl::AddOwnLogBout(CQelTest& test)
     bout.SetFlyWheelLog(test.GetFlyWheelLog());
     bout.SetHeartRateLog(test.GetHeartRateLog());
     bout.SetCreated(test.GetCreated());
-    test.AddBout(bout);
+    test.AddBout(std::move(bout));
 }
 
 int CQelBoutDataCtrl::AddColumnIfMissing(const std::string& column, const std::string& type)

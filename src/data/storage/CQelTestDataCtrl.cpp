@@ -170,6 +170,7 @@ int CQelTestDataCtrl::LoadAllTests(const std::unordered_map<std::int32_t, CQelPe
         std::vector<std::pair<StoredNameKey, std::list<CQelTest>::iterator>> Order;
     };
     std::unordered_map<CQelPerson*, PersonRows> rowsOf;
+    rowsOf.reserve(persons.size());
     std::int32_t read = 0;
     const bool ran = ReadRows(database_, "Select * FROM KorvelQVXTests", BindNothing, [&](const SqliteStatement& row) {
         ++read;

@@ -60,6 +60,9 @@ TEST(CQelTestTest, CopiedTestIsIndependentAndOwnsItsBouts)
         std::int32_t expectedNumber = 0;
         for (CQelBout* bout = copy->GetFirstBout(); bout != nullptr; bout = copy->GetNextBout()) {
             EXPECT_EQ(&bout->RequireTest(), copy);
+            // The logs the copy shared outlive the source.
+            if (expectedNumber > 0)
+                EXPECT_EQ(bout->GetFlyWheelLog(), (FlyWheelLog{-1, 100 * expectedNumber, 100 * expectedNumber + 50}));
             EXPECT_EQ(bout->GetExecuteNumber(), expectedNumber++);
         }
         EXPECT_EQ(expectedNumber, 3);
