@@ -5,9 +5,13 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 
+#include "CQelBDataManager.h"
+#include "CQelDatabase_SQLite.h"
 #include "QelSchema.h"
+#include "WorkingFile.h"
 
 const char* const kOlderLayoutTables =
     "CREATE TABLE Groups ( ID integer primary key not null, Name varchar(50), ContactLastName "
@@ -101,6 +105,34 @@ void MakeDamagedGroupsFile(SqliteTestFile& file)
               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
               "INSERT INTO Groups (ID, Name) SELECT i, 'Group ' || i FROM n;");
     file.DamageTable("Groups");
+}
+
+void MakeDamagedWorkingFile(SqliteTestFile& file)
+{
+    file.Disconnect();
+    {
+        auto connection = std::make_unique<CQelDatabase_SQLite>("Qel Database v.3.0");
+        if (!connection->Open(file.PathText()))
+            throw std::runtime_error("cannot open " + file.PathText());
+        CQelBDataManager manager(std::move(connection));
+        WorkingFile::WatchChanges(*manager.GetDatabase());
+        CQelGroup group;
+        group.SetName("Sprinters");
+        CQelGroup* stored = manager.AddGroup(group);
+        FlyWheelLog log{-1, 1000};
+        for (std::int32_t i = 1; i < 250; ++i)
+            log.push_back(1000 + i * 7000);
+        manager.BeginTransaction();
+        for (int n = 0; n < 300; ++n) {
+            CQelPerson person(stored);
+            person.SetLastName("Runner " + std::to_string(n));
+            CQelTest test(manager.AddPerson(person));
+            test.SetFlyWheelLog(log);
+            manager.AddTest(test);
+        }
+        manager.EndTransaction();
+    }
+    file.DamageTable("KorvelQVXTests");
 }
 
 void MakeForeignFile(SqliteTestFile& file)

@@ -54,6 +54,10 @@ extern const char* const kOlderLayoutTables;
 void MakeDamagedGroupsFile(SqliteTestFile& file);
 void MakeForeignFile(SqliteTestFile& file);
 void MakeForeignGroupsFile(SqliteTestFile& file);
+// A working file as this program leaves it (every table, a group, persons
+// and a few hundred tests with their logs), of which a failing disk then
+// spoiled the first page of the tests: only a read of the tests finds it.
+void MakeDamagedWorkingFile(SqliteTestFile& file);
 
 // Runs the sqlite3 command-line tool in its own process on a file and
 // returns what it printed; throws when it exits with an error.

@@ -82,10 +82,8 @@ bool TMainForm::RunStartUp()
     DefaultDatabaseFile::Ensure();
     SetFlywheelInertia(InertiaSetting::Read());
 
-    std::unique_ptr<CaQelDatabase> database = WorkingDatabase::Open(settings_);
-    if (!database)
+    if (!WorkingDatabase::OpenAndUse(settings_))
         return false;
-    WorkingDatabase::Use(std::move(database));
 
     const bool paradoxImported = settings_.ParadoxImported;
     settings_.SetParadoxImported(true);

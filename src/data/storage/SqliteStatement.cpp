@@ -5,15 +5,21 @@
 #include <algorithm>
 #include <limits>
 
+#include "DamagedFileWatch.h"
 #include "UserNotification.h"
 #include "Windows1252.h"
 
 SqliteStatement::SqliteStatement(sqlite3* db, std::string_view sql, OnPrepareFailure onFailure)
     : db_(db)
 {
+    const DamagedFileWatch* watch = DamagedFileWatch::Over(db_);
     if (!db_) {
         result_ = SQLITE_MISUSE;
         error_ = "no database is open";
+    } else if (watch != nullptr && watch->FoundDamage()) {
+        // The file is known to be damaged: nothing more is done with it.
+        result_ = SQLITE_CORRUPT;
+        error_ = sqlite3_errstr(SQLITE_CORRUPT);
     } else {
         const int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr);
         if (rc != SQLITE_OK || !stmt_) {
@@ -37,6 +43,8 @@ void SqliteStatement::Fail(int rc)
     result_ = rc;
     if (error_.empty())
         error_ = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    if (DamagedFileWatch* watch = DamagedFileWatch::Over(db_))
+        watch->Note(rc);
 }
 
 void SqliteStatement::Bound(int rc)

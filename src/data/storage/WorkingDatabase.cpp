@@ -5,6 +5,7 @@
 
 #include "CQelBDataManager.h"
 #include "CQelDatabase_SQLite.h"
+#include "DamagedFileWatch.h"
 #include "Exception.h"
 #include "Settings.h"
 #include "UserNotification.h"
@@ -33,6 +34,16 @@ bool MakeFolder(const std::string& folder)
     return FolderExists(folder);
 }
 
+// The start-up's refusal of the working file at path (as the settings give
+// it; expanded, as it was opened).
+void ShowNotValid(const std::string& path, WorkingFile::Verdict verdict, const std::string& expanded)
+{
+    std::string text = "Directory: " + path + " is not valid!";
+    if (verdict == WorkingFile::Verdict::Damaged || verdict == WorkingFile::Verdict::Foreign)
+        text += "\n\n" + WorkingDatabase::RefusalText(verdict, expanded);
+    Notifier().Show(Notice{text, kApplicationTitle, NoticeIcon::Error});
+}
+
 } // namespace
 
 std::string WorkingDatabase::DefaultPath()
@@ -51,7 +62,8 @@ std::string WorkingDatabase::DefaultPath()
 std::unique_ptr<CaQelDatabase> WorkingDatabase::Open(Settings& settings)
 {
     std::string path = settings.GetDatabasePath();
-    if (path.empty()) {
+    const bool firstStart = path.empty();
+    if (firstStart) {
         path = DefaultPath();
         settings.SetDatabasePath(path);
         settings.Save();
@@ -71,25 +83,40 @@ std::unique_ptr<CaQelDatabase> WorkingDatabase::Open(Settings& settings)
 
     Opened opened;
     if (MakeFolder(folder))
-        opened = OpenFile(expanded);
+        opened = OpenFile(expanded, firstStart ? Reading::EveryPage : Reading::Tables);
     if (opened.database) {
         settings.SetDatabasePath(path);
         return std::move(opened.database);
     }
-    std::string text = "Directory: " + path + " is not valid!";
-    if (opened.verdict == WorkingFile::Verdict::Damaged || opened.verdict == WorkingFile::Verdict::Foreign)
-        text += "\n\n" + RefusalText(opened.verdict, expanded);
-    Notifier().Show(Notice{text, kApplicationTitle, NoticeIcon::Error});
+    ShowNotValid(path, opened.verdict, expanded);
     return nullptr;
 }
 
-WorkingDatabase::Opened WorkingDatabase::OpenFile(const std::string& path)
+bool WorkingDatabase::OpenAndUse(Settings& settings)
+{
+    std::unique_ptr<CaQelDatabase> database = Open(settings);
+    if (!database)
+        return false;
+    const std::string expanded = database->GetPath();
+    bool damaged = false;
+    {
+        const DamagedFileWatch watch(database->GetHandle());
+        Use(std::move(database));
+        damaged = watch.FoundDamage();
+    }
+    if (damaged)
+        ShowNotValid(settings.GetDatabasePath(), WorkingFile::Verdict::Damaged, expanded);
+    return !damaged;
+}
+
+WorkingDatabase::Opened WorkingDatabase::OpenFile(const std::string& path, Reading reading)
 {
     Opened opened;
     auto database = std::make_unique<CQelDatabase_SQLite>(kDisplayName);
     if (!database->Open(path))
         return opened;
-    opened.verdict = WorkingFile::Check(*database);
+    const bool everyPage = reading == Reading::EveryPage || !WorkingFile::HoldsEveryTable(*database);
+    opened.verdict = everyPage ? WorkingFile::CheckEveryPage(*database) : WorkingFile::Check(*database);
     if (opened.verdict != WorkingFile::Verdict::Usable)
         return opened;
     // Said before anything is loaded or stored: otherwise the first save,

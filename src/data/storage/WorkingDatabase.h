@@ -20,9 +20,22 @@ public:
     // there is none), its folder made after asking, the file opened.
     // Null when the user refused the folder or the file cannot be worked in
     // (the user was told); the program then ends. Raises Exception when
-    // the folder the user asked for cannot be made.
+    // the folder the user asked for cannot be made. Every page is read
+    // first only on the first start and for a file that the load would set
+    // up; otherwise the load finds a damaged page itself (OpenAndUse).
     static std::unique_ptr<CaQelDatabase> Open(Settings& settings);
+    // The start-up's Open and Use in one: false when Open gave no file, or
+    // when the load met a page it could not read; the file is then refused
+    // as Open refuses a damaged one, the load stops there without writing
+    // anything more, and the program ends.
+    static bool OpenAndUse(Settings& settings);
 
+    // How much of a file is read before the program works in it: every
+    // page, or only whose tables it holds when the load that follows reads
+    // the rest anyway; a file that loading would set up (one that lacks a
+    // table of this program) is always read whole, before anything is
+    // written into it.
+    enum class Reading { EveryPage, Tables };
     // A file opened and checked for work; no database when it is refused,
     // the file then left as it was. A file that can only be read is opened,
     // and the user told so (ReadOnlyText) at once.
@@ -30,7 +43,7 @@ public:
         std::unique_ptr<CaQelDatabase> database;
         WorkingFile::Verdict verdict = WorkingFile::Verdict::Unreadable;
     };
-    static Opened OpenFile(const std::string& path);
+    static Opened OpenFile(const std::string& path, Reading reading = Reading::EveryPage);
     // Why the file cannot be worked in, in a sentence for the user.
     static std::string RefusalText(WorkingFile::Verdict verdict, const std::string& path);
     // That nothing can be stored in the file, for the user.

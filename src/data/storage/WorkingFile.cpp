@@ -108,15 +108,6 @@ WorkingFile::Verdict WorkingFile::Check(CaQelDatabase& database)
     if (db == nullptr)
         return Verdict::Unreadable;
 
-    SqliteStatement check(db, "PRAGMA quick_check(1)", Prepare::Silent);
-    std::string answer;
-    while (check.NextRow())
-        answer = check.ColumnUtf8(0);
-    if (!check.Done())
-        return FailureVerdict(check);
-    if (answer != "ok")
-        return Verdict::Damaged;
-
     bool empty = true;
     std::vector<const QelTable*> own;
     SqliteStatement schema(db, "SELECT type, name FROM sqlite_master", Prepare::Silent);
@@ -139,6 +130,25 @@ bool WorkingFile::IsReadOnly(CaQelDatabase& database)
 {
     sqlite3* db = database.GetHandle();
     return db != nullptr && sqlite3_db_readonly(db, "main") == 1;
+}
+
+WorkingFile::Verdict WorkingFile::CheckEveryPage(CaQelDatabase& database)
+{
+    SqliteStatement check(database.GetHandle(), "PRAGMA quick_check(1)", Prepare::Silent);
+    std::string answer;
+    while (check.NextRow())
+        answer = check.ColumnUtf8(0);
+    if (!check.Done())
+        return FailureVerdict(check);
+    if (answer != "ok")
+        return Verdict::Damaged;
+    return Check(database);
+}
+
+bool WorkingFile::HoldsEveryTable(CaQelDatabase& database)
+{
+    return std::all_of(kQelTables.begin(), kQelTables.end(),
+                       [&](const QelTable& table) { return database.TableExists(table.name) == 0; });
 }
 
 bool WorkingFile::WatchChanges(CaQelDatabase& database)

@@ -14,9 +14,17 @@ public:
         Unreadable, // the file cannot be read now
     };
 
-    // Looks at the open file without changing it. Reads every page once, so
-    // that a damaged file is refused before anything is loaded or written.
+    // Looks at the open file without changing it: whose tables it holds. A
+    // damaged page elsewhere is found by the load that reads it (see
+    // DamagedFileWatch), or before by CheckEveryPage.
     static Verdict Check(CaQelDatabase& database);
+    // Check after reading every page once, so that a damaged file is refused
+    // before anything is loaded or written; takes as long as a read of the
+    // whole file.
+    static Verdict CheckEveryPage(CaQelDatabase& database);
+    // Whether the file holds every table of this program, so that loading it
+    // creates none (and so writes nothing before it has read the file).
+    static bool HoldsEveryTable(CaQelDatabase& database);
 
     // True when the connection can only read the file: the engine opened it
     // read-only, because the file may not be written or lies on a drive that

@@ -423,6 +423,7 @@ TEST_F(BrowserCommandsTest, ChangeDatabaseRefusesAFileItCannotWorkInAndKeepsTheO
     } cases[] = {
         {"no database", MakeNonDatabase, "cannot be opened as a database"},
         {"damaged", MakeDamagedGroupsFile, "is damaged (database disk image is malformed)"},
+        {"damaged working file", MakeDamagedWorkingFile, "is damaged (database disk image is malformed)"},
         {"foreign", MakeForeignFile, "belongs to another program"},
         {"foreign-groups", MakeForeignGroupsFile, "belongs to another program"},
     };
@@ -446,7 +447,7 @@ TEST_F(BrowserCommandsTest, ChangeDatabaseRefusesAFileItCannotWorkInAndKeepsTheO
         std::ifstream after(other.Path(), std::ios::binary);
         EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(after), {}) == bytes);
     }
-    EXPECT_EQ(file.QueryInt("SELECT COUNT(*) FROM Groups"), 5);
+    EXPECT_EQ(file.QueryInt("SELECT COUNT(*) FROM Groups"), 1 + std::ssize(cases));
 }
 
 // Change Database to a new file in an existing folder, as the user picks it.

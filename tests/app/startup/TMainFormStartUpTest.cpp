@@ -135,6 +135,8 @@ TEST_F(TMainFormStartUpTest, ADamagedOrForeignWorkingFileEndsWithNotValidAndOneR
         const char* reason;
     } cases[] = {
         {"damaged", MakeDamagedGroupsFile, "is damaged (database disk image is malformed)"},
+        // Found by the load itself, which reads the tests it needs.
+        {"damaged working file", MakeDamagedWorkingFile, "is damaged (database disk image is malformed)"},
         {"foreign", MakeForeignFile, "belongs to another program"},
         {"foreign-groups", MakeForeignGroupsFile, "belongs to another program"},
     };

@@ -27,7 +27,11 @@ struct FileCase {
     const char* name;
     // How the file is made before the program opens it.
     void (*make)(SqliteTestFile& file);
-    Verdict verdict;
+    // Of a look at its tables, and of a read of every page.
+    Verdict tables;
+    Verdict everyPage;
+    // Whether loading it would create no table.
+    bool holdsEveryTable;
 };
 
 void Nothing(SqliteTestFile&) {}
@@ -75,17 +79,19 @@ void AnotherProgramsView(SqliteTestFile& file)
 }
 
 constexpr FileCase kFileCases[] = {
-    {"a missing file", Nothing, Verdict::Usable},
-    {"an empty file", ZeroBytes, Verdict::Usable},
-    {"a database without tables", NoTables, Verdict::Usable},
-    {"this program's older layout", OlderLayout, Verdict::Usable},
-    {"a file shared with a sister product", SisterProduct, Verdict::Usable},
-    {"this program's table named in other letter case", NamesInOtherCase, Verdict::Usable},
-    {"another program's tables", MakeForeignFile, Verdict::Foreign},
-    {"another program's view alone", AnotherProgramsView, Verdict::Foreign},
-    {"another program's table named Groups", MakeForeignGroupsFile, Verdict::Foreign},
-    {"a table of this program's name without its columns", OwnTableLackingAColumn, Verdict::Foreign},
-    {"damaged rows behind a readable first page", MakeDamagedGroupsFile, Verdict::Damaged},
+    {"a missing file", Nothing, Verdict::Usable, Verdict::Usable, false},
+    {"an empty file", ZeroBytes, Verdict::Usable, Verdict::Usable, false},
+    {"a database without tables", NoTables, Verdict::Usable, Verdict::Usable, false},
+    {"this program's older layout", OlderLayout, Verdict::Usable, Verdict::Usable, false},
+    {"a file shared with a sister product", SisterProduct, Verdict::Usable, Verdict::Usable, false},
+    {"this program's table named in other letter case", NamesInOtherCase, Verdict::Usable, Verdict::Usable, false},
+    {"another program's tables", MakeForeignFile, Verdict::Foreign, Verdict::Foreign, false},
+    {"another program's view alone", AnotherProgramsView, Verdict::Foreign, Verdict::Foreign, false},
+    {"another program's table named Groups", MakeForeignGroupsFile, Verdict::Foreign, Verdict::Foreign, false},
+    {"a table of this program's name without its columns", OwnTableLackingAColumn, Verdict::Foreign,
+     Verdict::Foreign, false},
+    {"damaged rows behind a readable first page", MakeDamagedGroupsFile, Verdict::Usable, Verdict::Damaged, false},
+    {"a working file with damaged tests", MakeDamagedWorkingFile, Verdict::Usable, Verdict::Damaged, true},
 };
 
 TEST(WorkingFileTest, TellsWhichFilesTheProgramMayWorkInAndLeavesThemAsTheyWere)
@@ -101,7 +107,9 @@ TEST(WorkingFileTest, TellsWhichFilesTheProgramMayWorkInAndLeavesThemAsTheyWere)
 
         CQelDatabase_SQLite database("Qel Database v.3.0");
         ASSERT_TRUE(database.Open(file.PathText()));
-        EXPECT_EQ(WorkingFile::Check(database), fileCase.verdict);
+        EXPECT_EQ(WorkingFile::Check(database), fileCase.tables);
+        EXPECT_EQ(WorkingFile::CheckEveryPage(database), fileCase.everyPage);
+        EXPECT_EQ(WorkingFile::HoldsEveryTable(database), fileCase.holdsEveryTable);
         database.Close();
         if (existed) {
             EXPECT_TRUE(Bytes(file.Path()) == before);
