@@ -1,8 +1,10 @@
 #include "AllResults.h"
 
 #include <algorithm>
+#include <exception>
 #include <map>
 #include <optional>
+#include <unordered_map>
 
 #include "Analysis.h"
 #include "BoutDataExporter.h"
@@ -12,10 +14,6 @@
 #include "WorkerPool.h"
 
 namespace {
-
-// The bouts of this many tests are read in one pass over the bouts table
-// (which has no index on TestID), as synchronisation does.
-constexpr std::size_t kBlockTests = 500;
 
 // A test that fails is named once at the end by the caller, not in one box
 // per message: this thread's notices are dropped while the guard lives.
@@ -79,8 +77,44 @@ std::optional<std::string> TestLines(const CQelTest& test, const PersonSettings&
 
 } // namespace
 
+namespace {
+
+// The bouts of the tests in one pass, each test handed to ready as soon as
+// its bouts are read (CQelBDataManager::StreamBouts). False, with nothing
+// said, when the pass fails; what ready raises passes on.
+bool StreamBoutsInOnePass(CQelBDataManager& manager, const std::vector<CQelTest*>& tests,
+                          const std::function<void(CQelTest&)>& ready, std::vector<CQelTest*>& apart)
+{
+    std::exception_ptr raised;
+    bool streamed = false;
+    {
+        const QuietNotices quiet;
+        try {
+            streamed = manager.StreamBouts(
+                           tests,
+                           [&](CQelTest& test) {
+                               if (raised)
+                                   return;
+                               try {
+                                   ready(test);
+                               } catch (...) {
+                                   raised = std::current_exception();
+                               }
+                           },
+                           apart) == 1;
+        } catch (const std::exception&) {
+        }
+    }
+    if (raised)
+        std::rethrow_exception(raised);
+    return streamed;
+}
+
+} // namespace
+
 AllResults ExportAllResults(CQelBDataManager& manager, const std::vector<CQelTest*>& tests, bool metric,
-                            const std::function<void(std::size_t, std::size_t)>& progress, unsigned workers)
+                            const std::function<void(std::size_t, std::size_t)>& progress, unsigned workers,
+                            std::size_t blockTests)
 {
     const NumberSeparators separators = LocaleNumberSeparators();
     std::vector<std::optional<std::string>> lines(tests.size());
@@ -89,38 +123,81 @@ AllResults ExportAllResults(CQelBDataManager& manager, const std::vector<CQelTes
     // build, as it always did.
     std::map<const CQelPerson*, PersonSettings> settingsOf;
     std::vector<const PersonSettings*> settings(tests.size(), nullptr);
+    std::unordered_map<const CQelTest*, std::vector<std::size_t>> placesOf;
+    for (std::size_t i = 0; i < tests.size(); ++i)
+        placesOf[tests[i]].push_back(i);
+    std::vector<bool> handed(tests.size(), false);
 
-    for (std::size_t begin = 0; begin < tests.size(); begin += kBlockTests) {
-        const std::size_t end = std::min(tests.size(), begin + kBlockTests);
-        const bool loaded = LoadBoutsInOnePass(manager, {tests.begin() + begin, tests.begin() + end});
-        for (std::size_t i = begin; i < end; ++i) {
+    std::vector<std::size_t> block;
+    std::size_t done = 0;
+    // Analyses and writes the block's tests, then lets their bouts go.
+    auto finishBlock = [&] {
+        RunOnWorkers(
+            block.size(), workers ? workers : HardwareWorkers(),
+            [&](std::size_t k) {
+                const std::size_t i = block[k];
+                if (settings[i] != nullptr)
+                    lines[i] = TestLines(*tests[i], *settings[i], metric, separators);
+            },
+            [&](std::size_t finished, std::size_t) {
+                if (progress)
+                    progress(std::min(done + finished, tests.size()), tests.size());
+            });
+        for (const std::size_t i : block)
+            tests[i]->SetBouts({});
+        done += block.size();
+        block.clear();
+    };
+    // A test whose bouts are read (or could not be read: without settings).
+    auto take = [&](CQelTest& test, bool read) {
+        for (const std::size_t i : placesOf[&test]) {
+            handed[i] = true;
+            settings[i] = nullptr;
             const QuietNotices quiet;
             try {
-                if (!loaded)
-                    manager.LoadBouts(*tests[i]);
-                CQelPerson* person = tests[i]->GetPerson();
+                if (!read)
+                    continue;
+                CQelPerson* person = test.GetPerson();
                 auto [place, added] = settingsOf.try_emplace(person);
                 if (added && person != nullptr) {
-                    CQelTestSettings read(person);
-                    if (manager.LoadTestSettings(read))
-                        place->second = read;
+                    CQelTestSettings stored(person);
+                    if (manager.LoadTestSettings(stored))
+                        place->second = stored;
                 }
                 settings[i] = &place->second;
             } catch (const std::exception&) {
             }
+            block.push_back(i);
         }
-        RunOnWorkers(
-            end - begin, workers ? workers : HardwareWorkers(),
-            [&](std::size_t k) {
-                const std::size_t i = begin + k;
-                if (settings[i] != nullptr)
-                    lines[i] = TestLines(*tests[i], *settings[i], metric, separators);
-            },
-            [&](std::size_t done, std::size_t) {
-                if (progress)
-                    progress(begin + done, tests.size());
-            });
+        if (block.size() >= std::max<std::size_t>(blockTests, 1))
+            finishBlock();
+    };
+    // The test read alone; a failure is said as it always was.
+    auto readAlone = [&](CQelTest& test) {
+        bool read = true;
+        {
+            const QuietNotices quiet;
+            try {
+                manager.LoadBouts(test);
+            } catch (const std::exception&) {
+                read = false;
+            }
+        }
+        take(test, read);
+    };
+
+    std::vector<CQelTest*> apart;
+    const bool streamed = StreamBoutsInOnePass(manager, tests, [&](CQelTest& test) { take(test, true); }, apart);
+    if (!streamed) {
+        for (std::size_t i = 0; i < tests.size(); ++i)
+            if (!handed[i])
+                readAlone(*tests[i]);
     }
+    finishBlock();
+    // Written once already with the bouts before the gap; now with all.
+    for (CQelTest* test : apart)
+        readAlone(*test);
+    finishBlock();
 
     AllResults results;
     bool header = true;

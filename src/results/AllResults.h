@@ -25,10 +25,13 @@ struct AllResults {
 // reads test by test, and so says what it always said.
 bool LoadBoutsInOnePass(CQelBDataManager& manager, const std::vector<CQelTest*>& tests);
 
-// Reads the bouts through the manager on the calling thread, a block of
-// tests in one pass, and analyses and writes the tests on `workers` threads
-// (0: the machine's hardware threads); the text is that of one thread.
-// `progress` (tests done, tests in all) is called on the calling thread.
+// Reads the bouts through the manager on the calling thread, in one pass for
+// the whole run, and analyses and writes the tests a block of `blockTests`
+// at a time on `workers` threads (0: the machine's hardware threads) while
+// the pass waits; each block's bouts go again once its tests are written, so
+// memory holds one block's bouts, however many tests there are. The text is
+// that of one thread. `progress` (tests done, tests in all) is called on the
+// calling thread.
 AllResults ExportAllResults(CQelBDataManager& manager, const std::vector<CQelTest*>& tests, bool metric,
                             const std::function<void(std::size_t done, std::size_t total)>& progress = {},
-                            unsigned workers = 0);
+                            unsigned workers = 0, std::size_t blockTests = 500);

@@ -116,3 +116,56 @@ TEST_F(AllResultsTest, TheTextIsThatOfTheTestsInTheirOrder)
         EXPECT_TRUE(notes.Notices().empty());
     }
 }
+
+// The bouts are read in one pass and handed on as the pass goes: a bout
+// stored apart from the rest of its test (after another test's) still counts,
+// a test of the older generation is its own bout, and the text is the same
+// whatever the blocks. Only the tests in hand hold bouts, and none keeps them
+// when the export is done.
+TEST_F(AllResultsTest, BoutsReadInOnePassGiveEveryTestsLinesAndGoAgain)
+{
+    std::vector<CQelTest*> stored{Store({7.5f, 7.0f}), Store({7.5f}), Store({7.0f, 6.5f})};
+    SetModelLogOnTest();
+    stored.push_back(Store({}));
+    test.SetFlyWheelLog({});
+    file.Exec("DELETE FROM KorvelQVXBouts WHERE TestID = " + std::to_string(stored.back()->GetID()));
+    file.Exec("INSERT INTO KorvelQVXBouts (ExecuteNumber, BrakeWeight, Duration, FlyWheelLog, HeartRateLog, TestID, "
+              "Created) SELECT 2, 6.0, Duration, FlyWheelLog, HeartRateLog, TestID, Created + 0.002 FROM "
+              "KorvelQVXBouts WHERE TestID = " + std::to_string(stored[0]->GetID()) + " AND ExecuteNumber = 1");
+    stored.push_back(Store({}));
+
+    std::string expected = BoutDataExporter::HeaderLine(false);
+    for (CQelTest* one : stored) {
+        manager->LoadBouts(*one);
+        if (one == stored.back())
+            continue;
+        const Analysis analysis(one);
+        BoutDataExporter exporter(analysis, *one, true, *manager);
+        exporter.Build(false);
+        expected += exporter.GetCompactText();
+    }
+    ASSERT_EQ(stored[0]->GetBouts().size(), 3u);
+    ASSERT_EQ(stored[3]->GetBouts().size(), 1u);
+
+    auto holdingBouts = [&] {
+        return std::count_if(stored.begin(), stored.end(), [](const CQelTest* one) { return !one->GetBouts().empty(); });
+    };
+    for (const std::size_t block : {1u, 2u, 500u}) {
+        for (const unsigned workers : {1u, 4u}) {
+            SCOPED_TRACE(testing::Message() << block << " a block, " << workers << " workers");
+            for (CQelTest* one : stored)
+                one->SetBouts({});
+            std::ptrdiff_t mostHeld = 0;
+            const AllResults results = ExportAllResults(
+                *manager, stored, true,
+                [&](std::size_t, std::size_t) { mostHeld = std::max(mostHeld, holdingBouts()); }, workers, block);
+            EXPECT_EQ(results.text, expected);
+            EXPECT_EQ(results.skipped, (std::vector<const CQelTest*>{stored.back()}));
+            if (block < stored.size()) {
+                // The block, and the test the pass is reading.
+                EXPECT_LE(mostHeld, std::ptrdiff_t(block) + 1);
+            }
+            EXPECT_EQ(holdingBouts(), 0);
+        }
+    }
+}

@@ -179,6 +179,14 @@ int CQelBDataManager::LoadBouts(const std::vector<CQelTest*>& tests)
     return Require(boutCtrl_).LoadTestsBouts(tests);
 }
 
+int CQelBDataManager::StreamBouts(const std::vector<CQelTest*>& tests, const std::function<void(CQelTest&)>& ready,
+                                  std::vector<CQelTest*>& apart)
+{
+    for (CQelTest* test : tests)
+        test->SetBouts({});
+    return Require(boutCtrl_).StreamTestsBouts(tests, ready, apart);
+}
+
 CQelTest* CQelBDataManager::AddTest(CQelTest& test)
 {
     CQelPerson& person = test.RequirePerson();

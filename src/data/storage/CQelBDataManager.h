@@ -1,10 +1,11 @@
 #pragma once
 
-#include <optional>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "CBaseQelDataManager.h"
@@ -57,6 +58,13 @@ public:
     int LoadBouts(CQelTest& test);
     // The same for many tests, reading the bouts table once.
     int LoadBouts(const std::vector<CQelTest*>& tests);
+    // The same again, each test handed to ready as soon as its bouts are
+    // read, so that the caller can let them go while the pass goes on; a
+    // test whose bouts lie apart in the file is handed over with the first
+    // of them only and put in apart, to be read again (LoadBouts) once the
+    // caller is done with it (CQelBoutDataCtrl::StreamTestsBouts).
+    int StreamBouts(const std::vector<CQelTest*>& tests, const std::function<void(CQelTest&)>& ready,
+                    std::vector<CQelTest*>& apart);
     // Stores the test with its bouts, all or nothing, and caches a copy in
     // its person's list; null, with nothing stored or cached, on failure.
     CQelTest* AddTest(CQelTest& test);

@@ -75,26 +75,92 @@ int CQelBoutDataCtrl::LoadTestBouts(CQelTest& test)
     return 1;
 }
 
-int CQelBoutDataCtrl::LoadTestsBouts(const std::vector<CQelTest*>& tests)
+namespace {
+
+// The tests of a one-pass read by their IDs, each test once.
+std::unordered_multimap<std::int32_t, CQelTest*> TestsByID(const std::vector<CQelTest*>& tests)
 {
     std::unordered_multimap<std::int32_t, CQelTest*> byID;
+    byID.reserve(tests.size());
     std::unordered_set<const CQelTest*> listed;
+    listed.reserve(tests.size());
     for (CQelTest* test : tests)
         if (listed.insert(test).second)
             byID.emplace(test->GetID(), test);
-    // Only rows that "TestID = ?" can find for an ID of 32 bits.
-    const bool ran = ReadRows(database_,
-                              "Select * FROM KorvelQVXBouts WHERE typeof(TestID) = 'integer' AND "
-                              "TestID BETWEEN -2147483648 AND 2147483647 ORDER BY rowid",
-                              BindNothing, [&](const SqliteStatement& row) {
-                                  const auto [first, last] = byID.equal_range(row.ColumnInt(5));
-                                  for (auto it = first; it != last; ++it)
-                                      AppendBout(*it->second, row);
-                              });
+    return byID;
+}
+
+// Every row of the bouts table that "TestID = ?" can find for an ID of 32
+// bits, in the order the rows were stored.
+bool ReadAllBoutRows(CaQelDatabase& database, const RowReader& read)
+{
+    return ReadRows(database,
+                    "Select * FROM KorvelQVXBouts WHERE typeof(TestID) = 'integer' AND "
+                    "TestID BETWEEN -2147483648 AND 2147483647 ORDER BY rowid",
+                    BindNothing, read);
+}
+
+constexpr int kTestIDColumn = 5;
+
+} // namespace
+
+int CQelBoutDataCtrl::LoadTestsBouts(const std::vector<CQelTest*>& tests)
+{
+    const std::unordered_multimap<std::int32_t, CQelTest*> byID = TestsByID(tests);
+    const bool ran = ReadAllBoutRows(database_, [&](const SqliteStatement& row) {
+        const auto [first, last] = byID.equal_range(row.ColumnInt(kTestIDColumn));
+        for (auto it = first; it != last; ++it)
+            AppendBout(*it->second, row);
+    });
     if (!ran)
         return 0;
     for (CQelTest* test : tests)
         AddOwnLogBout(*test);
+    return 1;
+}
+
+int CQelBoutDataCtrl::StreamTestsBouts(const std::vector<CQelTest*>& tests,
+                                       const std::function<void(CQelTest&)>& ready, std::vector<CQelTest*>& apart)
+{
+    const std::unordered_multimap<std::int32_t, CQelTest*> byID = TestsByID(tests);
+    std::unordered_set<const CQelTest*> handed;
+    handed.reserve(byID.size());
+    std::unordered_set<const CQelTest*> noted;
+    // The tests of the row before, which still take rows.
+    std::vector<CQelTest*> open;
+    std::int32_t openID = 0;
+    auto handOver = [&] {
+        for (CQelTest* test : open) {
+            handed.insert(test);
+            ready(*test);
+        }
+        open.clear();
+    };
+    const bool ran = ReadAllBoutRows(database_, [&](const SqliteStatement& row) {
+        const std::int32_t id = row.ColumnInt(kTestIDColumn);
+        if (open.empty() || id != openID) {
+            handOver();
+            openID = id;
+            const auto [first, last] = byID.equal_range(id);
+            for (auto it = first; it != last; ++it) {
+                if (!handed.contains(it->second))
+                    open.push_back(it->second);
+                else if (noted.insert(it->second).second)
+                    apart.push_back(it->second);
+            }
+        }
+        for (CQelTest* test : open)
+            AppendBout(*test, row);
+    });
+    if (!ran)
+        return 0;
+    handOver();
+    for (const auto& [id, test] : byID) {
+        if (handed.contains(test))
+            continue;
+        AddOwnLogBout(*test);
+        ready(*test);
+    }
     return 1;
 }
 

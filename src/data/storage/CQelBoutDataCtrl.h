@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,16 @@ public:
     // The same for many tests in one pass over the table: it has no index on
     // TestID, so a pass per test would read every bout of the file each time.
     int LoadTestsBouts(const std::vector<CQelTest*>& tests);
+    // LoadTestsBouts for a caller that uses each test's bouts and lets them
+    // go while the pass goes on, so that only the tests in its hands hold
+    // bouts: ready gets each test as soon as the pass is past its rows (the
+    // bouts of a test are stored one after the other), and each test without
+    // rows at the end. Rows of a test that turn up after it was handed over
+    // are not added to it; the test is put in apart instead, for the caller
+    // to read again alone once it is done with it. 1, or 0 on failure (the
+    // tests not handed over then have no bouts).
+    int StreamTestsBouts(const std::vector<CQelTest*>& tests, const std::function<void(CQelTest&)>& ready,
+                         std::vector<CQelTest*>& apart);
     int AddColumnIfMissing(const std::string& column, const std::string& type);
     bool CreateTable();
 

@@ -379,8 +379,8 @@ TEST_F(BrowserCommandsTest, ExportAllWritesTheOthersAndNamesTheSkippedTest)
 
 TEST_F(BrowserCommandsTest, ExportAllReadsTheBoutsOfTestsBeyondTheFirstBlock)
 {
-    // The bouts are read 500 tests at a time: the tests on both sides of
-    // the block's end must come out.
+    // The tests are analysed 500 at a time while the bouts are read: the
+    // tests on both sides of the block's end must come out.
     constexpr int kTests = 502;
     SqliteTransaction adding(Manager().GetDatabase()->GetHandle());
     for (int i = 0; i < kTests; ++i)
@@ -397,6 +397,8 @@ TEST_F(BrowserCommandsTest, ExportAllReadsTheBoutsOfTestsBeyondTheFirstBlock)
     for (std::string line; std::getline(in, line);)
         ++lines;
     EXPECT_EQ(lines, 5u); // one header line and four bouts
+    for (const CQelTest& test : Manager().GetTests(*anna))
+        EXPECT_TRUE(test.GetBouts().empty());
 }
 
 TEST_F(BrowserCommandsTest, ExportAllOfAGroupWithoutTestsSavesAnEmptyText)
