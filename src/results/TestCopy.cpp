@@ -29,3 +29,15 @@ TestCopy::TestCopy(const CQelTest& source) : test_(source)
         test_.SetProtocol(&*protocol_);
     }
 }
+
+void TestCopy::DropLogs()
+{
+    CQelTest::BoutList bouts = test_.GetBouts();
+    for (CQelBout& bout : bouts) {
+        bout.SetFlyWheelLog({});
+        bout.SetHeartRateLog({});
+    }
+    test_.SetBouts(bouts);
+    test_.SetFlyWheelLog({});
+    test_.SetHeartRateLog({});
+}

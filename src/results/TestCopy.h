@@ -20,6 +20,11 @@ public:
     TestCopy(const TestCopy&) = delete;
     TestCopy& operator=(const TestCopy&) = delete;
 
+    // Lets go of the logs of the test and its bouts (the copy shares them
+    // with the source) once nothing reads them any more: a window that keeps
+    // only what it made of them.
+    void DropLogs();
+
     CQelTest& Test() { return test_; }
     const CQelTest& Test() const { return test_; }
     // Null when the source had none, as on the source.

@@ -26,6 +26,24 @@ bool IsMetricDisplay()
     return Settings::Instance().GetSI() == 1;
 }
 
+// The bouts a command reads into the manager's tests go again when it ends:
+// the windows it opened hold copies of their own, and the next command reads
+// them anew.
+class BoutsOfTheCommand {
+public:
+    explicit BoutsOfTheCommand(std::vector<CQelTest*> tests) : tests_(std::move(tests)) {}
+    ~BoutsOfTheCommand()
+    {
+        for (CQelTest* test : tests_)
+            test->SetBouts({});
+    }
+    BoutsOfTheCommand(const BoutsOfTheCommand&) = delete;
+    BoutsOfTheCommand& operator=(const BoutsOfTheCommand&) = delete;
+
+private:
+    std::vector<CQelTest*> tests_;
+};
+
 const CQelProtocol* FindProtocol(CQelBDataManager& manager, std::int32_t protocolID)
 {
     const CQelProtocol* protocol = nullptr;
@@ -67,6 +85,7 @@ void BrowserCommands::AnalyseSelected()
         if (row->kind == BrowserRowData::kTest && row->test != nullptr)
             tests.push_back(row->test);
     }
+    const BoutsOfTheCommand read(tests);
     const bool loaded = tests.size() > 1 && LoadBoutsInOnePass(CQelBDataManager::Instance(), tests);
     for (const BrowserRowData& row : rows)
         AnalyseRow(row, loaded);
@@ -77,6 +96,7 @@ void BrowserCommands::AnalyseRow(const BrowserRowData& row, bool boutsLoaded)
     if (row.kind != BrowserRowData::kTest || row.test == nullptr)
         return;
     CQelTest& test = *row.test;
+    const BoutsOfTheCommand read(boutsLoaded ? std::vector<CQelTest*>{} : std::vector<CQelTest*>{&test});
     if (!boutsLoaded)
         CQelBDataManager::Instance().LoadBouts(test);
     const bool metric = IsMetricDisplay();
@@ -271,9 +291,15 @@ void BrowserCommands::MergeIntoProtocol(std::int32_t protocolID)
     const CQelProtocol* protocol = FindProtocol(manager, protocolID);
     if (protocol == nullptr)
         return;
-    CQelTest* stored = TestMerge::Store(manager, tests, *protocol);
-    if (stored != nullptr)
+    CQelTest* stored = nullptr;
+    {
+        const BoutsOfTheCommand read(tests);
+        stored = TestMerge::Store(manager, tests, *protocol);
+    }
+    if (stored != nullptr) {
+        const BoutsOfTheCommand read({stored});
         emit boutAnalysisRequested(stored, Settings::Instance().GetSIUnits());
+    }
     browser_.ShowPersonView();
 }
 
@@ -303,6 +329,7 @@ void BrowserCommands::Compare(BrowserView view)
     } else {
         tests = list_.TestsUnderHeader();
     }
+    const BoutsOfTheCommand read(tests);
     manager.LoadBouts(tests);
     if (tests.empty()) {
         ShowMessage("Nothing to compare!");

@@ -120,8 +120,10 @@ TBoutComparisonForm::TBoutComparisonForm(bool metric, const CQelProtocol* protoc
             match = p == windowProtocol;
         }
         const double created = test->GetCreated();
-        if (match && (!filterByDate || (begin <= created && created <= end)))
-            tests_.push_back(&KeepCopy(*test).Test());
+        if (match && (!filterByDate || (begin <= created && created <= end))) {
+            copies_.push_back(&KeepCopy(*test));
+            tests_.push_back(&copies_.back()->Test());
+        }
     }
     if (windowProtocol) {
         hasProtocol_ = true;
@@ -285,6 +287,9 @@ void TBoutComparisonForm::Compare()
                 progress->setValue(int(done));
         });
     }
+    // Shown, printed and exported from here on are the records alone.
+    for (TestCopy* copy : copies_)
+        copy->DropLogs();
     if (engine_.GetRecords().empty()) {
         Notifier().Show(Notice{kNothingToCompareText, kApplicationTitle, NoticeIcon::Information});
         return;

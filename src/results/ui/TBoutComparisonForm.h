@@ -79,7 +79,8 @@ private:
     std::string protocolName_;
     std::size_t protocolBouts_ = 0;
     bool repeatedSprint_ = false;
-    std::vector<const CQelTest*> tests_; // the window's own copies
+    std::vector<TestCopy*> copies_;      // the window's own copies of the tests
+    std::vector<const CQelTest*> tests_; // their tests
     std::vector<BoutComparisonData> records_;
     BoutComparison engine_;
     std::array<QString, 5> ranges_;

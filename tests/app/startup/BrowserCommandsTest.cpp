@@ -38,6 +38,7 @@ struct Opened {
     std::string window; // "bouts" or "single"
     CQelTest* test;
     bool metric;
+    CQelTest seen; // the test as the window got it, with its bouts
 };
 
 class BrowserCommandsTest : public BrowserFixture {
@@ -51,13 +52,16 @@ protected:
     void ConnectBrowser() override
     {
         QObject::connect(browser, &TMainBrowserForm::boutAnalysisRequested, browser,
-                         [this](CQelTest* test, bool metric) { opened.push_back({"bouts", test, metric}); });
+                         [this](CQelTest* test, bool metric) { opened.push_back({"bouts", test, metric, *test}); });
         QObject::connect(browser, &TMainBrowserForm::singleTestAnalysisRequested, browser,
-                         [this](CQelTest* test, bool metric) { opened.push_back({"single", test, metric}); });
+                         [this](CQelTest* test, bool metric) { opened.push_back({"single", test, metric, *test}); });
         QObject::connect(browser, &TMainBrowserForm::compareRequested, browser,
                          [this](BrowserView view, const std::vector<CQelTest*>& tests) {
                              compared = tests;
                              comparedView = view;
+                             comparedBouts = 0;
+                             for (const CQelTest* test : tests)
+                                 comparedBouts += test->GetBouts().size();
                          });
         browser->SetExportDialogs(&dialogs);
     }
@@ -137,6 +141,7 @@ protected:
     std::vector<Opened> opened;
     std::vector<CQelTest*> compared;
     BrowserView comparedView = BrowserView::Database;
+    std::size_t comparedBouts = 0; // of the compared tests, as the window got them
     CQelGroup* group = nullptr;
     CQelPerson* anna = nullptr;
 };
@@ -190,10 +195,14 @@ TEST_F(BrowserCommandsTest, AnalyseOpensTheWindowOfTheTestsKind)
         // Newest first: the bout test, then the single test.
         EXPECT_EQ(opened[0].test, bouts);
         EXPECT_EQ(opened[0].window, "bouts");
-        EXPECT_EQ(bouts->GetBouts().size(), 2u);
+        EXPECT_EQ(opened[0].seen.GetBouts().size(), 2u);
         EXPECT_EQ(opened[1].test, single);
         // The manager loads a single test's own log as its one bout.
         EXPECT_EQ(opened[1].window, oldSchool ? "single" : "bouts") << oldSchool;
+        EXPECT_EQ(opened[1].seen.GetBouts().size(), 1u);
+        // The windows keep copies; the manager lets the bouts go again.
+        EXPECT_TRUE(bouts->GetBouts().empty());
+        EXPECT_TRUE(single->GetBouts().empty());
     }
 }
 
@@ -293,8 +302,8 @@ TEST_F(BrowserCommandsTest, AssignToProtocolStoresItAndTheTestAnalysesAsBouts)
     browser->AnalyseSelected();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].window, "bouts");
-    ASSERT_EQ(test.GetBouts().size(), 1u);
-    EXPECT_TRUE(Analysis(&test).GetBoutAnalysis(0).IsDone());
+    ASSERT_EQ(opened[0].seen.GetBouts().size(), 1u);
+    EXPECT_TRUE(Analysis(&opened[0].seen).GetBoutAnalysis(0).IsDone());
     SelectRow(0, 0);
     EXPECT_EQ(Submenu(*browser->PopupMenuFor(Model().index(0, 0)), "Assign to Protocol"), nullptr);
 }
@@ -503,6 +512,10 @@ TEST_F(BrowserCommandsTest, CompareHandsTheTestsInListOrder)
     SelectNode("Sprinters");
     browser->CompareGroup();
     EXPECT_EQ(compared, (std::vector<CQelTest*>{a, b}));
+    // Read for the window, which copies them, and let go again.
+    EXPECT_EQ(comparedBouts, 2u);
+    EXPECT_TRUE(a->GetBouts().empty());
+    EXPECT_TRUE(b->GetBouts().empty());
     SelectNode("Sprinters/Berg Anna");
     browser->ComparePerson();
     EXPECT_EQ(compared, (std::vector<CQelTest*>{b, a}));
