@@ -39,13 +39,6 @@ constexpr ExtremeRule kRules[BoutComparison::ExtremeCount] = {
     {[](const BoutComparisonData& r) { return double(r.tPP); }, true},
 };
 
-// The record of one test; one analysis lives while it is made.
-BoutComparisonData RecordOf(const CQelTest* test)
-{
-    const Analysis analysis(test);
-    return BoutComparison::MakeRecord(analysis);
-}
-
 } // namespace
 
 BoutComparison::~BoutComparison()
@@ -73,6 +66,12 @@ int BoutComparison::Calculate(const Progress& progress)
 {
     if (!tests_.empty())
         BuildRecords(progress);
+    return Evaluate(std::move(records_));
+}
+
+int BoutComparison::Evaluate(std::vector<BoutComparisonData> records)
+{
+    records_ = std::move(records);
     if (!records_.empty()) {
         ApplyFilters();
         Sort();
@@ -80,6 +79,12 @@ int BoutComparison::Calculate(const Progress& progress)
         ComputeSingleBoutStatistics();
     }
     return static_cast<int>(records_.size());
+}
+
+BoutComparisonData BoutComparison::RecordOf(const CQelTest& test)
+{
+    const Analysis analysis(&test);
+    return MakeRecord(analysis);
 }
 
 BoutComparisonData BoutComparison::MakeRecord(const Analysis& analysis)
@@ -124,7 +129,7 @@ void BoutComparison::BuildRecords(const Progress& progress)
     std::vector<BoutComparisonData> records(tests_.size());
     RunOnWorkers(
         tests_.size(), workers_ ? workers_ : HardwareWorkers(),
-        [&](std::size_t i) { records[i] = RecordOf(tests_[i]); }, progress);
+        [&](std::size_t i) { records[i] = RecordOf(*tests_[i]); }, progress);
     records_ = std::move(records);
 }
 

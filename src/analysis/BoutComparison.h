@@ -76,6 +76,10 @@ public:
     // Makes and evaluates the records; answers their number. Without tests
     // the previous records stay.
     int Calculate(const Progress& progress = {});
+    // Calculate with records made elsewhere, one per test in the order of
+    // the tests (RecordOf each): they are evaluated as Calculate evaluates
+    // its own.
+    int Evaluate(std::vector<BoutComparisonData> records);
 
     // Worker threads for the analyses; 1 analyses on the calling thread. The
     // default is the machine's hardware threads.
@@ -91,6 +95,9 @@ public:
     // The record of one analysis, filled in the documented order from a blank
     // record; a failure leaves the rest blank and shows the record error.
     static BoutComparisonData MakeRecord(const Analysis& analysis);
+    // The record of one test (its bouts loaded), as Calculate makes it: one
+    // analysis lives while it is made.
+    static BoutComparisonData RecordOf(const CQelTest& test);
 
 private:
     void BuildRecords(const Progress& progress);

@@ -1,14 +1,7 @@
 #include "WorkerPool.h"
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
-#include <exception>
-#include <mutex>
-#include <thread>
-#include <vector>
-
-#include "UserNotification.h"
+#include <utility>
 
 namespace {
 
@@ -41,58 +34,102 @@ void RunOnWorkers(std::size_t total, unsigned workers, const std::function<void(
         }
         return;
     }
+    WorkerBatch batch(total, static_cast<unsigned>(threads), work);
+    batch.Wait(progress);
+    batch.Replay();
+}
 
-    std::vector<std::vector<Notice>> notices(total);
-    std::vector<std::exception_ptr> errors(total);
-    std::atomic<std::size_t> next{0};
-    std::size_t done = 0;
-    std::mutex mutex;
-    std::condition_variable changed;
-
-    auto run = [&] {
-        for (std::size_t i = next++; i < total; i = next++) {
-            NoticeCollector collector;
-            {
-                const ScopedThreadNotifier guard(collector);
-                try {
-                    work(i);
-                } catch (...) {
-                    errors[i] = std::current_exception();
-                }
-            }
-            notices[i] = std::move(collector.notices);
-            const std::lock_guard<std::mutex> lock(mutex);
-            ++done;
-            changed.notify_one();
-        }
-    };
-    // Joined on every way out, also when a thread cannot be started or the
-    // progress throws.
-    std::vector<std::jthread> pool;
-    pool.reserve(threads);
+WorkerBatch::WorkerBatch(std::size_t total, unsigned workers, std::function<void(std::size_t)> work)
+    : total_(total), work_(std::move(work)), notices_(total), errors_(total)
+{
+    const std::size_t threads = std::min<std::size_t>(std::max(1u, workers), total);
+    if (threads <= 1)
+        return;
+    // Joined on every way out, also when a thread cannot be started.
+    pool_.reserve(threads);
     for (std::size_t t = 0; t < threads; ++t)
-        pool.emplace_back(run);
+        pool_.emplace_back([this] { RunItems(); });
+}
 
+WorkerBatch::~WorkerBatch()
+{
+    // The workers finish the items they took and take no more.
+    next_ = total_;
+    for (std::jthread& thread : pool_)
+        if (thread.joinable())
+            thread.join();
+}
+
+void WorkerBatch::RunItem(std::size_t item)
+{
+    NoticeCollector collector;
+    {
+        const ScopedThreadNotifier guard(collector);
+        try {
+            work_(item);
+        } catch (...) {
+            errors_[item] = std::current_exception();
+        }
+    }
+    notices_[item] = std::move(collector.notices);
+}
+
+void WorkerBatch::RunItems()
+{
+    for (std::size_t i = next_++; i < total_; i = next_++) {
+        RunItem(i);
+        const std::lock_guard<std::mutex> lock(mutex_);
+        ++done_;
+        changed_.notify_one();
+    }
+}
+
+void WorkerBatch::Wait(const std::function<void(std::size_t, std::size_t)>& progress)
+{
+    if (waited_)
+        return;
+    waited_ = true;
+    if (pool_.empty()) {
+        for (std::size_t i = 0; i < total_; ++i) {
+            RunItem(i);
+            if (progress)
+                progress(i + 1, total_);
+        }
+        return;
+    }
     std::size_t reported = 0;
     {
-        std::unique_lock<std::mutex> lock(mutex);
-        while (reported < total) {
-            changed.wait(lock, [&] { return done != reported; });
-            reported = done;
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (reported < total_) {
+            changed_.wait(lock, [&] { return done_ != reported; });
+            reported = done_;
             if (progress) {
                 lock.unlock();
-                progress(reported, total);
+                progress(reported, total_);
                 lock.lock();
             }
         }
     }
-    for (std::jthread& t : pool)
-        t.join();
+    for (std::jthread& thread : pool_)
+        thread.join();
+}
 
-    for (std::size_t i = 0; i < total; ++i) {
-        for (const Notice& notice : notices[i])
+std::vector<Notice> WorkerBatch::TakeNotices(std::size_t item)
+{
+    return std::move(notices_.at(item));
+}
+
+std::exception_ptr WorkerBatch::Error(std::size_t item) const
+{
+    return errors_.at(item);
+}
+
+void WorkerBatch::Replay()
+{
+    for (std::size_t i = 0; i < total_; ++i) {
+        for (const Notice& notice : notices_[i])
             Notifier().Show(notice);
-        if (errors[i])
-            std::rethrow_exception(errors[i]);
+        if (errors_[i])
+            std::rethrow_exception(errors_[i]);
     }
 }

@@ -1,35 +1,15 @@
 #include "AllResults.h"
 
-#include <algorithm>
-#include <exception>
 #include <map>
 #include <optional>
-#include <unordered_map>
 
 #include "Analysis.h"
 #include "BoutDataExporter.h"
+#include "BoutPass.h"
 #include "CQelBDataManager.h"
 #include "CQelTestSettings.h"
+#include "QuietNotices.h"
 #include "UserNotification.h"
-#include "WorkerPool.h"
-
-namespace {
-
-// A test that fails is named once at the end by the caller, not in one box
-// per message: this thread's notices are dropped while the guard lives.
-// Questions still reach the user.
-class QuietNotices final : public UserNotification {
-public:
-    QuietNotices() : previous_(Notifier()), guard_(*this) {}
-    void Show(const Notice&) override {}
-    Answer Ask(const Question& question) override { return previous_.Ask(question); }
-
-private:
-    UserNotification& previous_;
-    ScopedThreadNotifier guard_;
-};
-
-} // namespace
 
 bool LoadBoutsInOnePass(CQelBDataManager& manager, const std::vector<CQelTest*>& tests)
 {
@@ -77,41 +57,6 @@ std::optional<std::string> TestLines(const CQelTest& test, const PersonSettings&
 
 } // namespace
 
-namespace {
-
-// The bouts of the tests in one pass, each test handed to ready as soon as
-// its bouts are read (CQelBDataManager::StreamBouts). False, with nothing
-// said, when the pass fails; what ready raises passes on.
-bool StreamBoutsInOnePass(CQelBDataManager& manager, const std::vector<CQelTest*>& tests,
-                          const std::function<void(CQelTest&)>& ready, std::vector<CQelTest*>& apart)
-{
-    std::exception_ptr raised;
-    bool streamed = false;
-    {
-        const QuietNotices quiet;
-        try {
-            streamed = manager.StreamBouts(
-                           tests,
-                           [&](CQelTest& test) {
-                               if (raised)
-                                   return;
-                               try {
-                                   ready(test);
-                               } catch (...) {
-                                   raised = std::current_exception();
-                               }
-                           },
-                           apart) == 1;
-        } catch (const std::exception&) {
-        }
-    }
-    if (raised)
-        std::rethrow_exception(raised);
-    return streamed;
-}
-
-} // namespace
-
 AllResults ExportAllResults(CQelBDataManager& manager, const std::vector<CQelTest*>& tests, bool metric,
                             const std::function<void(std::size_t, std::size_t)>& progress, unsigned workers,
                             std::size_t blockTests)
@@ -123,81 +68,32 @@ AllResults ExportAllResults(CQelBDataManager& manager, const std::vector<CQelTes
     // build, as it always did.
     std::map<const CQelPerson*, PersonSettings> settingsOf;
     std::vector<const PersonSettings*> settings(tests.size(), nullptr);
-    std::unordered_map<const CQelTest*, std::vector<std::size_t>> placesOf;
-    for (std::size_t i = 0; i < tests.size(); ++i)
-        placesOf[tests[i]].push_back(i);
-    std::vector<bool> handed(tests.size(), false);
 
-    std::vector<std::size_t> block;
-    std::size_t done = 0;
-    // Analyses and writes the block's tests, then lets their bouts go.
-    auto finishBlock = [&] {
-        RunOnWorkers(
-            block.size(), workers ? workers : HardwareWorkers(),
-            [&](std::size_t k) {
-                const std::size_t i = block[k];
-                if (settings[i] != nullptr)
-                    lines[i] = TestLines(*tests[i], *settings[i], metric, separators);
-            },
-            [&](std::size_t finished, std::size_t) {
-                if (progress)
-                    progress(std::min(done + finished, tests.size()), tests.size());
-            });
-        for (const std::size_t i : block)
-            tests[i]->SetBouts({});
-        done += block.size();
-        block.clear();
-    };
-    // A test whose bouts are read (or could not be read: without settings).
-    auto take = [&](CQelTest& test, bool read) {
-        for (const std::size_t i : placesOf[&test]) {
-            handed[i] = true;
-            settings[i] = nullptr;
-            const QuietNotices quiet;
-            try {
-                if (!read)
-                    continue;
-                CQelPerson* person = test.GetPerson();
-                auto [place, added] = settingsOf.try_emplace(person);
-                if (added && person != nullptr) {
-                    CQelTestSettings stored(person);
-                    if (manager.LoadTestSettings(stored))
-                        place->second = stored;
-                }
-                settings[i] = &place->second;
-            } catch (const std::exception&) {
+    WorkWhileReading work;
+    work.prepare = [&](std::size_t i, bool read) {
+        settings[i] = nullptr;
+        if (!read)
+            return;
+        const QuietNotices quiet;
+        try {
+            CQelPerson* person = tests[i]->GetPerson();
+            auto [place, added] = settingsOf.try_emplace(person);
+            if (added && person != nullptr) {
+                CQelTestSettings stored(person);
+                if (manager.LoadTestSettings(stored))
+                    place->second = stored;
             }
-            block.push_back(i);
+            settings[i] = &place->second;
+        } catch (const std::exception&) {
         }
-        if (block.size() >= std::max<std::size_t>(blockTests, 1))
-            finishBlock();
     };
-    // The test read alone; a failure is said as it always was.
-    auto readAlone = [&](CQelTest& test) {
-        bool read = true;
-        {
-            const QuietNotices quiet;
-            try {
-                manager.LoadBouts(test);
-            } catch (const std::exception&) {
-                read = false;
-            }
-        }
-        take(test, read);
+    work.work = [&](std::size_t i) {
+        lines[i] = settings[i] != nullptr ? TestLines(*tests[i], *settings[i], metric, separators) : std::nullopt;
     };
-
-    std::vector<CQelTest*> apart;
-    const bool streamed = StreamBoutsInOnePass(manager, tests, [&](CQelTest& test) { take(test, true); }, apart);
-    if (!streamed) {
-        for (std::size_t i = 0; i < tests.size(); ++i)
-            if (!handed[i])
-                readAlone(*tests[i]);
-    }
-    finishBlock();
-    // Written once already with the bouts before the gap; now with all.
-    for (CQelTest* test : apart)
-        readAlone(*test);
-    finishBlock();
+    work.progress = progress;
+    work.workers = workers;
+    work.blockTests = blockTests;
+    WorkOnTestsWhileReadingBouts(ReadingThrough(manager, true), tests, work);
 
     AllResults results;
     bool header = true;

@@ -28,10 +28,11 @@ bool LoadBoutsInOnePass(CQelBDataManager& manager, const std::vector<CQelTest*>&
 // Reads the bouts through the manager on the calling thread, in one pass for
 // the whole run, and analyses and writes the tests a block of `blockTests`
 // at a time on `workers` threads (0: the machine's hardware threads) while
-// the pass waits; each block's bouts go again once its tests are written, so
-// memory holds one block's bouts, however many tests there are. The text is
-// that of one thread. `progress` (tests done, tests in all) is called on the
-// calling thread.
+// the pass reads the next block; each block's bouts go again once its tests
+// are written, so memory holds two blocks' bouts at most, however many tests
+// there are (see WorkOnTestsWhileReadingBouts). The text is that of one
+// thread. `progress` (tests done, tests in all) is called on the calling
+// thread.
 AllResults ExportAllResults(CQelBDataManager& manager, const std::vector<CQelTest*>& tests, bool metric,
                             const std::function<void(std::size_t done, std::size_t total)>& progress = {},
                             unsigned workers = 0, std::size_t blockTests = 500);

@@ -161,9 +161,10 @@ TEST_F(AllResultsTest, BoutsReadInOnePassGiveEveryTestsLinesAndGoAgain)
                 [&](std::size_t, std::size_t) { mostHeld = std::max(mostHeld, holdingBouts()); }, workers, block);
             EXPECT_EQ(results.text, expected);
             EXPECT_EQ(results.skipped, (std::vector<const CQelTest*>{stored.back()}));
-            if (block < stored.size()) {
-                // The block, and the test the pass is reading.
-                EXPECT_LE(mostHeld, std::ptrdiff_t(block) + 1);
+            if (2 * block < stored.size()) {
+                // The block on the workers, the block the pass is filling
+                // and the test it is reading.
+                EXPECT_LE(mostHeld, 2 * std::ptrdiff_t(block) + 1);
             }
             EXPECT_EQ(holdingBouts(), 0);
         }

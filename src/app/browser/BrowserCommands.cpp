@@ -329,12 +329,11 @@ void BrowserCommands::Compare(BrowserView view)
     } else {
         tests = list_.TestsUnderHeader();
     }
-    const BoutsOfTheCommand read(tests);
-    manager.LoadBouts(tests);
     if (tests.empty()) {
         ShowMessage("Nothing to compare!");
         return;
     }
+    // The comparison reads the bouts into its own copies as it goes.
     emit compareRequested(view, tests);
 }
 

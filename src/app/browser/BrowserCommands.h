@@ -96,7 +96,8 @@ signals:
     // The test's bouts are loaded.
     void boutAnalysisRequested(CQelTest* test, bool metric);
     void singleTestAnalysisRequested(CQelTest* test, bool metric);
-    // The tests of the view in list order, bouts loaded.
+    // The tests of the view in list order, without their bouts: the
+    // comparison reads them as it goes.
     void compareRequested(BrowserView view, const std::vector<CQelTest*>& tests);
     // Another database file is open now.
     void databaseChanged();

@@ -122,7 +122,8 @@ signals:
     // The test's bouts are loaded; the window copies what it shows.
     void boutAnalysisRequested(CQelTest* test, bool metric);
     void singleTestAnalysisRequested(CQelTest* test, bool metric);
-    // The tests of the current view in list order, bouts loaded.
+    // The tests of the current view in list order, without their bouts:
+    // the comparison reads them as it goes.
     void compareRequested(BrowserView view, const std::vector<CQelTest*>& tests);
     void synchronizeRequested();
     void importRequested();

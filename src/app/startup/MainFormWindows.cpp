@@ -48,7 +48,8 @@ MainFormWindows::Browser MainFormWindows::CreateBrowser(MainFormCommands& mainFo
                      [&mainForm, &window](BrowserView view, const std::vector<CQelTest*>& tests) {
                          const std::vector<const CQelTest*> compared(tests.begin(), tests.end());
                          const int drop = view == BrowserView::Person ? 160 : ResultWindow::kDropBelowOpener;
-                         TBoutComparisonForm::RunComparison(&window, &mainForm, compared, SIPreferred, drop);
+                         TBoutComparisonForm::RunComparison(&window, &mainForm, compared, SIPreferred, drop,
+                                                            ReadingThrough(CQelBDataManager::Instance(), false));
                      });
     QObject::connect(browser, &TMainBrowserForm::synchronizeRequested, &window,
                      [&mainForm] { RunSynchronization(mainForm); });

@@ -210,7 +210,7 @@ TBoutComparisonForm::~TBoutComparisonForm() = default;
 
 TBoutComparisonForm* TBoutComparisonForm::RunComparison(QWidget* opener, MainWindowHost* host,
                                                         const std::vector<const CQelTest*>& tests,
-                                                        bool metric, int drop)
+                                                        bool metric, int drop, const BoutReading& reading)
 {
     if (tests.empty())
         return nullptr;
@@ -221,6 +221,7 @@ TBoutComparisonForm* TBoutComparisonForm::RunComparison(QWidget* opener, MainWin
                                            options.GetBeginDate(), options.GetEndDate(),
                                            options.GetSelectedText(), options.IsDateFilterOn());
     window->resize(855, 506);
+    window->ReadBoutsWith(reading);
     window->LendCommandsTo(host);
     window->ShowBelow(opener, drop);
     if (window->GetRecords().empty()) {
@@ -282,10 +283,24 @@ void TBoutComparisonForm::Compare()
             progress->setWindowModality(Qt::ApplicationModal);
             progress->setMinimumDuration(1000);
         }
-        engine_.Calculate([&progress](std::size_t done, std::size_t) {
+        const auto shown = [&progress](std::size_t done, std::size_t) {
             if (progress)
                 progress->setValue(int(done));
-        });
+        };
+        if (reading_.pass) {
+            std::vector<CQelTest*> tests;
+            for (TestCopy* copy : copies_)
+                tests.push_back(&copy->Test());
+            std::vector<BoutComparisonData> records(tests.size());
+            WorkWhileReading work;
+            work.work = [&](std::size_t i) { records[i] = BoutComparison::RecordOf(*tests[i]); };
+            work.progress = shown;
+            // The messages of the records come in the order of the tests.
+            ReplayOutcomes(WorkOnTestsWhileReadingBouts(reading_, tests, work));
+            engine_.Evaluate(std::move(records));
+        } else {
+            engine_.Calculate(shown);
+        }
     }
     // Shown, printed and exported from here on are the records alone.
     for (TestCopy* copy : copies_)

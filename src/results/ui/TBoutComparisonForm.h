@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BoutComparison.h"
+#include "BoutPass.h"
 #include "ResultWindow.h"
 
 class MainWindowHost;
@@ -39,10 +40,17 @@ public:
     // (in the order shown), then the comparison window `drop` pixels below
     // the opener, lending its commands to the host. Null when the user
     // closes the options or nothing is left to compare (the window has said
-    // so and is closed again).
+    // so and is closed again). Tests without their bouts come with the
+    // reading that reads them (ReadBoutsWith).
     static TBoutComparisonForm* RunComparison(QWidget* opener, MainWindowHost* host,
                                               const std::vector<const CQelTest*>& tests, bool metric,
-                                              int drop = kDropBelowOpener);
+                                              int drop = kDropBelowOpener, const BoutReading& reading = {});
+
+    // The tests came without their bouts: the window reads them into its
+    // copies with `reading` while it compares, a block at a time, and lets
+    // each block's bouts go once its records are made, so that only the
+    // records stay however many tests there are.
+    void ReadBoutsWith(BoutReading reading) { reading_ = std::move(reading); }
 
     void Print() override;
     void Export() override;
@@ -83,6 +91,7 @@ private:
     std::vector<const CQelTest*> tests_; // their tests
     std::vector<BoutComparisonData> records_;
     BoutComparison engine_;
+    BoutReading reading_;
     std::array<QString, 5> ranges_;
     TextGridModel* gridModel_ = nullptr;
     bool shown_ = false;

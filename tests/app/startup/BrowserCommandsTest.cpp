@@ -512,8 +512,9 @@ TEST_F(BrowserCommandsTest, CompareHandsTheTestsInListOrder)
     SelectNode("Sprinters");
     browser->CompareGroup();
     EXPECT_EQ(compared, (std::vector<CQelTest*>{a, b}));
-    // Read for the window, which copies them, and let go again.
-    EXPECT_EQ(comparedBouts, 2u);
+    // The comparison reads the bouts into its own copies; the command
+    // leaves none in the manager.
+    EXPECT_EQ(comparedBouts, 0u);
     EXPECT_TRUE(a->GetBouts().empty());
     EXPECT_TRUE(b->GetBouts().empty());
     SelectNode("Sprinters/Berg Anna");

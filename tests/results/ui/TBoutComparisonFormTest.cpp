@@ -11,8 +11,12 @@
 #include <cmath>
 #include <functional>
 
+#include "BoutPass.h"
 #include "ClipboardRecorder.h"
 #include "Controls.h"
+#include "CQelBDataManager.h"
+#include "CQelDatabase_SQLite.h"
+#include "CQelGroup.h"
 #include "CQelProtocol.h"
 #include "FlywheelInertia.h"
 #include "FloatText.h"
@@ -24,6 +28,7 @@
 #include "RecordingMainWindowHost.h"
 #include "ResultChart.h"
 #include "ScriptedExportDialogs.h"
+#include "SqliteTestFile.h"
 #include "TBoutComparisonForm.h"
 #include "TSelectCompareForm.h"
 
@@ -210,6 +215,56 @@ TEST_F(TBoutComparisonFormTest, TheCompareCommandRunsTheOptionsAndOpensTheWindow
         Control<QPushButton>(options, "CloseButton").click();
     });
     EXPECT_EQ(TBoutComparisonForm::RunComparison(&opener, &host, set.Pointers(), true), nullptr);
+}
+
+// The Compare commands hand the tests over without their bouts: the window
+// reads them while it compares, and what it shows, prints and exports is
+// what it makes of tests that came with their bouts. It keeps no bouts.
+TEST_F(TBoutComparisonFormTest, BoutsReadWhileComparingGiveTheSameRecordsAndText)
+{
+    Make(6, 3);
+    SqliteTestFile file;
+    auto connection = std::make_unique<CQelDatabase_SQLite>("Qel Database v.3.0");
+    ASSERT_TRUE(connection->Open(file.PathText()));
+    CQelBDataManager manager(std::move(connection));
+    CQelGroup newGroup;
+    newGroup.SetName("Sprinters");
+    CQelGroup* group = manager.AddGroup(newGroup);
+    const CQelProtocol* stored = manager.AddProtocol(protocol);
+    std::vector<const CQelTest*> tests;
+    for (const CQelTest& generated : set.tests) {
+        CQelPerson person = *generated.GetPerson();
+        person.SetGroup(group);
+        CQelTest test = generated;
+        test.SetPerson(manager.AddPerson(person));
+        test.SetProtocol(stored);
+        tests.push_back(manager.AddTest(test));
+    }
+
+    auto compare = [&](const BoutReading& reading) {
+        WhenModalIs<TSelectCompareForm>([](TSelectCompareForm& options) {
+            Control<QPushButton>(options, "CompareButton").click();
+        });
+        delete window.data();
+        window = TBoutComparisonForm::RunComparison(nullptr, &host, tests, true, 80, reading);
+        ClipboardRecorder clipboard;
+        ScriptedExportDialogs dialogs;
+        dialogs.destination = ExportDestination{ExportDestination::kClipboard, ""};
+        window->SetExportTargets(clipboard, dialogs);
+        window->Export();
+        return std::pair{window->GetRecords(), clipboard.Text()};
+    };
+    const auto [preloaded, preloadedText] = compare({});
+    for (const CQelTest* test : tests)
+        const_cast<CQelTest*>(test)->SetBouts({}); // as the browser hands them over
+    const auto [read, readText] = compare(ReadingThrough(manager, false));
+    ASSERT_EQ(read.size(), tests.size());
+    EXPECT_EQ(read, preloaded);
+    EXPECT_EQ(readText, preloadedText);
+    EXPECT_FALSE(readText.empty());
+    for (const CQelTest* test : tests)
+        EXPECT_TRUE(test->GetBouts().empty());
+    EXPECT_TRUE(notes.Texts().empty());
 }
 
 TEST_F(TBoutComparisonFormTest, EachLayoutNamesItsSeriesAndShowsEveryPointWhole)
