@@ -32,6 +32,8 @@ constexpr std::int32_t kFallbackIntervalMs = 200;
 constexpr std::int32_t kManualStartShown = -1;
 constexpr std::int32_t kBasketDownStart = 3;
 constexpr const char* kIncompleteTestSaved = "The incomplete test has been saved.";
+constexpr const char* kRunning = "Running";
+constexpr const char* kWaiting = "Waiting...";
 
 QString Text(int id)
 {
@@ -195,6 +197,12 @@ void TWingateTestForm::SetBoutStatus(std::int32_t bout, const char* status)
         row->setText(2, status);
 }
 
+QString TWingateTestForm::BoutStatus(std::int32_t bout) const
+{
+    const QTreeWidgetItem* row = ui->BoutListView->topLevelItem(bout);
+    return row != nullptr ? row->text(2) : QString();
+}
+
 bool TWingateTestForm::event(QEvent* event)
 {
     if (TestWindowEvent* message = TestWindowEvent::Take(event)) {
@@ -306,6 +314,9 @@ void TWingateTestForm::ShowStopped()
         texts.push_back(kConnectionLostText);
     texts.push_back(StringTable::Text(1008));
     ShowGuidance(texts);
+    // Nothing runs until Restart: the stopped bout waits for it.
+    if (BoutStatus(currentBout_) == kRunning)
+        SetBoutStatus(currentBout_, kWaiting);
     ui->StartBitBtn->setEnabled(true);
     ui->StartBitBtn->setText(Text(1014));
     ui->StopBitBtn->setEnabled(false);
@@ -332,7 +343,7 @@ void TWingateTestForm::ShowFinished()
             return;
         }
         ++currentBout_;
-        SetBoutStatus(currentBout_, "Waiting...");
+        SetBoutStatus(currentBout_, kWaiting);
         ShowBrakeWeight(currentBout_);
         // The link went as the bout ended: the next one waits for Restart.
         if (linkLost_) {
@@ -396,7 +407,7 @@ void TWingateTestForm::StartBitBtnClick()
         host_->ClearDataLog();
     const QString caption = ui->StartBitBtn->text();
     if (caption == Text(1013)) {
-        SetBoutStatus(0, "Running");
+        SetBoutStatus(0, kRunning);
         controller_->Arm();
     } else if (caption == Text(1014)) {
         // The rate shown is of the new try only.
@@ -404,7 +415,7 @@ void TWingateTestForm::StartBitBtnClick()
         shownRpm_ = 0;
         if (controller_->ResetAndArm()) {
             linkLost_ = false;
-            SetBoutStatus(currentBout_, "Running");
+            SetBoutStatus(currentBout_, kRunning);
         }
     } else {
         controller_->Start();
@@ -470,8 +481,8 @@ void TWingateTestForm::ShowStored()
     ui->RestPanel->hide();
     running_ = false;
     for (std::int32_t bout = 0; bout < BoutCount(); ++bout) {
-        const QString status = ui->BoutListView->topLevelItem(bout)->text(2);
-        if (status == "Running" || status == "Waiting...")
+        const QString status = BoutStatus(bout);
+        if (status == kRunning || status == kWaiting)
             SetBoutStatus(bout, "-");
     }
 }
@@ -530,7 +541,7 @@ void TWingateTestForm::RestTimerTimer()
         RestTimer.stop();
         controller_->ResetAndArm();
         ui->RestPanel->hide();
-        SetBoutStatus(currentBout_, "Running");
+        SetBoutStatus(currentBout_, kRunning);
         beepThread_->SetBeep(1000, 600, 150);
     }
 }

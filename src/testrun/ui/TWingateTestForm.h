@@ -83,6 +83,7 @@ private:
     void ShowBrakeWeight(std::int32_t bout);
     double BoutBrakeWeightKg(std::int32_t bout) const;
     void SetBoutStatus(std::int32_t bout, const char* status);
+    QString BoutStatus(std::int32_t bout) const;
     void PlaceRestPanel();
     std::int32_t BoutCount() const;
 

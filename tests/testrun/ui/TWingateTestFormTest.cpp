@@ -557,3 +557,64 @@ TEST_F(TestWindowTest, AKeptIncompleteTestIsShownStoredWithNothingRunningOrWaiti
         window.reset();
     }
 }
+
+// A bout stopped and not kept, by Stop or by a pulled cable, while armed or
+// running: nothing runs while the window waits for Restart, and the bout's
+// row says it waits; Restart runs it again.
+TEST_F(TestWindowTest, ABoutStoppedAndNotKeptWaitsForRestartAndItsRowNeverSaysRunning)
+{
+    enum class End { Stop, PulledCable };
+    struct Case {
+        const char* name;
+        bool firstRidden; // the stopped bout is the second, and the first is not kept
+        bool started;     // armed only, or running
+        End end;
+        std::string rows;
+    };
+    const std::vector<Case> cases{
+        {"Stop while the first bout is armed", false, false, End::Stop, "Waiting...|-"},
+        {"Stop in the second bout", true, true, End::Stop, "Completed|Waiting..."},
+        {"the cable pulled in the first bout", false, true, End::PulledCable, "Waiting...|-"},
+        {"the cable pulled in the second bout", true, true, End::PulledCable, "Completed|Waiting..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseErgometer();
+        Open({.startType = 1, .weights = {7.5, 10}, .restTime = 0, .workTime = 8});
+        QTest::mouseClick(&Control<QPushButton>("StartBitBtn"), Qt::LeftButton);
+        Deliver();
+        if (c.firstRidden) {
+            ASSERT_TRUE(RideArmedBout());
+            Deliver();
+            window->RestTimerTimer(); // the second bout is armed
+            Deliver();
+        }
+        if (c.started)
+            ASSERT_TRUE(StartArmedBout());
+        notices.Clear();
+        notices.ScriptAnswers({Answer::No});
+        if (c.end == End::Stop)
+            QTest::mouseClick(&Control<QPushButton>("StopBitBtn"), Qt::LeftButton);
+        else
+            ergometer->HangUp();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return Button("StartBitBtn") == "Restart+"; })) << Memo();
+        Deliver();
+
+        EXPECT_EQ(notices.Questions().size(), c.firstRidden ? 1u : 0u);
+        EXPECT_EQ(window->GetController().GetStoredTest(), nullptr);
+        EXPECT_EQ(BoutStatus(0) + "|" + BoutStatus(1), c.rows);
+        EXPECT_EQ(Buttons(), "Restart+Stop-Analysis-Help+");
+        EXPECT_FALSE(Control<QTimer>("DataUpdatingTimer").isActive());
+        EXPECT_FALSE(Control<QTimer>("RestTimer").isActive());
+        SaveScreenshot(*window, std::string("TWingateTestForm-stopped-") + (c.end == End::Stop ? "by-stop-" : "by-cable-") +
+                                    (c.firstRidden ? "second" : "first"));
+
+        if (c.end == End::PulledCable)
+            UseErgometer(); // plugged in again
+        QTest::mouseClick(&Control<QPushButton>("StartBitBtn"), Qt::LeftButton);
+        Deliver();
+        EXPECT_EQ(Buttons(), "Restart-Stop+Analysis-Help-");
+        EXPECT_EQ(BoutStatus(c.firstRidden ? 1 : 0), "Running");
+        window.reset();
+    }
+}
