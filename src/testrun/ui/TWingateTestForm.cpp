@@ -467,11 +467,14 @@ bool TWingateTestForm::Stored() const
 }
 
 // The test is kept: only its analysis is left to do. Nothing runs or waits
-// any more, and the guidance says so.
+// any more, and the guidance and the brake weight say what was kept.
 void TWingateTestForm::ShowStored()
 {
-    const bool complete = static_cast<std::int32_t>(controller_->GetStoredTest()->GetBouts().size()) == BoutCount();
+    const CQelTest::BoutList& bouts = controller_->GetStoredTest()->GetBouts();
+    const bool complete = static_cast<std::int32_t>(bouts.size()) == BoutCount();
     ShowGuidance({complete ? StringTable::Text(1001) : kIncompleteTestSaved, StringTable::Text(1009)});
+    if (!bouts.empty())
+        ShowBrakeWeight(bouts.back().GetExecuteNumber());
     ui->StartBitBtn->setEnabled(false);
     ui->StopBitBtn->setEnabled(false);
     ui->AnalysisBitBtn->setEnabled(true);

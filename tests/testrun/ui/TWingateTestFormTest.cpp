@@ -524,7 +524,8 @@ TEST_F(TestWindowTest, APulledCableIsToldTheBoutIsNotCountedAndRestartReadsThePo
 
 // After an incomplete test is kept, whether the Stop came in a bout or in
 // the rest after one: the guidance says it is stored, the live chart stops,
-// no row says a bout waits or runs, and only Analysis and Help are on.
+// no row says a bout waits or runs, the brake weight is that of the last
+// bout kept, and only Analysis and Help are on.
 TEST_F(TestWindowTest, AKeptIncompleteTestIsShownStoredWithNothingRunningOrWaiting)
 {
     UseErgometer();
@@ -550,6 +551,8 @@ TEST_F(TestWindowTest, AKeptIncompleteTestIsShownStoredWithNothingRunningOrWaiti
         EXPECT_EQ(Memo(), "The incomplete test has been saved.\n \n" + StringTable::Text(1009));
         EXPECT_EQ(Buttons(), inTheRest ? "Start-Stop-Analysis+Help+" : "Restart-Stop-Analysis+Help+");
         EXPECT_EQ(BoutStatus(0) + "|" + BoutStatus(1) + "|" + BoutStatus(2), "Completed|-|-");
+        // The kept bout's brake weight, not that of a bout nobody rode.
+        EXPECT_EQ(LabelText("BrakeWeightLabel"), "7.5");
         EXPECT_FALSE(Control<QTimer>("DataUpdatingTimer").isActive());
         EXPECT_FALSE(Control<QTimer>("RestTimer").isActive());
         EXPECT_FALSE(Control<QFrame>("RestPanel").isVisible());
