@@ -146,6 +146,12 @@ void Test::Tick()
         NotifyState(TestState::Finished);
 }
 
+std::uint8_t Test::State() const
+{
+    MutexLock hold(*lock_);
+    return state_;
+}
+
 // Each walk keeps its own position: a tick and a command may notify at once.
 void Test::NotifyState(std::uint8_t state) const
 {

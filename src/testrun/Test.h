@@ -44,6 +44,7 @@ public:
     bool SetDuration(std::int16_t seconds);
     // Called by the timer once a second.
     void Tick();
+    std::uint8_t State() const;
 
 private:
     void NotifyState(std::uint8_t state) const;

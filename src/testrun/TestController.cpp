@@ -278,6 +278,18 @@ bool TestController::AskSaveIncomplete()
     return OfferToSaveIncomplete();
 }
 
+bool TestController::CompleteTest()
+{
+    {
+        MutexLock hold(*lock_);
+        // The end may not have reached OnStateChanged yet.
+        if (test_->State() == TestState::Finished)
+            TakeUpEndedBout();
+    }
+    CompleteFinishedBouts();
+    return stored_ != nullptr;
+}
+
 bool TestController::OfferToSaveIncomplete()
 {
     if (stored_ != nullptr)

@@ -79,6 +79,10 @@ public:
     // After "Stop": offers to store the bouts finished so far; true when the
     // test is stored (also when it was stored before).
     bool AskSaveIncomplete();
+    // Once the protocol's last bout has ended: completes what has ended
+    // before it returns (the last bout stores the test, or offers to keep
+    // the others when a bout failed); true when the test is stored.
+    bool CompleteTest();
 
     void OnStateChanged(std::uint8_t state) override;
     void OnTick(std::int32_t) override {}

@@ -32,6 +32,7 @@ constexpr std::int32_t kFallbackIntervalMs = 200;
 constexpr std::int32_t kManualStartShown = -1;
 constexpr std::int32_t kBasketDownStart = 3;
 constexpr const char* kIncompleteTestSaved = "The incomplete test has been saved.";
+constexpr const char* kTestNotSaved = "The test has not been saved.";
 constexpr const char* kRunning = "Running";
 constexpr const char* kWaiting = "Waiting...";
 
@@ -361,13 +362,18 @@ void TWingateTestForm::ShowFinished()
     allRidden_ = true;
     // The end of the test is heard, not waited for.
     beepThread_->SetBeep(900, 300, 0);
-    ShowGuidance({StringTable::Text(1001), StringTable::Text(1009)});
     ui->StartBitBtn->setEnabled(false);
     ui->StopBitBtn->setEnabled(false);
-    ui->AnalysisBitBtn->setEnabled(true);
-    ui->HelpBitBtn->setEnabled(true);
     DataUpdatingTimer.stop();
     running_ = false;
+    // Whether the test is done depends on its last bout, whose data may have
+    // failed, and on the supervisor, who may then keep the bouts before or
+    // not: it is completed before the window says what is left to do.
+    ShowGuidance({"Bout finished."});
+    if (controller_->CompleteTest())
+        ShowStored();
+    else
+        ShowNotStored();
     QApplication::beep();
 }
 
@@ -488,6 +494,18 @@ void TWingateTestForm::ShowStored()
         if (status == kRunning || status == kWaiting)
             SetBoutStatus(bout, "-");
     }
+}
+
+// Every bout has been ridden and nothing is stored: the last bout failed and
+// the bouts before were not kept (or there were none), or storing failed.
+// There is nothing to analyse, and the guidance does not say the test is done.
+void TWingateTestForm::ShowNotStored()
+{
+    ShowGuidance({StringTable::Text(1000), kTestNotSaved});
+    ui->StartBitBtn->setEnabled(false);
+    ui->StopBitBtn->setEnabled(false);
+    ui->AnalysisBitBtn->setEnabled(false);
+    ui->HelpBitBtn->setEnabled(true);
 }
 
 void TWingateTestForm::AnalysisBitBtnClick()

@@ -74,6 +74,7 @@ private:
     void ShowFinished();
     void ShowStopped();
     void ShowStored();
+    void ShowNotStored();
     bool Stored() const;
     void ConnectionLost();
     void OnSample(std::int32_t rpm, std::int32_t heartRate);

@@ -36,6 +36,11 @@ private:
     std::int64_t wParam_;
 };
 
+void AnswerTestInfo()
+{
+    WhenModalIs<TNewTestInfoForm>([](TNewTestInfoForm& dialog) { dialog.accept(); });
+}
+
 } // namespace
 
 TEST_F(TestWindowTest, ShowsTheProtocolThePersonAndTheReadyGuidance)
@@ -193,12 +198,17 @@ TEST_F(TestWindowTest, RestTimeZeroArmsTheNextBoutAtTheFirstTick)
 TEST_F(TestWindowTest, AfterTheLastBoutOnlyAnalysisAndHelpAreOn)
 {
     Open({.startType = 1, .weights = {7.5}});
-    PostState(TestState::Running);
+    QTest::mouseClick(&Control<QPushButton>("StartBitBtn"), Qt::LeftButton);
+    ASSERT_TRUE(StartArmedBout());
     for (int rate : {120, 130, 140, 150, 160})
         PostSample(rate, 150);
     window->DataUpdatingTimerTimer();
     SaveScreenshot(*window, "TWingateTestForm-running");
-    PostState(TestState::Finished);
+    AnswerTestInfo();
+    for (std::int32_t tick = 0; tick < protocol->GetWorkTime(); ++tick)
+        factory.timer->Tick();
+    Deliver();
+    ASSERT_NE(window->GetController().GetStoredTest(), nullptr);
     EXPECT_EQ(Button("StartBitBtn") + Button("StopBitBtn") + Button("AnalysisBitBtn") + Button("HelpBitBtn"),
               "Start-Stop-Analysis+Help+");
     EXPECT_EQ(Memo(), "Test done\n \nClick \"Analysis\" to see the analysis of the test");
@@ -221,7 +231,9 @@ TEST_F(TestWindowTest, AFailedMiddleBoutStillMovesTheWindowOnAsItMovesTheControl
     EXPECT_EQ(LabelText("BrakeWeightLabel"), "7.0");
     PostState(TestState::Running);
     PostState(TestState::Finished);
-    EXPECT_EQ(Button("AnalysisBitBtn"), "Analysis+");
+    EXPECT_EQ(BoutStatus(2), "Completed");
+    // The controller rode none of them: nothing is stored to analyse.
+    EXPECT_EQ(Buttons(), "Start-Stop-Analysis-Help+");
 }
 
 TEST_F(TestWindowTest, NoSampleForTwoSecondsDropsTheShownRateToZero)
@@ -286,16 +298,18 @@ TEST_F(TestWindowTest, TheInformationRequestFillsTheRecordFromTheDialog)
     EXPECT_EQ(record.GetAdditionalInfo().substr(0, 8), "Morningx");
 }
 
+// The button is off then; the command itself still refuses.
 TEST_F(TestWindowTest, AnalysisWithoutAStoredTestSaysWhyAndCloses)
 {
     Open({});
     PostState(TestState::Finished);
+    EXPECT_EQ(Button("AnalysisBitBtn"), "Analysis-");
     std::string shown;
     WhenModalIs<QMessageBox>([&](QMessageBox& box) {
         shown = box.text().toStdString();
         box.accept();
     });
-    QTest::mouseClick(&Control<QPushButton>("AnalysisBitBtn"), Qt::LeftButton);
+    window->AnalysisBitBtnClick();
     EXPECT_EQ(shown, StringTable::Text(1016));
     EXPECT_FALSE(window->isVisible());
 }
@@ -335,15 +349,6 @@ TEST_F(TestWindowTest, ARiddenBoutIsStoredAfterTheInformationDialogAndAnalysisOp
     EXPECT_FALSE(window->isVisible());
     delete analysis;
 }
-
-namespace {
-
-void AnswerTestInfo()
-{
-    WhenModalIs<TNewTestInfoForm>([](TNewTestInfoForm& dialog) { dialog.accept(); });
-}
-
-} // namespace
 
 TEST_F(TestWindowTest, EscapeLeavesARunningTestAsItIs)
 {
@@ -561,6 +566,83 @@ TEST_F(TestWindowTest, AKeptIncompleteTestIsShownStoredWithNothingRunningOrWaiti
     }
 }
 
+// The protocol's last bout fails at its end (its log has nothing before the
+// basket drop). What the window says and offers then follows what was
+// stored: a test with nothing kept is not told as done and offers no
+// analysis, and a kept one is told as the incomplete test it is, with the
+// brake weight of its last kept bout.
+TEST_F(TestWindowTest, WhenTheLastBoutFailsTheWindowTellsWhatWasStoredAndOffersOnlyItsAnalysis)
+{
+    struct Case {
+        const char* name;
+        std::vector<double> weights;
+        std::optional<Answer> answer; // to the offer to keep the bouts before
+        const char* screenshot;
+        std::size_t stored; // bouts; 0 for no stored test
+        std::string memo;
+        std::string buttons;
+        std::string brakeWeight;
+    };
+    const std::string notSaved = "Test failed\n \nThe test has not been saved.";
+    const std::vector<Case> cases{
+        {"its only bout", {7.5}, std::nullopt, "only", 0, notSaved, "Start-Stop-Analysis-Help+", "7.5"},
+        {"the first bout not kept",
+         {7.5, 10},
+         Answer::No,
+         "not-kept",
+         0,
+         notSaved,
+         "Start-Stop-Analysis-Help+",
+         "10.0"},
+        {"the first bout kept",
+         {7.5, 10},
+         Answer::Yes,
+         "kept",
+         1,
+         "The incomplete test has been saved.\n \n" + StringTable::Text(1009),
+         "Start-Stop-Analysis+Help+",
+         "7.5"},
+    };
+    UseErgometer();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open({.startType = 1, .weights = c.weights, .restTime = 0});
+        QTest::mouseClick(&Control<QPushButton>("StartBitBtn"), Qt::LeftButton);
+        if (c.weights.size() > 1) {
+            ASSERT_TRUE(RideArmedBout());
+            Deliver();
+            window->RestTimerTimer(); // the last bout is armed
+        }
+        notices.Clear();
+        if (c.answer)
+            notices.ScriptAnswers({*c.answer});
+        std::string boxes;
+        WhenModalIs<QMessageBox>([&](QMessageBox& box) {
+            boxes += box.text().toStdString();
+            box.accept();
+        });
+        if (c.stored > 0)
+            AnswerTestInfo();
+        ASSERT_TRUE(RideArmedBout(Drop::BeforeAnyPulse));
+        Deliver();
+
+        EXPECT_EQ(boxes, "Bout failed!");
+        EXPECT_EQ(notices.Questions().size(), c.answer ? 1u : 0u);
+        const CQelTest* stored = window->GetController().GetStoredTest();
+        ASSERT_EQ(stored != nullptr ? stored->GetBouts().size() : 0u, c.stored);
+        EXPECT_EQ(Memo(), c.memo);
+        EXPECT_EQ(Buttons(), c.buttons);
+        EXPECT_EQ(LabelText("BrakeWeightLabel"), c.brakeWeight);
+        EXPECT_FALSE(Control<QTimer>("DataUpdatingTimer").isActive());
+        SaveScreenshot(*window, std::string("TWingateTestForm-last-bout-failed-") + c.screenshot);
+        // Nothing more is asked when the window closes.
+        notices.Clear();
+        window->close();
+        EXPECT_TRUE(notices.Texts().empty());
+        window.reset();
+    }
+}
+
 // A bout stopped and not kept, by Stop or by a pulled cable, while armed or
 // running: nothing runs while the window waits for Restart, and the bout's
 // row says it waits; Restart runs it again.
@@ -609,7 +691,8 @@ TEST_F(TestWindowTest, ABoutStoppedAndNotKeptWaitsForRestartAndItsRowNeverSaysRu
         EXPECT_EQ(Buttons(), "Restart+Stop-Analysis-Help+");
         EXPECT_FALSE(Control<QTimer>("DataUpdatingTimer").isActive());
         EXPECT_FALSE(Control<QTimer>("RestTimer").isActive());
-        SaveScreenshot(*window, std::string("TWingateTestForm-stopped-") + (c.end == End::Stop ? "by-stop-" : "by-cable-") +
+        SaveScreenshot(*window, std::string("TWingateTestForm-stopped-") +
+                                    (c.end == End::Stop ? "by-stop-" : "by-cable-") +
                                     (c.firstRidden ? "second" : "first"));
 
         if (c.end == End::PulledCable)

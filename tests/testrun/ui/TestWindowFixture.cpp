@@ -114,25 +114,26 @@ void TestWindowTest::Send(std::uint8_t code, std::uint32_t stamp)
         factory.bike->FeedMessage(code, stamp);
 }
 
-std::optional<std::vector<std::uint32_t>> TestWindowTest::StartArmedBout()
+std::optional<std::vector<std::uint32_t>> TestWindowTest::StartArmedBout(Drop drop)
 {
     const std::uint32_t base = nextStamp_;
     nextStamp_ += 100000;
     const std::vector<std::uint32_t> pulses{base, base + 13248, base + 26496, base + 39744, base + 52992};
+    const std::size_t before = drop == Drop::AfterTwoPulses ? 2 : 0;
     const int samples = samples_.count + static_cast<int>(pulses.size());
-    Send(kFlywheelPulseCode, pulses[0]);
-    Send(kFlywheelPulseCode, pulses[1]);
-    Send(kStartEventCode, base + 20000);
-    for (std::size_t i = 2; i < pulses.size(); ++i)
+    for (std::size_t i = 0; i < pulses.size(); ++i) {
+        if (i == before)
+            Send(kStartEventCode, pulses[i] - 6496);
         Send(kFlywheelPulseCode, pulses[i]);
+    }
     if (!ProcessEventsUntil([&] { return samples_.count >= samples; }) || Memo() != StringTable::Text(1007))
         return std::nullopt;
     return pulses;
 }
 
-bool TestWindowTest::RideArmedBout()
+bool TestWindowTest::RideArmedBout(Drop drop)
 {
-    if (!StartArmedBout())
+    if (!StartArmedBout(drop))
         return false;
     for (std::int32_t tick = 0; tick < protocol->GetWorkTime(); ++tick)
         factory.timer->Tick();

@@ -83,13 +83,17 @@ protected:
     void PostTime(std::int32_t seconds);
     void Deliver();
 
-    // Rides the armed bout (start type 1): pulses, the basket drop, pulses,
-    // then the timer's ticks to the bout's end. What the end sets off on the
+    // When the basket drops in a ridden bout: after two pulses, as in a
+    // bout; or before any, which leaves a log with nothing before its start,
+    // so that the bout fails at its end.
+    enum class Drop { AfterTwoPulses, BeforeAnyPulse };
+    // Rides the armed bout (start type 1): pulses and the basket drop, then
+    // the timer's ticks to the bout's end. What the end sets off on the
     // user-interface thread is left queued. False when the bout never
     // started.
-    bool RideArmedBout();
+    bool RideArmedBout(Drop drop = Drop::AfterTwoPulses);
     // The same up to the bout's start; the pulses that were sent.
-    std::optional<std::vector<std::uint32_t>> StartArmedBout();
+    std::optional<std::vector<std::uint32_t>> StartArmedBout(Drop drop = Drop::AfterTwoPulses);
     // The buttons' captions and states, as Button gives them.
     std::string Buttons();
 
