@@ -125,6 +125,15 @@ CQelPerson* QELDBTreeView::PersonOf(const QModelIndex& node)
     return nullptr;
 }
 
+void QELDBTreeView::KeepNodeIDs(const QModelIndex& node, const CQelGroup* group, const CQelPerson* person)
+{
+    if (person != nullptr && KindOf(node) == PersonNode)
+        NodeOf(node)->setData(person->GetID(), kIDRole);
+    const QModelIndex groupNode = KindOf(node) == PersonNode ? node.parent() : node;
+    if (group != nullptr && KindOf(groupNode) == GroupNode)
+        NodeOf(groupNode)->setData(group->GetID(), kIDRole);
+}
+
 QModelIndex QELDBTreeView::Selected() const
 {
     return selectionModel()->currentIndex();
@@ -312,6 +321,7 @@ bool QELDBTreeView::EditGroup(bool add)
         group->CopyFieldsFrom(before);
         return false;
     }
+    KeepNodeIDs(node, group, nullptr);
     NodeOf(node)->setText(QString::fromStdString(group->GetName()));
     SortNodes();
     ShowSelectionInMainWindow(Selected());
@@ -348,16 +358,20 @@ bool QELDBTreeView::EditPerson(bool add)
     const CQelPerson before = *person;
     if (!ctrl.Run(person, false))
         return false;
+    // The person's row first: a person that another copy removed is stored
+    // again under a new ID, and the settings row of whoever has his old ID
+    // now must not be read as his.
+    if (!manager.UpdatePerson(*person)) {
+        *person = before;
+        return false;
+    }
+    KeepNodeIDs(node, person->GetGroup(), person);
     // The test settings hold the weight the start dialog took, to the gram;
     // only a weight the user changed here replaces it.
     CQelTestSettings settings(person);
     if (person->GetWeight() != before.GetWeight() && manager.LoadTestSettings(settings)) {
         settings.SetPersonWeight(person->GetWeight() / 1000);
         manager.UpdateTestSettings(settings);
-    }
-    if (!manager.UpdatePerson(*person)) {
-        *person = before;
-        return false;
     }
     NodeOf(node)->setText(QString::fromStdString(BrowserRows::PersonText(*person)));
     SortNodes();
@@ -483,13 +497,19 @@ void QELDBTreeView::DropOnPerson(const QModelIndex& target)
         for (CQelTest* test : tests) {
             CQelPerson* own = test->GetPerson();
             test->SetPerson(targetPerson);
-            // A test that was not written stays with its person.
-            if (!manager.UpdateTest(*test, false, own))
+            // A test that was not written stays with its person, and the
+            // assignment ends there, with one message at most: the tests
+            // that another copy removed went with their person, as a rule.
+            if (!manager.UpdateTest(*test, false, own)) {
                 test->SetPerson(own);
+                break;
+            }
         }
     } catch (const std::exception&) {
         // The assignment ends; what was written stays written.
     }
+    // The target may have been stored again under a new ID.
+    KeepNodeIDs(target, targetPerson->GetGroup(), targetPerson);
     browser_->ShowPersonView(previous);
 }
 
@@ -528,6 +548,7 @@ void QELDBTreeView::MovePerson(const QModelIndex& personNode, const QModelIndex&
     const QPersistentModelIndex targetNode(groupNode);
     QList<QStandardItem*> taken = NodeOf(personNode.parent())->takeRow(personNode.row());
     NodeOf(targetNode)->appendRow(taken);
+    KeepNodeIDs(taken.front()->index(), target, person);
     SortNodes();
     expand(targetNode);
     Select(taken.front()->index());

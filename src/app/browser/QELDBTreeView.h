@@ -77,6 +77,10 @@ private:
     static CQelGroup* GroupOf(const QModelIndex& node);
     static CQelPerson* PersonOf(const QModelIndex& node);
     QStandardItem* NodeOf(const QModelIndex& index) const;
+    // A record written just now may have been stored again under a new ID
+    // (another copy had removed it): its node, and its group's, take the IDs
+    // the records hold now.
+    void KeepNodeIDs(const QModelIndex& node, const CQelGroup* group, const CQelPerson* person);
     QModelIndex Selected() const;
     void Select(const QModelIndex& node);
     void SortNodes();

@@ -16,18 +16,30 @@ std::string Quoted(const std::string& text)
     return "'" + text + "'";
 }
 
-std::string NameOf(const CQelPerson& person)
-{
-    return Quoted(person.GetFirstName() + " " + person.GetLastName());
-}
-
-std::string RemovedMeanwhile(const std::string& what)
+std::string Removed(const std::string& what)
 {
     return what + " had been removed from the database by another user of the file while this copy of the "
                   "program still worked with it.\n\n";
 }
 
+// Why the group was stored again for a person ("the person 'Anna Moss'").
+std::string GroupStoredAgain(const CQelGroup& group, const std::string& person)
+{
+    return Removed("The group " + Quoted(group.GetName())) + "So that " + person +
+           " is not given to another group, the group " + Quoted(group.GetName()) + " has been stored again.";
+}
+
 } // namespace
+
+std::string CBaseQelDataManager::NameOf(const CQelPerson& person)
+{
+    return Quoted(person.GetFirstName() + " " + person.GetLastName());
+}
+
+std::string CBaseQelDataManager::RemovedMeanwhile(const std::string& what)
+{
+    return Removed(what);
+}
 
 CBaseQelDataManager::CBaseQelDataManager(std::unique_ptr<CaQelDatabase> database)
 {
@@ -85,7 +97,18 @@ CQelGroup* CBaseQelDataManager::AddGroup(CQelGroup& group)
 
 bool CBaseQelDataManager::UpdateGroup(CQelGroup& group)
 {
-    return Require(groupCtrl_).Update(group);
+    // A group another copy removed may have left its ID to a newer group,
+    // whose row the update would overwrite: the edited group is stored again.
+    return WriteInTransaction([&] {
+        bool storedAgain = false;
+        if (!KeepGroupStored(group, storedAgain) || (!storedAgain && !Require(groupCtrl_).Update(group)))
+            return false;
+        if (storedAgain)
+            heldMessages_.push_back(RemovedMeanwhile("The group " + Quoted(group.GetName())) +
+                                    "So that the changes are not written over another group, the group " +
+                                    Quoted(group.GetName()) + " has been stored again with them.");
+        return true;
+    });
 }
 
 bool CBaseQelDataManager::RemoveGroup(CQelGroup& group)
@@ -110,16 +133,25 @@ bool CBaseQelDataManager::RemoveGroup(CQelGroup& group)
         ShowMessage(transaction.ErrorText());
         return false;
     }
-    const std::optional<bool> hasPersons = Require(personCtrl_).GroupHasPersons(group.GetID());
-    if (!hasPersons)
+    // A group another copy removed already may have left its ID to a newer
+    // group, which stays.
+    const std::optional<bool> stored = Require(groupCtrl_).IsStored(group);
+    if (!stored)
         return false;
-    if (*hasPersons) {
-        transaction.Rollback();
-        ShowMessage("Removing aborted, because the group contains persons.\n"
-                    "To remove a group, first remove all the persons in it.");
-        return false;
+    if (*stored) {
+        const std::optional<bool> hasPersons = Require(personCtrl_).GroupHasPersons(group.GetID());
+        if (!hasPersons)
+            return false;
+        if (*hasPersons) {
+            transaction.Rollback();
+            ShowMessage("Removing aborted, because the group contains persons.\n"
+                        "To remove a group, first remove all the persons in it.");
+            return false;
+        }
+        if (!Require(groupCtrl_).Delete(group))
+            return false;
     }
-    if (!Require(groupCtrl_).Delete(group) || !transaction.Commit())
+    if (!transaction.Commit())
         return false;
     const std::int32_t id = group.GetID();
     for (auto it = groups_.begin(); it != groups_.end();) {
@@ -137,21 +169,14 @@ bool CBaseQelDataManager::RemoveGroup(CQelGroup& group)
 CQelPerson* CBaseQelDataManager::AddPerson(CQelPerson& person)
 {
     CQelGroup& group = person.RequireGroup();
-    bool stored = false;
-    {
-        SqliteTransaction transaction(RequireDatabase());
+    const bool stored = WriteInTransaction([&] {
         bool groupStoredAgain = false;
-        stored = transaction.IsActive() && KeepGroupStored(group, groupStoredAgain) &&
-                 Require(personCtrl_).Insert(person) && transaction.Commit();
-        if (!transaction.ErrorText().empty())
-            ShowMessage(transaction.ErrorText());
-        if (stored && groupStoredAgain)
-            heldMessages_.push_back(RemovedMeanwhile("The group " + Quoted(group.GetName())) +
-                                    "So that the new person " + NameOf(person) +
-                                    " is not given to another group, the group " + Quoted(group.GetName()) +
-                                    " has been stored again.");
-    }
-    ReleaseHeldMessages(stored);
+        if (!KeepGroupStored(group, groupStoredAgain) || !Require(personCtrl_).Insert(person))
+            return false;
+        if (groupStoredAgain)
+            heldMessages_.push_back(GroupStoredAgain(group, "the new person " + NameOf(person)));
+        return true;
+    });
     return stored ? group.AddPerson(person) : nullptr;
 }
 
@@ -186,6 +211,21 @@ CBaseQelDataManager::PersonRow CBaseQelDataManager::KeepPersonStored(CQelPerson&
     return row;
 }
 
+bool CBaseQelDataManager::WriteInTransaction(const std::function<bool()>& write)
+{
+    bool written = false;
+    std::string error;
+    {
+        SqliteTransaction transaction(RequireDatabase());
+        written = transaction.IsActive() && write() && transaction.Commit();
+        error = transaction.ErrorText();
+    }
+    if (!error.empty())
+        ShowMessage(error);
+    ReleaseHeldMessages(written);
+    return written;
+}
+
 void CBaseQelDataManager::ReleaseHeldMessages(bool committed)
 {
     sqlite3* db = database_ ? database_->GetHandle() : nullptr;
@@ -212,7 +252,25 @@ bool CBaseQelDataManager::KeepGroupStored(CQelGroup& group, bool& storedAgain)
 
 bool CBaseQelDataManager::UpdatePerson(CQelPerson& person)
 {
-    return Require(personCtrl_).Update(person);
+    return WritePerson(person);
+}
+
+bool CBaseQelDataManager::WritePerson(CQelPerson& person)
+{
+    return WriteInTransaction([&] {
+        // Gone, the person has just been stored whole from the record, in
+        // its group.
+        const PersonRow row = KeepPersonStored(person);
+        if (row != PersonRow::Stored)
+            return row == PersonRow::StoredAgain;
+        CQelGroup& group = person.RequireGroup();
+        bool groupStoredAgain = false;
+        if (!KeepGroupStored(group, groupStoredAgain) || !Require(personCtrl_).Update(person))
+            return false;
+        if (groupStoredAgain)
+            heldMessages_.push_back(GroupStoredAgain(group, "the person " + NameOf(person)));
+        return true;
+    });
 }
 
 bool CBaseQelDataManager::MovePerson(CQelPerson& person, CQelGroup& target)
@@ -220,8 +278,10 @@ bool CBaseQelDataManager::MovePerson(CQelPerson& person, CQelGroup& target)
     CQelGroup& source = person.RequireGroup();
     if (&source == &target)
         return true;
+    // Written as every change of a person is: a person or target group that
+    // another copy removed meanwhile is stored again, in the target group.
     person.SetGroup(&target);
-    if (!personCtrl_->Update(person)) {
+    if (!WritePerson(person)) {
         person.SetGroup(&source);
         return false;
     }
@@ -239,7 +299,11 @@ bool CBaseQelDataManager::RemovePerson(CQelPerson& person)
     // Everything stored for the person goes with it, so that the next new
     // person, who may get the same ID, starts clean.
     SqliteTransaction transaction(RequireDatabase());
-    if (!transaction.IsActive() || !DeletePersonRows(person) || !Require(personCtrl_).Delete(person) ||
+    // A person another copy removed already may have left his ID to a newer
+    // person, who keeps it with everything of his.
+    const std::optional<bool> stored =
+        transaction.IsActive() ? Require(personCtrl_).IsStored(person) : std::nullopt;
+    if (!stored || (*stored && (!DeletePersonRows(person) || !Require(personCtrl_).Delete(person))) ||
         !transaction.Commit()) {
         transaction.Rollback();
         ShowMessage("ERROR_UNABLE_TO_REMOVE_PERSON");

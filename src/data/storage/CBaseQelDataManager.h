@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -52,20 +53,27 @@ public:
     // Stores the group (giving it its ID and Created) and caches a copy with
     // the persons it holds; null, with nothing cached, when it was not stored.
     CQelGroup* AddGroup(CQelGroup& group);
+    // Writes the group; when another copy removed it meanwhile, stores it
+    // again from the record (a new ID and Created) and tells the user.
     bool UpdateGroup(CQelGroup& group);
     // Removes each person as RemovePerson does, then the group; stops at the
-    // first person that cannot be removed.
+    // first person that cannot be removed. A group that another copy removed
+    // already counts as removed.
     bool RemoveGroup(CQelGroup& group);
     // Stores the person (ID, Created) and caches a copy in the person's own
     // group; null, with nothing cached, when it was not stored. A group that
     // another copy removed meanwhile is stored again first (KeepPersonStored).
     CQelPerson* AddPerson(CQelPerson& person);
+    // Writes the person; a person or group that another copy removed
+    // meanwhile is stored again as KeepPersonStored does.
     bool UpdatePerson(CQelPerson& person);
-    // Moves the person to another group: its row first, and only when that
-    // was written the person object itself, which keeps its address (and so
-    // its cached tests and every pointer to it).
+    // Moves the person to another group: its row first (written as
+    // UpdatePerson writes it, a person stored again going into the target),
+    // and only when that was written the person object itself, which keeps
+    // its address (and so its cached tests and every pointer to it).
     bool MovePerson(CQelPerson& person, CQelGroup& target);
-    // Removes the person with everything stored for it, all or nothing.
+    // Removes the person with everything stored for it, all or nothing. A
+    // person that another copy removed already counts as removed.
     bool RemovePerson(CQelPerson& person);
     // Drops from the cache exactly this group (with its persons) or person,
     // whose row a rolled-back transaction took away again; writes nothing.
@@ -120,6 +128,15 @@ protected:
     // Forgets what is cached for a person object that is about to go.
     virtual void ForgetPerson(const CQelPerson& person) = 0;
 
+    // Runs write in a transaction of its own (a savepoint inside an open
+    // one) and commits it when write returns true. Says why when the
+    // transaction could not begin or commit, once it has ended, and then
+    // releases the held messages.
+    bool WriteInTransaction(const std::function<bool()>& write);
+    // The texts that tell the user why a record was stored again.
+    static std::string NameOf(const CQelPerson& person);
+    static std::string RemovedMeanwhile(const std::string& what);
+
     // The connection and the controllers made on it; before the first
     // SetDatabase these raise ENoDatabase instead of following a null pointer.
     CaQelDatabase& RequireDatabase() const;
@@ -133,6 +150,8 @@ protected:
 
 private:
     void LoadGroupsAndPersons();
+    // UpdatePerson's and MovePerson's write of the person's row.
+    bool WritePerson(CQelPerson& person);
     // The group's part of KeepPersonStored; sets storedAgain when it was gone.
     bool KeepGroupStored(CQelGroup& group, bool& storedAgain);
 

@@ -230,7 +230,21 @@ CQelTest* CQelBDataManager::AddTest(CQelTest& test)
 
 bool CQelBDataManager::UpdateTest(CQelTest& test, bool /*flag*/, CQelPerson* previousPerson)
 {
-    if (!Require(testCtrl_).Update(test))
+    const std::string owner = NameOf(previousPerson != nullptr ? *previousPerson : test.RequirePerson());
+    bool gone = false;
+    // Both rows are looked at under the write lock. A test another copy
+    // removed may have left its ID to a newer test, which the update would
+    // hand to this test's person; a person another copy removed is stored
+    // again, so that the test does not go to whoever has his ID now.
+    const bool written = WriteInTransaction([&] {
+        const std::optional<bool> stored = Require(testCtrl_).IsStored(test);
+        gone = stored == false;
+        return stored == true && KeepPersonStored(test.RequirePerson()) != PersonRow::Failed &&
+               Require(testCtrl_).Update(test);
+    });
+    if (gone)
+        ShowMessage(RemovedMeanwhile("A test of " + owner) + "Nothing has been written for it.");
+    if (!written)
         return false;
     if (previousPerson == nullptr)
         return true;
@@ -250,8 +264,13 @@ bool CQelBDataManager::DeleteTest(CQelTest& test)
 {
     // The bout rows go by the test's ID, whether or not its bouts are loaded.
     CQelBout anyBout(&test);
-    SqliteTransaction transaction(RequireDatabase());
-    if (!transaction.IsActive() || !Require(boutCtrl_).Delete(anyBout) || !Require(testCtrl_).Delete(test) || !transaction.Commit())
+    const bool deleted = WriteInTransaction([&] {
+        // A test another copy removed already may have left its ID to a
+        // newer test, whose rows stay.
+        const std::optional<bool> stored = Require(testCtrl_).IsStored(test);
+        return stored && (!*stored || (Require(boutCtrl_).Delete(anyBout) && Require(testCtrl_).Delete(test)));
+    });
+    if (!deleted)
         return false;
     const auto list = tests_.find(test.GetPerson());
     if (list == tests_.end())
@@ -342,21 +361,13 @@ bool CQelBDataManager::WriteTestSettings(CQelTestSettings& settings, bool update
 {
     if (settings.GetPerson() == nullptr)
         return false;
-    bool written = false;
-    {
-        SqliteTransaction transaction(RequireDatabase());
-        const PersonRow row = transaction.IsActive() ? KeepPersonStored(*settings.GetPerson()) : PersonRow::Failed;
+    return WriteInTransaction([&] {
+        const PersonRow row = KeepPersonStored(*settings.GetPerson());
         // A person stored again has no row to update yet.
         if (row == PersonRow::Stored && update)
-            written = Require(testSettingsCtrl_).Update(settings);
-        else if (row != PersonRow::Failed)
-            written = Require(testSettingsCtrl_).Insert(settings);
-        written = written && transaction.Commit();
-        if (!transaction.ErrorText().empty())
-            ShowMessage(transaction.ErrorText());
-    }
-    ReleaseHeldMessages(written);
-    return written;
+            return Require(testSettingsCtrl_).Update(settings);
+        return row != PersonRow::Failed && Require(testSettingsCtrl_).Insert(settings);
+    });
 }
 
 bool CQelBDataManager::LoadTestSettings(CQelTestSettings& settings)

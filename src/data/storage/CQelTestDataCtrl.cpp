@@ -143,6 +143,11 @@ bool CQelTestDataCtrl::Delete(CQelTest& test)
                  [&](SqliteStatement& statement) { statement.BindInt(test.GetID()); });
 }
 
+std::optional<bool> CQelTestDataCtrl::IsStored(const CQelTest& test)
+{
+    return HoldsRecord(database_, "SELECT Created FROM KorvelQVXTests WHERE ID = ?", test.GetID(), test.GetCreated());
+}
+
 int CQelTestDataCtrl::LoadPersonTests(CQelPerson& person, PersonTests& tests, std::list<CQelProtocol>& protocols)
 {
     const ProtocolsByID byID = IndexProtocols(protocols);

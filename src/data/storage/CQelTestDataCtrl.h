@@ -36,6 +36,8 @@ public:
     // Leaves the stored Created as it is.
     bool Update(CQelTest& test) override;
     bool Delete(CQelTest& test) override;
+    // Whether the test's row is still there, as HoldsRecord tells.
+    std::optional<bool> IsStored(const CQelTest& test);
     // Replaces the person's list in tests by the person's stored tests, by
     // name, pointing each at its protocol in protocols; leaves tests alone
     // when the person has none. 1, or 0 on failure.

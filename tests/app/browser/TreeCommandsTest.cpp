@@ -8,10 +8,13 @@
 
 #include <unistd.h>
 
+#include <ostream>
+
 #include "BrowserFixture.h"
 #include "CQelTestSettings.h"
 #include "ModalDriver.h"
 #include "QtWait.h"
+#include "TestPersonFile.h"
 #include "UserNotification.h"
 
 namespace {
@@ -374,3 +377,111 @@ TEST_F(TreeCommandsTest, NodesFindTheRecordsHeldNowAndNothingOnceTheyAreGone)
     EXPECT_FALSE(Tree().EditPerson(true));
     EXPECT_TRUE(notes.Questions().empty());
 }
+
+namespace {
+
+class RemovedPersonTreeTest;
+
+// A command of this copy's tree on Eva Lund, whom another copy has removed.
+struct CommandOnARemovedPerson {
+    const char* name;
+    void (*run)(RemovedPersonTreeTest& test);
+    // Where Eva is afterwards.
+    const char* node;
+};
+
+void PrintTo(const CommandOnARemovedPerson& command, std::ostream* out)
+{
+    *out << command.name;
+}
+
+class RemovedPersonTreeTest : public TreeCommandsTest, public ::testing::WithParamInterface<CommandOnARemovedPerson> {
+public:
+    using TreeCommandsTest::List;
+    using TreeCommandsTest::Node;
+    using TreeCommandsTest::notes;
+    using TreeCommandsTest::SelectRow;
+    using TreeCommandsTest::Tree;
+};
+
+const CommandOnARemovedPerson kCommandsOnARemovedPerson[] = {
+    {"Edit",
+     [](RemovedPersonTreeTest& t) {
+         t.Node("Sprinters/Lund Eva");
+         // A new weight goes to her test settings, if she has any.
+         WhenModalIs<QDialog>([](QDialog& dialog) {
+             dialog.findChild<QSpinBox*>("WeightUpDown")->setValue(71);
+             dialog.findChild<QPushButton*>("OKBitBtn")->click();
+         });
+         EXPECT_TRUE(t.Tree().EditPerson(false));
+     },
+     "Sprinters/Lund Eva"},
+    {"MoveToAnotherGroup",
+     [](RemovedPersonTreeTest& t) {
+         const QModelIndex juniors = t.Node("Juniors");
+         t.Node("Sprinters/Lund Eva");
+         t.notes.ScriptAnswers({Answer::Yes});
+         t.Tree().PerformDrop(&t.Tree(), juniors);
+     },
+     "Juniors/Lund Eva"},
+    {"DropATestOnHer",
+     [](RemovedPersonTreeTest& t) {
+         const QModelIndex eva = t.Node("Sprinters/Lund Eva");
+         t.Node("Sprinters/Berg Anna");
+         t.SelectRow(0, 0);
+         t.notes.ScriptAnswers({Answer::Yes});
+         t.Tree().PerformDrop(&t.List(), eva);
+     },
+     "Sprinters/Lund Eva"},
+};
+
+} // namespace
+
+// Another running copy removed Eva, and its next new person, Carl Newman,
+// took her ID. Editing her, moving her or dropping a test on her stores her
+// again: Carl keeps his row and owns only his own test, the user is told,
+// and her node goes on finding her.
+TEST_P(RemovedPersonTreeTest, ACommandOnAPersonAnotherCopyRemovedStoresHerAgainAndHerNodeFollows)
+{
+    const std::int32_t freed = eva->GetID();
+    {
+        std::unique_ptr<CQelBDataManager> other = OpenTestManager(file);
+        CQelGroup& otherSprinters = other->GetGroups().back();
+        ASSERT_EQ(otherSprinters.GetName(), "Sprinters");
+        ASSERT_TRUE(other->RemovePerson(otherSprinters.GetPersons().back()));
+        CQelPerson carl(&otherSprinters);
+        carl.SetFirstName("Carl");
+        carl.SetLastName("Newman");
+        ASSERT_EQ(other->AddPerson(carl)->GetID(), freed);
+        CQelTest ridden(&carl);
+        ASSERT_NE(other->AddTest(ridden), nullptr);
+        CQelTestSettings settings(&carl);
+        settings.SetSeatHeight(40);
+        settings.SetPersonWeight(80);
+        ASSERT_TRUE(other->AddTestSettings(settings));
+    }
+
+    GetParam().run(*this);
+
+    EXPECT_EQ(file.QueryText("SELECT LastName || '@' || GroupID FROM Persons WHERE ID = " + std::to_string(freed)),
+              "Newman@" + std::to_string(sprinters->GetID()));
+    EXPECT_EQ(file.QueryInt("SELECT COUNT(*) FROM KorvelQVXTests WHERE PersonID = " + std::to_string(freed)), 1);
+    // Carl's test settings are his alone.
+    EXPECT_EQ(file.QueryText("SELECT group_concat(PersonID || ':' || SeatHeight || ':' || PersonWeight) "
+                             "FROM KorvelQVXTestSettings"),
+              std::to_string(freed) + ":40:80.0");
+    EXPECT_NE(eva->GetID(), freed);
+    EXPECT_EQ(file.QueryInt("SELECT ID FROM Persons WHERE LastName = 'Lund'"), eva->GetID());
+    const std::vector<Notice> told = notes.Notices();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].text.find("'Eva Lund' has been stored again"), std::string::npos) << told[0].text;
+
+    Node(GetParam().node);
+    EXPECT_EQ(Tree().GetSelectedPerson(), eva);
+    EXPECT_EQ(Tree().GetSelectedGroup(), eva->GetGroup());
+}
+
+INSTANTIATE_TEST_SUITE_P(OtherCopy, RemovedPersonTreeTest, ::testing::ValuesIn(kCommandsOnARemovedPerson),
+                         [](const ::testing::TestParamInfo<CommandOnARemovedPerson>& info) {
+                             return std::string(info.param.name);
+                         });

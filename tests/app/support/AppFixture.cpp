@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
+#include <string>
+
 #include "CQelDatabase_SQLite.h"
 #include "Settings.h"
 #include "TempProgramFolder.h"
@@ -45,9 +48,14 @@ CQelGroup* AppFixture::AddGroup(const std::string& name, double created)
     CQelGroup group;
     group.SetName(name);
     CQelGroup* stored = Manager().AddGroup(group);
+    // The row and the record it is held as, with the given time: the
+    // program writes a group's Created only when it stores a new group.
     if (stored != nullptr) {
         stored->SetCreated(created);
-        Manager().UpdateGroup(*stored);
+        char value[32];
+        std::snprintf(value, sizeof value, "%.17g", created);
+        file.Exec("UPDATE Groups SET Created = " + std::string(value) + " WHERE ID = " +
+                  std::to_string(stored->GetID()));
     }
     return stored;
 }

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "CQelBDataManager.h"
 #include "CQelDatabase_SQLite.h"
 #include "FileVersion.h"
+#include "MessageTimeRecorder.h"
 #include "NotificationRecorder.h"
 #include "SqliteTestFile.h"
 
@@ -659,6 +661,205 @@ TEST_F(CQelBDataManagerTest, APersonAddedToAGroupAnotherCopyRemovedGoesIntoTheGr
     EXPECT_NE(recorder.Texts()[0].find("The group 'Runners' had been removed"), std::string::npos)
         << recorder.Texts()[0];
 }
+
+// What this copy holds: the groups Club and Team (newest), Ben Berg and
+// Anna Moss (newest) in Club, Ben's test of one bout and Anna's of two
+// (newest). Another copy removes Anna or Team, and its next new records
+// take the freed IDs.
+struct HeldRecords {
+    CQelGroup* club;
+    CQelGroup* team;
+    CQelPerson* ben;
+    CQelPerson* anna;
+    CQelTest* bens;
+    CQelTest* annas;
+};
+
+enum class Removed {
+    // Anna with her test; then Carl Newman (Anna's ID) joins Club and rides
+    // a test of one bout (her test's ID).
+    Anna,
+    // Team, empty; then the group Throwers gets its ID.
+    Team,
+};
+
+// One write of this copy on a record the other copy has removed, and the
+// file as it must look afterwards: groups | persons (@ group) | tests (@
+// person / bouts), by ID.
+struct StaleWrite {
+    const char* name;
+    Removed removed;
+    bool (*write)(CQelBDataManager& manager, HeldRecords& held);
+    bool written;
+    const char* file;
+    // Part of the one message the user gets; empty for none.
+    const char* told;
+};
+
+const StaleWrite kStaleWrites[] = {
+    {"EditedPersonIsStoredAgain", Removed::Anna,
+     [](CQelBDataManager& manager, HeldRecords& held) {
+         held.anna->SetTown("Oslo");
+         return manager.UpdatePerson(*held.anna);
+     },
+     true, "1 Club, 2 Team | 1 Berg@1, 2 Newman@1, 3 Moss@1 Oslo | 1 Ben@1/1, 2 Carl@2/1",
+     "'Anna Moss' has been stored again in the group 'Club'."},
+    {"EditedGroupIsStoredAgain", Removed::Team,
+     [](CQelBDataManager& manager, HeldRecords& held) {
+         held.team->SetName("Runners");
+         return manager.UpdateGroup(*held.team);
+     },
+     true, "1 Club, 2 Throwers, 3 Runners | 1 Berg@1, 2 Moss@1 | 1 Ben@1/1, 2 Anna@2/2",
+     "The group 'Runners' had been removed from the database by another user"},
+    {"MovedPersonIsStoredAgainInTheTarget", Removed::Anna,
+     [](CQelBDataManager& manager, HeldRecords& held) { return manager.MovePerson(*held.anna, *held.team); }, true,
+     "1 Club, 2 Team | 1 Berg@1, 2 Newman@1, 3 Moss@2 | 1 Ben@1/1, 2 Carl@2/1",
+     "'Anna Moss' has been stored again in the group 'Team'."},
+    {"PersonMovedToARemovedGroupGoesToItStoredAgain", Removed::Team,
+     [](CQelBDataManager& manager, HeldRecords& held) { return manager.MovePerson(*held.anna, *held.team); }, true,
+     "1 Club, 2 Throwers, 3 Team | 1 Berg@1, 2 Moss@3 | 1 Ben@1/1, 2 Anna@2/2",
+     "So that the person 'Anna Moss' is not given to another group, the group 'Team' has been stored again."},
+    {"TestMovedToARemovedPersonGoesToHimStoredAgain", Removed::Anna,
+     [](CQelBDataManager& manager, HeldRecords& held) {
+         held.bens->SetPerson(held.anna);
+         return manager.UpdateTest(*held.bens, false, held.ben);
+     },
+     true, "1 Club, 2 Team | 1 Berg@1, 2 Newman@1, 3 Moss@1 | 1 Ben@3/1, 2 Carl@2/1",
+     "'Anna Moss' has been stored again in the group 'Club'."},
+    {"RemovedTestIsNotMoved", Removed::Anna,
+     [](CQelBDataManager& manager, HeldRecords& held) {
+         held.annas->SetPerson(held.ben);
+         if (manager.UpdateTest(*held.annas, false, held.anna))
+             return true;
+         held.annas->SetPerson(held.anna);
+         return false;
+     },
+     false, "1 Club, 2 Team | 1 Berg@1, 2 Newman@1 | 1 Ben@1/1, 2 Carl@2/1",
+     "A test of 'Anna Moss' had been removed from the database by another user"},
+    {"RemovedPersonIsRemovedAlone", Removed::Anna,
+     [](CQelBDataManager& manager, HeldRecords& held) { return manager.RemovePerson(*held.anna); }, true,
+     "1 Club, 2 Team | 1 Berg@1, 2 Newman@1 | 1 Ben@1/1, 2 Carl@2/1", ""},
+    {"RemovedTestIsDeletedAlone", Removed::Anna,
+     [](CQelBDataManager& manager, HeldRecords& held) { return manager.DeleteTest(*held.annas); }, true,
+     "1 Club, 2 Team | 1 Berg@1, 2 Newman@1 | 1 Ben@1/1, 2 Carl@2/1", ""},
+    {"RemovedGroupIsRemovedAlone", Removed::Team,
+     [](CQelBDataManager& manager, HeldRecords& held) { return manager.RemoveGroup(*held.team); }, true,
+     "1 Club, 2 Throwers | 1 Berg@1, 2 Moss@1 | 1 Ben@1/1, 2 Anna@2/2", ""},
+};
+
+void PrintTo(const StaleWrite& write, std::ostream* out)
+{
+    *out << write.name;
+}
+
+class StaleRecordTest : public CQelBDataManagerTest, public ::testing::WithParamInterface<StaleWrite> {
+protected:
+    HeldRecords Hold()
+    {
+        HeldRecords held{};
+        held.club = AddGroup("Club");
+        held.team = AddGroup("Team");
+        held.ben = AddPerson(*held.club, "Berg");
+        held.anna = AddPerson(*held.club, "Moss");
+        held.bens = AddTest(*held.ben, "Ben", 1);
+        held.annas = AddTest(*held.anna, "Anna", 2);
+        return held;
+    }
+
+    // The other copy, on its own connection, as its user would do it.
+    void RemoveInTheOtherCopy(Removed removed, const HeldRecords& held)
+    {
+        std::unique_ptr<CQelBDataManager> other = Open();
+        CQelGroup& club = other->GetGroups().front();
+        if (removed == Removed::Anna) {
+            ASSERT_TRUE(other->RemovePerson(club.GetPersons().back()));
+            CQelPerson carl(&club);
+            carl.SetFirstName("Carl");
+            carl.SetLastName("Newman");
+            CQelPerson* stored = other->AddPerson(carl);
+            ASSERT_NE(stored, nullptr);
+            ASSERT_EQ(stored->GetID(), held.anna->GetID());
+            CQelTest test(stored);
+            test.SetName("Carl");
+            test.AddBout(CQelBout());
+            ASSERT_NE(other->AddTest(test), nullptr);
+            ASSERT_EQ(test.GetID(), held.annas->GetID());
+        } else {
+            ASSERT_TRUE(other->RemoveGroup(other->GetGroups().back()));
+            CQelGroup throwers;
+            throwers.SetName("Throwers");
+            ASSERT_NE(other->AddGroup(throwers), nullptr);
+            ASSERT_EQ(throwers.GetID(), held.team->GetID());
+        }
+    }
+
+    std::string Picture()
+    {
+        return file.QueryText("SELECT group_concat(ID || ' ' || Name, ', ') FROM (SELECT * FROM Groups ORDER BY ID)") +
+               " | " +
+               file.QueryText("SELECT group_concat(ID || ' ' || LastName || '@' || GroupID || "
+                              "CASE WHEN Town <> '' THEN ' ' || Town ELSE '' END, ', ') "
+                              "FROM (SELECT * FROM Persons ORDER BY ID)") +
+               " | " +
+               file.QueryText("SELECT group_concat(ID || ' ' || Name || '@' || PersonID || '/' || "
+                              "(SELECT COUNT(*) FROM KorvelQVXBouts b WHERE b.TestID = t.ID), ', ') "
+                              "FROM (SELECT * FROM KorvelQVXTests ORDER BY ID) t");
+    }
+
+    // Every record this copy holds whose name the file has is that row:
+    // the next write of it lands where it should.
+    void ExpectHeldRecordsAreTheirRows()
+    {
+        // "ID:owner ID" of the row with the name, empty for none.
+        const auto rowOf = [this](const std::string& table, const std::string& name, const char* owner) {
+            return file.QueryText("SELECT ID || ':' || " + std::string(owner) + " FROM " + table + " WHERE " +
+                                  (table == "Persons" ? "LastName" : "Name") + " = '" + name + "'");
+        };
+        const auto expectRow = [](const std::string& row, std::int32_t id, std::int32_t owner, const std::string& name) {
+            if (!row.empty()) {
+                EXPECT_EQ(row, std::to_string(id) + ":" + std::to_string(owner)) << name;
+            }
+        };
+        for (CQelGroup& group : manager->GetGroups()) {
+            expectRow(rowOf("Groups", group.GetName(), "0"), group.GetID(), 0, group.GetName());
+            for (CQelPerson& person : group.GetPersons()) {
+                expectRow(rowOf("Persons", person.GetLastName(), "GroupID"), person.GetID(), group.GetID(),
+                          person.GetLastName());
+                for (const CQelTest& test : manager->GetTests(person))
+                    expectRow(rowOf("KorvelQVXTests", test.GetName(), "PersonID"), test.GetID(), person.GetID(),
+                              test.GetName());
+            }
+        }
+    }
+};
+
+// Another running copy removed a record this copy still shows, and its next
+// new record took the ID. A write of this copy on the record never lands on
+// the newcomer: an edit or a move stores the record again and says so, a
+// move onto a removed person gives the test to him stored again, and what
+// is removed already is left at that.
+TEST_P(StaleRecordTest, AWriteOnARecordAnotherCopyRemovedLeavesTheRecordThatTookItsIdAlone)
+{
+    HeldRecords held = Hold();
+    RemoveInTheOtherCopy(GetParam().removed, held);
+    MessageTimeRecorder messages(*manager->GetDatabase());
+
+    EXPECT_EQ(GetParam().write(*manager, held), GetParam().written);
+
+    EXPECT_EQ(Picture(), GetParam().file);
+    ExpectHeldRecordsAreTheirRows();
+    // Told once the file is free for the other copies again.
+    EXPECT_TRUE(messages.shownInTransaction.empty());
+    if (*GetParam().told == '\0') {
+        EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+    } else {
+        ASSERT_EQ(messages.texts.size(), 1u);
+        EXPECT_NE(messages.texts.front().find(GetParam().told), std::string::npos) << messages.texts.front();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OtherCopy, StaleRecordTest, ::testing::ValuesIn(kStaleWrites),
+                         [](const ::testing::TestParamInfo<StaleWrite>& info) { return std::string(info.param.name); });
 
 TEST(CQelBDataManagerInstanceTest, ProgramWideManagerRefusesUntilBoundThenRebuildsOnItsConnection)
 {
