@@ -61,8 +61,9 @@ TEST(CQelTestTest, CopiedTestIsIndependentAndOwnsItsBouts)
         for (CQelBout* bout = copy->GetFirstBout(); bout != nullptr; bout = copy->GetNextBout()) {
             EXPECT_EQ(&bout->RequireTest(), copy);
             // The logs the copy shared outlive the source.
-            if (expectedNumber > 0)
+            if (expectedNumber > 0) {
                 EXPECT_EQ(bout->GetFlyWheelLog(), (FlyWheelLog{-1, 100 * expectedNumber, 100 * expectedNumber + 50}));
+            }
             EXPECT_EQ(bout->GetExecuteNumber(), expectedNumber++);
         }
         EXPECT_EQ(expectedNumber, 3);

@@ -151,9 +151,11 @@ TEST_F(TBoutComparisonFormTest, RepeatedSprintLayoutShowsTheRecordsAndTheirRange
         shown.push_back(grid.columnWidth(c));
     grid.resizeColumnsToContents();
     const int designed[] = {38, 155, 91, 36, 38, 41, 42, 44, 64, 64};
-    for (int c = 0; c < 10; ++c)
-        if (c != 1)
+    for (int c = 0; c < 10; ++c) {
+        if (c != 1) {
             EXPECT_EQ(shown[std::size_t(c)], std::max(designed[c], grid.columnWidth(c) + 6)) << c;
+        }
+    }
     EXPECT_EQ(shown[1], 155 + 17); // four rows fit
 }
 
