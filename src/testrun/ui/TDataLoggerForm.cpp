@@ -1,11 +1,7 @@
 #include "TDataLoggerForm.h"
 
-#include <QFileDialog>
-
-#include "AtomicFile.h"
+#include "DataExporter.h"
 #include "QtClipboard.h"
-#include "UserNotification.h"
-#include "Windows1252.h"
 #include "ui_TDataLoggerForm.h"
 
 TDataLoggerForm::TDataLoggerForm(QWidget* owner)
@@ -50,20 +46,9 @@ void TDataLoggerForm::CopyButtonClick()
 
 void TDataLoggerForm::ExportButtonClick()
 {
-    QFileDialog dialog(this);
-    dialog.setObjectName("SaveDialog");
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter("Excel files (*.xls)");
-    dialog.setDefaultSuffix("xls");
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const QString name = dialog.selectedFiles().value(0);
-    if (name.isEmpty())
-        return;
-    // Through a file beside it: a failed write keeps the old file whole.
-    if (!AtomicFile::Replace(name.toStdString(), Windows1252::FromUtf8(LogText())))
-        ShowMessage("Error while making the export!");
+    // The result windows' save routine: the same dialog, the ".xls" added
+    // to any name without it, and a failed write keeps the old file whole.
+    DataExporter::SaveTextToFile(saveDialogs_, {}, LogText());
 }
 
 void TDataLoggerForm::ClearButtonClick()

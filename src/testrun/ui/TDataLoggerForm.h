@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "QtExportDialogs.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,7 +14,9 @@ class TDataLoggerForm;
 
 // Lists every decoded ergometer message as a line ("code<TAB>value") for as
 // long as the program runs, and copies or exports the list. Lines reach it
-// on the user-interface thread through the main window's relay.
+// on the user-interface thread through the main window's relay. Its save
+// dialog opens in the user's documents folder, then where its last export
+// went.
 class TDataLoggerForm : public QWidget {
     Q_OBJECT
 
@@ -34,4 +38,5 @@ private slots:
 private:
     std::unique_ptr<Ui::TDataLoggerForm> ui_;
     std::vector<std::string> lines_;
+    QtExportDialogs saveDialogs_;
 };

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QPushButton>
@@ -17,6 +15,7 @@
 #include "TExportForm.h"
 #include "QtWait.h"
 #include "TempDir.h"
+#include "TempHome.h"
 
 #include <filesystem>
 
@@ -121,15 +120,9 @@ TEST(TExportFormTest, FileItemsTakeTheNameFromTheSaveDialog)
 // the next where the last file went.
 TEST(TExportFormTest, FilesGetTheExtensionAndTheDialogsOpenInTheDocumentsThenTheLastFolder)
 {
-    TempDir home;
-    std::filesystem::create_directories(home / "Documents");
-    TempDir working;
+    const TempHome home;
     TempDir elsewhere;
-    const QByteArray oldHome = qgetenv("HOME");
-    const QString oldWorking = QDir::currentPath();
-    qputenv("HOME", QFile::encodeName(QString::fromStdString(home.Path().string())));
-    QDir::setCurrent(QString::fromStdString(working.Path().string()));
-    const QString documents = QString::fromStdString((home / "Documents").string());
+    const QString documents = QString::fromStdString(home.Documents().string());
     const std::string title = "Wingate Original - Anna Virtanen - 13.12.2026";
 
     QtExportDialogs dialogs;
@@ -138,7 +131,7 @@ TEST(TExportFormTest, FilesGetTheExtensionAndTheDialogsOpenInTheDocumentsThenThe
         opened = dialog.directory().absolutePath();
         AnswerFileDialog(dialog, QString::fromStdString(title));
     });
-    EXPECT_EQ(dialogs.ChooseSaveFile(title), (home / "Documents" / (title + ".xls")).string());
+    EXPECT_EQ(dialogs.ChooseSaveFile(title), (home.Documents() / (title + ".xls")).string());
     EXPECT_EQ(opened, documents);
 
     WhenModalIs<QFileDialog>([&](QFileDialog& dialog) {
@@ -154,9 +147,6 @@ TEST(TExportFormTest, FilesGetTheExtensionAndTheDialogsOpenInTheDocumentsThenThe
     ASSERT_TRUE(destination);
     EXPECT_EQ(destination->fileName, (elsewhere / (title + ".xls")).string());
     EXPECT_EQ(opened.toStdString(), elsewhere.Path().string());
-
-    QDir::setCurrent(oldWorking);
-    qputenv("HOME", oldHome);
 }
 
 TEST(TExportFormTest, ExportWritesTheChosenTextIntoAFreeNumberedFile)

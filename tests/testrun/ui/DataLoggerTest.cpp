@@ -12,6 +12,9 @@
 #include "QtWait.h"
 #include "TDataLoggerForm.h"
 #include "TempDir.h"
+#include "TempHome.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -54,6 +57,34 @@ TEST_F(DataLoggerTest, CopiesAndExportsTheLinesWithCrLf)
 
     ExportAs(QString::fromStdString((dir / "log.xls").string()));
     EXPECT_EQ(dir.Read("log.xls"), kTwoLines);
+    EXPECT_TRUE(notes.Texts().empty());
+}
+
+// A name whose last dot is part of it ("log.2026") still gets ".xls"; the
+// save dialog opens in the user's documents folder, never in the program's
+// working folder, and the next time where the last export went.
+TEST_F(DataLoggerTest, ExportsGetTheExtensionAndTheDialogOpensInTheDocumentsThenTheLastFolder)
+{
+    const TempHome home;
+    std::vector<std::string> opened;
+    const auto exportAs = [&](const std::filesystem::path& name) {
+        WhenModalIs<QFileDialog>([&](QFileDialog& dialog) {
+            opened.push_back(dialog.directory().absolutePath().toStdString());
+            AnswerFileDialog(dialog, QString::fromStdString(name.string()));
+        });
+        Click("ExportButton");
+    };
+
+    exportAs("log.2026");
+    exportAs(dir / "Run.XLS");
+    exportAs("again");
+
+    EXPECT_EQ(opened, (std::vector<std::string>{home.Documents(), home.Documents(), dir.Path()}));
+    EXPECT_TRUE(std::filesystem::exists(home.Documents() / "log.2026.xls"));
+    EXPECT_FALSE(std::filesystem::exists(home.Documents() / "log.2026"));
+    EXPECT_TRUE(std::filesystem::is_empty(home.Working()));
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"Run.XLS", "again.xls"}));
+    EXPECT_EQ(dir.Read("again.xls"), kTwoLines);
     EXPECT_TRUE(notes.Texts().empty());
 }
 
