@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeView>
+#include <QWindow>
 
 #include <algorithm>
 #include <atomic>
@@ -87,11 +88,18 @@ private:
     QTimer timer_;
 };
 
+// Shown on the screen: mapped by the X server, so that a click at its
+// place reaches it.
+bool Shown(const QWidget* window)
+{
+    return window != nullptr && window->windowHandle() != nullptr && window->windowHandle()->isExposed();
+}
+
 template <class T>
 T* TopModal()
 {
     QWidget* modal = QApplication::activeModalWidget();
-    return modal != nullptr && modal->isVisible() ? qobject_cast<T*>(modal) : nullptr;
+    return Shown(modal) ? qobject_cast<T*>(modal) : nullptr;
 }
 
 class RunTestUnderXvfbTest : public StartUpFixture {
@@ -159,8 +167,7 @@ TEST_F(RunTestUnderXvfbTest, RunTestGoesThroughTheStartDialogToTheTestWindowAndR
     form.SetSelectedPerson(person);
     form.show();
     form.activateWindow();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return form.isVisible(); }, 10s));
-    ProcessEventsFor(500ms); // mapped and painted
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Shown(&form); }, 20s));
 
     TWingateTestForm* window = nullptr;
     QString startCaption;
@@ -181,8 +188,16 @@ TEST_F(RunTestUnderXvfbTest, RunTestGoesThroughTheStartDialogToTheTestWindowAndR
     const auto running = [&] { return !startButton().isEnabled(); };
 
     Script script({
+        // F5 only once the main window is active: sent before, it would
+        // reach a window that does not take it yet.
         [&] {
-            Xdotool({"windowfocus", "--sync", QString::number(form.winId()), "key", "F5"});
+            Xdotool({"windowfocus", "--sync", QString::number(form.winId())});
+            return true;
+        },
+        [&] {
+            if (!form.isActiveWindow())
+                return false;
+            Xdotool({"key", "F5"});
             return true;
         },
         [&] {

@@ -135,6 +135,12 @@ bool Type(const QString& window, const QString& text)
     return Focus(window) && Tool("xdotool", {"type", "--delay", "10", text});
 }
 
+bool TypePath(const QString& window, const std::filesystem::path& path)
+{
+    return Type(window, QString::fromStdString(path.filename().string())) && Keys(window, {"Home"}) &&
+           Type(window, QString::fromStdString(path.parent_path().string()) + '/');
+}
+
 bool Click(const QString& window, int x, int y)
 {
     return Tool("xdotool", {"mousemove", "--window", window, QString::number(x), QString::number(y), "click", "1"});

@@ -50,6 +50,16 @@ bool Focus(const QString& window);
 // Keys by their X names ("Return", "alt+f"), to the focused window.
 bool Keys(const QString& window, const QStringList& keys);
 bool Type(const QString& window, const QString& text);
+// A file's full path into a file name field: the file's name first, then,
+// with Home, its folder in front of it, so that no text on the way names a
+// file or folder (the name alone must name nothing in the folder the field
+// starts from). A text that names one opens the field's list of completions,
+// which takes the keyboard; a busy program handles the focus changes of
+// that grab only after the keys typed behind them, and leaves its dialog
+// inactive while it inserts them. A file dialog then keeps the folder it
+// selected for such a text, and Enter opens that folder instead of choosing
+// the file.
+bool TypePath(const QString& window, const std::filesystem::path& path);
 // A left click at a point given relative to the window's top-left corner.
 bool Click(const QString& window, int x, int y);
 bool DoubleClick(const QString& window, int x, int y);

@@ -205,7 +205,7 @@ protected:
         const QString load = Await(program, "Load database");
         ASSERT_FALSE(load.isEmpty());
         X::Keys(load, {"ctrl+a"});
-        X::Type(load, Text(file));
+        X::TypePath(load, file);
         X::Keys(load, {"Return"});
         ASSERT_TRUE(Gone(program, load));
         if (isNew) {
@@ -352,7 +352,7 @@ TEST_F(Walk, TheWholeProgramByHand)
     const QString printSetup = Await(program, "Print Setup");
     ASSERT_FALSE(printSetup.isEmpty());
     X::Keys(printSetup, {"alt+f", "ctrl+a"});
-    X::Type(printSetup, QString::fromStdString(report_.string()));
+    X::TypePath(printSetup, report_);
     Shot(printSetup, "print-setup", "Print Setup: the PDF file printer");
     X::Keys(printSetup, {"Return"});
     ASSERT_TRUE(Gone(program, printSetup));
@@ -371,7 +371,7 @@ TEST_F(Walk, TheWholeProgramByHand)
     const QString saveAs = Await(program, "Save As");
     ASSERT_FALSE(saveAs.isEmpty());
     X::Keys(saveAs, {"ctrl+a"});
-    X::Type(saveAs, QString::fromStdString(export_.string()));
+    X::TypePath(saveAs, export_);
     Shot(saveAs, "export-file", "Export: the file's name");
     X::Keys(saveAs, {"Return"});
     const QString exported = Await(program, "Korvel QVX");
@@ -497,7 +497,7 @@ TEST_F(Walk, TheWholeProgramByHand)
     X::Keys(main2, {"alt+e", "q"});
     const QString quick = Await(again, "Quick Check");
     ASSERT_FALSE(quick.isEmpty());
-    QThread::msleep(500); // the port opened
+    ASSERT_TRUE(ergometer_.WaitForReader()); // the rider is heard from the first pulse on
     ASSERT_TRUE(ergometer_.Play(ErgometerSimulator::Ride(100000, static_cast<int>(1.5 * kPulsesPerSecond), kPulsesPerSecond),
                                 ErgometerSimulator::Pace::RealTime));
     Shot(quick, "quick-check", "Quick Check: the live pedal rate from COM1");
@@ -514,7 +514,7 @@ TEST_F(Walk, TheWholeProgramByHand)
     const QString load = Await(again, "Load database");
     ASSERT_FALSE(load.isEmpty());
     X::Keys(load, {"ctrl+a"});
-    X::Type(load, Text(second_));
+    X::TypePath(load, second_);
     Shot(load, "sync-browse", "Synchronize: a new file as the target");
     X::Keys(load, {"Return"});
     ASSERT_TRUE(Gone(again, load));

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -34,12 +35,17 @@ void Click(QWidget& control)
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
+// Text typed once the control has the keyboard: its window shown by the X
+// server, given the input focus, and the control clicked into. Typed before
+// the window is active, the keys would reach a control that has no focus.
 void TypeInto(QWidget& control, const std::string& text)
 {
-    const std::string focus = "xdotool windowfocus " + std::to_string(control.window()->winId());
+    QWidget& window = *control.window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 20000));
+    const std::string focus = "xdotool windowfocus --sync " + std::to_string(window.winId());
     ASSERT_EQ(std::system(focus.c_str()), 0);
     Click(control);
-    ProcessEventsUntil([&] { return control.hasFocus(); }, 2s);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return control.hasFocus(); }, 20s));
     const std::string type = "xdotool type --delay 5 '" + text + "'";
     ASSERT_EQ(std::system(type.c_str()), 0);
 }
@@ -139,9 +145,8 @@ TEST_F(TestWindowUnderXvfb, TwoBoutsRiddenThroughTheSerialPortAreStored)
                 auto* dialog = qobject_cast<TNewTestInfoForm*>(&modal);
                 if (dialog == nullptr)
                     return false;
-                ProcessEventsFor(300ms);
                 TypeInto(*dialog->findChild<QLineEdit*>("SupervisorEdit"), "Dr Xvfb");
-                EXPECT_TRUE(ProcessEventsUntil([&] { return dialog->GetSupervisor() == "Dr Xvfb"; }, 3s));
+                EXPECT_TRUE(ProcessEventsUntil([&] { return dialog->GetSupervisor() == "Dr Xvfb"; }, 20s));
                 Click(*dialog->findChild<QPushButton*>("OkBitBtn"));
                 return true;
             });
