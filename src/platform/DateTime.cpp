@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <ctime>
+#include <optional>
+#include <utility>
 
 #include "Exception.h"
 
@@ -25,10 +27,13 @@ struct DateTimeParts {
     std::int64_t milliseconds; // of the day
 };
 
-DateTimeParts Decode(double dayCount)
+// The whole day and the milliseconds of a day count within the calendar,
+// the time rounded to whole milliseconds (which may carry into the next
+// day); nothing for any other count.
+std::optional<std::pair<std::int64_t, std::int64_t>> DayAndMilliseconds(double dayCount)
 {
     if (!(dayCount > kFirstDay - 1 && dayCount < kLastDay))
-        throw Exception("Invalid date");
+        return std::nullopt;
     const double whole = std::trunc(dayCount);
     auto day = static_cast<std::int64_t>(whole);
     std::int64_t milliseconds = std::llround(std::fabs(dayCount - whole) * kMillisecondsPerDay);
@@ -37,7 +42,16 @@ DateTimeParts Decode(double dayCount)
         ++day;
     }
     if (day < kFirstDay || day >= kLastDay)
-        throw Exception("Invalid date");
+        return std::nullopt;
+    return std::pair{day, milliseconds};
+}
+
+DateTimeParts Decode(double dayCount)
+{
+    const auto parts = DayAndMilliseconds(dayCount);
+    if (!parts)
+        throw Exception(kInvalidDateText);
+    const auto [day, milliseconds] = *parts;
     const std::chrono::sys_days date{std::chrono::days{day - kUnixEpochDay}};
     const std::chrono::year_month_day ymd{date};
     return {static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
@@ -123,4 +137,19 @@ std::string DateTimeText(double dayCount)
     if (Decode(dayCount).milliseconds == 0)
         return DateText(dayCount);
     return FormatDateTime("d.m.yyyy hh:nn:ss", dayCount);
+}
+
+bool IsCalendarDay(double dayCount)
+{
+    return DayAndMilliseconds(dayCount).has_value();
+}
+
+std::string ShownDateTime(const std::string& pattern, double dayCount)
+{
+    return IsCalendarDay(dayCount) ? FormatDateTime(pattern, dayCount) : kInvalidDateText;
+}
+
+std::string ShownDateTime(std::string (*text)(double dayCount), double dayCount)
+{
+    return IsCalendarDay(dayCount) ? text(dayCount) : kInvalidDateText;
 }

@@ -23,3 +23,15 @@ std::string DateTimeText(double dayCount);
 // as it stands. "dd.mm.yyyy  hh:nn:ss", "d.m.yyyy h:mm".
 // Day counts outside the years 1 to 9999 raise Exception("Invalid date").
 std::string FormatDateTime(const std::string& pattern, double dayCount);
+
+// What a window, report or export shows of a stored date: the text that
+// FormatDateTime with the pattern, or the given text function, makes of the
+// day count, or kInvalidDateText for a count outside the calendar (a damaged
+// value, or another program's), so that everything else of the record can
+// still be shown, printed and exported.
+inline constexpr const char* kInvalidDateText = "Invalid date";
+std::string ShownDateTime(const std::string& pattern, double dayCount);
+std::string ShownDateTime(std::string (*text)(double dayCount), double dayCount);
+// Whether FormatDateTime can write the day count, as a date of the years 1
+// to 9999.
+bool IsCalendarDay(double dayCount);

@@ -62,7 +62,7 @@ BoutAnalysisTexts::BoutAnalysisTexts(const Input& input)
     }
 
     title_ = ResultText::ProtocolName(input.test) + " - " + input.firstName + " " + input.lastName +
-             " - " + DateText(input.test.GetCreated());
+             " - " + ShownDateTime(DateText, input.test.GetCreated());
 }
 
 std::vector<std::string> BoutAnalysisTexts::PrefixCells(const Input& input, std::size_t bout,
@@ -81,8 +81,8 @@ std::vector<std::string> BoutAnalysisTexts::PrefixCells(const Input& input, std:
         ExportText::Cell(input.firstName + " " + input.lastName),
         ExportText::Cell(ResultText::ProtocolName(test)),
         ExportText::Cell(person.GetGroup() != nullptr ? person.GetGroup()->GetName() : ""),
-        DateText(created),
-        TimeText(created),
+        ShownDateTime(DateText, created),
+        ShownDateTime(TimeText, created),
         ExportText::Cell(test.GetSupervisor()),
         ResultText::Height(person.GetHeight(), input.metric, input.separators),
         FloatToText(weight, ffNumber, 4, 1, input.separators),

@@ -122,8 +122,8 @@ std::string BoutDataExporter::BoutLine(std::size_t index, float bodyWeight,
     add(ExportText::Cell(person.GetFirstName() + " " + person.GetLastName()));
     add(ExportText::Cell(ResultText::ProtocolName(test_)));
     add(ExportText::Cell(person.RequireGroup().GetName()));
-    add(DateText(bout.GetCreated()));
-    add(TimeText(bout.GetCreated()));
+    add(ShownDateTime(DateText, bout.GetCreated()));
+    add(ShownDateTime(TimeText, bout.GetCreated()));
     add(ExportText::Cell(test_.GetSupervisor()));
     add(ResultText::Height(person.GetHeight(), metric_, separators_));
     add(FloatToText(bodyWeight, ffNumber, 4, 1, separators_));

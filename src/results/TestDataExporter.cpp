@@ -46,7 +46,7 @@ std::string TestDataExporter::GetCompactText()
         text += StringTable::Text(id) + '\t';
     text += StringTable::Text(7085) + '\n';
 
-    const std::string created = DateTimeText(test.GetCreated());
+    const std::string created = ShownDateTime(DateTimeText, test.GetCreated());
     for (const auto& [second, means] : analysis_.GetPerSecondTable())
         text += created + '\t' + std::to_string(second) + '\t' + Number(means.first, 4, 0) + '\t' +
                 Number(means.second, 4, 1) + '\n';

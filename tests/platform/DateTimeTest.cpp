@@ -54,8 +54,18 @@ TEST(DateTimeTest, FixedPatterns)
         EXPECT_EQ(FormatDateTime(c.pattern, dayCount), c.expected) << c.pattern;
 }
 
-TEST(DateTimeTest, CountsOutsideTheCalendarRaise)
+// What a window shows of such a count says so instead of raising.
+TEST(DateTimeTest, CountsOutsideTheCalendarRaiseAndShowAsInvalid)
 {
-    for (double bad : {2958466.0, 2958465.999999997 /* rounds into year 10000 */, -693594.0, 1e300, std::nan("")})
+    for (double bad : {2958466.0, 2958465.999999997 /* rounds into year 10000 */, -693594.0, 1e300, std::nan("")}) {
         EXPECT_THROW(DateText(bad), Exception) << bad;
+        EXPECT_FALSE(IsCalendarDay(bad)) << bad;
+        EXPECT_EQ(ShownDateTime("dd.mm.yyyy", bad), "Invalid date") << bad;
+        EXPECT_EQ(ShownDateTime(DateTimeText, bad), "Invalid date") << bad;
+    }
+    for (double good : {-693593.0, 0.0, 41459.5, 2958465.5}) {
+        EXPECT_TRUE(IsCalendarDay(good)) << good;
+        EXPECT_EQ(ShownDateTime("d.m.yyyy", good), DateText(good)) << good;
+        EXPECT_EQ(ShownDateTime(DateTimeText, good), DateTimeText(good)) << good;
+    }
 }

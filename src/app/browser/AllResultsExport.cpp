@@ -2,7 +2,6 @@
 
 #include <QProgressDialog>
 
-#include <exception>
 #include <string>
 #include <vector>
 
@@ -21,11 +20,7 @@ namespace {
 std::string TestName(const CQelTest& test)
 {
     std::string name = test.GetPerson() != nullptr ? BrowserRows::PersonText(*test.GetPerson()) + ", " : "";
-    try {
-        name += DateTimeText(test.GetCreated());
-    } catch (const std::exception&) {
-    }
-    return name;
+    return name + ShownDateTime(DateTimeText, test.GetCreated());
 }
 
 void Export(const std::vector<CQelPerson*>& persons, const std::string& fileName, QWidget& browser,

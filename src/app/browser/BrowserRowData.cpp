@@ -37,7 +37,7 @@ int CompareNumbers(double a, double b)
 
 std::string Created(double dayCount)
 {
-    return FormatDateTime(kCreatedPattern, dayCount);
+    return ShownDateTime(kCreatedPattern, dayCount);
 }
 
 std::string TestCell(const CQelTest& test, int column)

@@ -138,7 +138,7 @@ void TSyncForm::FillTree()
         for (const CQelPerson& person : group.GetPersons()) {
             std::unique_ptr<QStandardItem> personItem(Item(person.GetLastName() + " " + person.GetFirstName()));
             for (const CQelTest& test : target_->GetTests(const_cast<CQelPerson&>(person)))
-                personItem->appendRow(Item(FormatDateTime("dd.mm.yyyy  hh:nn:ss", test.GetCreated())));
+                personItem->appendRow(Item(ShownDateTime("dd.mm.yyyy  hh:nn:ss", test.GetCreated())));
             groupItem->appendRow(personItem.release());
         }
         root->appendRow(groupItem.release());

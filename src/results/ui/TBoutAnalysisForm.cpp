@@ -340,9 +340,9 @@ void TBoutAnalysisForm::FillPersonInfo()
     ui_->FirstNameEdit->setText(Q(person.GetFirstName()));
     ui_->LastNameEdit->setText(Q(person.GetLastName()));
     ui_->GroupNameEdit->setText(person.GetGroup() != nullptr ? Q(person.GetGroup()->GetName()) : "");
-    ui_->DayEdit->setText(Q(FormatDateTime("d", person.GetDateOfBirth())));
-    ui_->MonthEdit->setText(Q(FormatDateTime("m", person.GetDateOfBirth())));
-    ui_->YearEdit->setText(Q(FormatDateTime("yyyy", person.GetDateOfBirth())));
+    ui_->DayEdit->setText(Q(ShownDateTime("d", person.GetDateOfBirth())));
+    ui_->MonthEdit->setText(Q(ShownDateTime("m", person.GetDateOfBirth())));
+    ui_->YearEdit->setText(Q(ShownDateTime("yyyy", person.GetDateOfBirth())));
     ui_->ProtocolEdit->setText(Q(ResultText::ProtocolName(copy_.Test())));
 
     if (const std::optional<CQelTestSettings> settings = LoadSettings()) {
@@ -361,7 +361,7 @@ void TBoutAnalysisForm::FillPersonInfo()
 void TBoutAnalysisForm::FillTestInfo()
 {
     const CQelTest& test = copy_.Test();
-    const QString created = Q(DateTimeText(test.GetCreated()));
+    const QString created = Q(ShownDateTime(DateTimeText, test.GetCreated()));
     setWindowTitle(windowTitle() + " " + created);
     ui_->TestDateTimeEdit->setText(created);
     ui_->WeightInTestEdit->setText(Number(inTestWeight_, ffNumber, 6, 1));

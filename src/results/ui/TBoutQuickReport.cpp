@@ -204,7 +204,7 @@ void TBoutQuickReport::FillPersonInfo()
     const CQelPerson& p = *person_;
     Item("FirstNameQRLabel").text = QString::fromStdString(p.GetFirstName());
     Item("LastNameQRLabel").text = QString::fromStdString(p.GetLastName());
-    Item("DOFQRLabel").text = QString::fromStdString(FormatDateTime("dd.mm.yyyy", p.GetDateOfBirth()));
+    Item("DOFQRLabel").text = QString::fromStdString(ShownDateTime("dd.mm.yyyy", p.GetDateOfBirth()));
     Item("SexQRLabel").text = Text(p.GetSex() == "M" ? 7000 : 7001);
     Item("WeightQRLabel").text = NumberText(personWeight_, 5, 0);
     if (metric_) {
@@ -218,7 +218,7 @@ void TBoutQuickReport::FillPersonInfo()
 
 void TBoutQuickReport::FillTestInfo()
 {
-    Item("TestDateQRLabel").text = QString::fromStdString(DateTimeText(test_.GetCreated()));
+    Item("TestDateQRLabel").text = QString::fromStdString(ShownDateTime(DateTimeText, test_.GetCreated()));
     Item("TestDurationQRLabel").text =
         test_.GetBouts().empty() ? QString() : QString::number(test_.GetBouts().front().GetDuration());
     Item("SupervisorQRLabel").text = QString::fromStdString(test_.GetSupervisor());

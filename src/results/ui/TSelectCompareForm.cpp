@@ -3,9 +3,11 @@
 #include <QDate>
 
 #include <algorithm>
+#include <vector>
 
 #include "CQelProtocol.h"
 #include "CQelTest.h"
+#include "DateTime.h"
 #include "DayCountDate.h"
 #include "ui_TSelectCompareForm.h"
 
@@ -62,13 +64,18 @@ void TSelectCompareForm::FillProtocolList()
 
 void TSelectCompareForm::PresetDates()
 {
-    if (tests_.empty())
+    // A test whose date lies outside the calendar (a damaged value) is in no
+    // range of dates; the others give the range.
+    std::vector<double> dates;
+    for (const CQelTest* test : tests_) {
+        if (IsCalendarDay(test->GetCreated()))
+            dates.push_back(test->GetCreated());
+    }
+    if (dates.empty())
         return;
-    const auto [first, last] = std::minmax_element(
-        tests_.begin(), tests_.end(),
-        [](const CQelTest* a, const CQelTest* b) { return a->GetCreated() < b->GetCreated(); });
-    ui_->BeginDateTimePicker->setDate(DayCountToDate((*first)->GetCreated()));
-    ui_->EndDateTimePicker->setDate(DayCountToDate((*last)->GetCreated()));
+    const auto [first, last] = std::minmax_element(dates.begin(), dates.end());
+    ui_->BeginDateTimePicker->setDate(DayCountToDate(*first));
+    ui_->EndDateTimePicker->setDate(DayCountToDate(*last));
 }
 
 const CQelProtocol* TSelectCompareForm::GetSelectedProtocol() const

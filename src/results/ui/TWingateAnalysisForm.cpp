@@ -168,9 +168,9 @@ void TWingateAnalysisForm::FillPersonInfo()
     ui_->LastNameEdit->setText(QString::fromStdString(p.GetLastName()));
     ui_->GroupNameEdit->setText(p.GetGroup() ? QString::fromStdString(p.GetGroup()->GetName()) : QString());
     const double born = p.GetDateOfBirth();
-    ui_->DayEdit->setText(QString::fromStdString(FormatDateTime("d", born)));
-    ui_->MonthEdit->setText(QString::fromStdString(FormatDateTime("m", born)));
-    ui_->YearEdit->setText(QString::fromStdString(FormatDateTime("yyyy", born)));
+    ui_->DayEdit->setText(QString::fromStdString(ShownDateTime("d", born)));
+    ui_->MonthEdit->setText(QString::fromStdString(ShownDateTime("m", born)));
+    ui_->YearEdit->setText(QString::fromStdString(ShownDateTime("yyyy", born)));
     (p.GetSex() == "M" ? ui_->MaleRadioButton : ui_->FemaleRadioButton)->setChecked(true);
     ui_->WeightEdit->setText(NumberText(personWeight_, 4, 0));
     if (metric_) {
@@ -184,7 +184,7 @@ void TWingateAnalysisForm::FillPersonInfo()
 
 void TWingateAnalysisForm::FillTestInfo()
 {
-    const QString created = QString::fromStdString(DateTimeText(test_->GetCreated()));
+    const QString created = QString::fromStdString(ShownDateTime(DateTimeText, test_->GetCreated()));
     setWindowTitle(windowTitle() + " " + created);
     ui_->TestDateTimeEdit->setText(created);
     FitToText(*ui_->TestDateTimeEdit);
@@ -488,7 +488,7 @@ void TWingateAnalysisForm::Export()
     ExportClipboard().Clear();
     const std::string title = "Anaerobic - " + ui_->FirstNameEdit->text().toStdString() + " " +
                               ui_->LastNameEdit->text().toStdString() + " - " +
-                              DateText(test_->GetCreated());
+                              ShownDateTime(DateText, test_->GetCreated());
     TestDataExporter exporter(*analysis_, metric_);
     // This window has no extended text to offer.
     DataExporter::Export(exporter, ExportClipboard(), ExportDialogsToUse(), title, false, true);

@@ -187,7 +187,7 @@ void TWingateQuickReport::FillPersonAndTest()
     const CQelPerson& p = *person_;
     Item("FirstNameQRLabel").text = QString::fromStdString(p.GetFirstName());
     Item("LastNameQRLabel").text = QString::fromStdString(p.GetLastName());
-    Item("DOFQRLabel").text = QString::fromStdString(FormatDateTime("dd.mm.yyyy", p.GetDateOfBirth()));
+    Item("DOFQRLabel").text = QString::fromStdString(ShownDateTime("dd.mm.yyyy", p.GetDateOfBirth()));
     Item("SexQRLabel").text = Text(p.GetSex() == "M" ? 7000 : 7001);
     Item("WeightQRLabel").text = NumberText(personWeight_, 4, 0);
     if (metric_) {
@@ -199,7 +199,7 @@ void TWingateQuickReport::FillPersonAndTest()
     }
 
     const CQelTest& t = *test_;
-    Item("TestDateQRLabel").text = QString::fromStdString(DateTimeText(t.GetCreated()));
+    Item("TestDateQRLabel").text = QString::fromStdString(ShownDateTime(DateTimeText, t.GetCreated()));
     Item("TestDurationQRLabel").text = QString::number(t.GetTestDuration());
     Item("BrakeWeightQRLabel").text =
         QString::fromStdString(ResultText::TestBrakeWeight(t, metric_));

@@ -2,20 +2,30 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QAbstractItemModel>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QPrinter>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "CQelBDataManager.h"
 #include "CQelBout.h"
+#include "Settings.h"
 #include "ModalDriver.h"
 #include "OldDatabaseFolder.h"
 #include "PulseLogGenerator.h"
@@ -26,6 +36,7 @@
 #include "TDBConvertForm.h"
 #include "TDataLoggerForm.h"
 #include "TMainBrowserForm.h"
+#include "TSelectCompareForm.h"
 #include "TempDir.h"
 
 namespace {
@@ -156,12 +167,33 @@ protected:
         }
     }
 
-    // The modal window that the command opened, closed again.
+    // Activates the result window, so that it lends the main window its
+    // Print, and prints through the main window's Print into a PDF file;
+    // the size of the file, 0 for none.
+    std::uintmax_t PrintThroughTheMainWindow(QWidget& window)
+    {
+        QApplication::setActiveWindow(&window);
+        if (!ProcessEventsUntil([&] { return form_->findChild<QAction*>("PrintItem")->isEnabled(); })) {
+            ADD_FAILURE() << "Print stays off";
+            return 0;
+        }
+        TempDir printed;
+        QPrinter& printer = ReportPrinter::Current();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString((printed / "report.pdf").string()));
+        Run("PrintToolButton");
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        return std::filesystem::exists(printed / "report.pdf") ? std::filesystem::file_size(printed / "report.pdf") : 0;
+    }
+
+    // The modal window that the command opened, closed again. A command
+    // that opens none leaves the driver waiting for the next one, which it
+    // then names to no one.
     std::string ModalOf(const char* name)
     {
-        std::string opened;
-        WhenModal([&opened](QWidget& modal) {
-            opened = modal.metaObject()->className();
+        const auto opened = std::make_shared<std::string>();
+        WhenModal([opened](QWidget& modal) {
+            *opened = modal.metaObject()->className();
             if (auto* dialog = qobject_cast<QDialog*>(&modal))
                 dialog->reject();
             else
@@ -169,7 +201,7 @@ protected:
             return true;
         });
         Run(name);
-        return opened;
+        return *opened;
     }
 };
 
@@ -331,16 +363,7 @@ TEST_F(MainWindowConnectionsTest, AnalyseOpensTheResultWindowThatPrintAndExportR
     const std::vector<QWidget*> windows = VisibleWindows("TBoutAnalysisForm");
     ASSERT_EQ(windows.size(), 1u);
     QWidget& window = *windows[0];
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return form_->findChild<QAction*>("PrintItem")->isEnabled(); }));
-
-    TempDir printed;
-    QPrinter& printer = ReportPrinter::Current();
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString((printed / "report.pdf").string()));
-    Run("PrintToolButton");
-    printer.setOutputFormat(QPrinter::NativeFormat);
-    EXPECT_GT(std::filesystem::file_size(printed / "report.pdf"), 0u);
+    EXPECT_GT(PrintThroughTheMainWindow(window), 0u);
     EXPECT_EQ(ModalOf("ExportItem"), "TExportForm");
 
     window.close();
@@ -389,6 +412,86 @@ TEST_F(MainWindowConnectionsTest, TheBrowserHoldsNoRecordsWhileTheImportRuns)
     ASSERT_NE(Browser().Tree(), nullptr);
     EXPECT_EQ(Browser().Tree()->currentIndex().data().toString(), "Berg Anna");
     Select("Runners/Eklund Eva");
+}
+
+
+// Another program left dates in the file that lie outside every calendar:
+// a test's Created in milliseconds since 1970 and a birth date beyond any
+// year. Where such a date stands the windows say "Invalid date", and the
+// rest stays usable: the test is listed, analysed, printed and exported,
+// the person's other test is compared, the person can be edited, and a
+// synchronisation target holding the test opens instead of ending the
+// program.
+TEST_F(MainWindowConnectionsTest, DatesOutsideTheCalendarShowAsInvalidAndLeaveTheRestUsable)
+{
+    StartOn(kPlainStart);
+    AddPersonWithTest();
+    CQelBDataManager& manager = CQelBDataManager::Instance();
+    {
+        CQelTest sound = manager.GetTests(manager.GetGroups().front().GetPersons().front()).front();
+        manager.LoadBouts(sound);
+        sound.SetCreated(45010.0);
+        ASSERT_NE(manager.AddTest(sound), nullptr);
+    }
+    sqlite3_exec(manager.GetDatabase()->GetHandle(),
+                 "UPDATE KorvelQVXTests SET Created = 1734000000000 WHERE Created = 45002; "
+                 "UPDATE Persons SET DateOfBirth = 1e300",
+                 nullptr, nullptr, nullptr);
+    const std::filesystem::path target = dataHome_.Path() / "target.s3db";
+    std::filesystem::copy_file(WorkingPath(), target);
+    form_->ReloadKeepingSelection();
+    form_->show();
+
+    Select("Sprinters/Berg Anna");
+    const QAbstractItemModel& list = *Browser().List()->model();
+    const QModelIndex tests = list.index(0, 0);
+    ASSERT_EQ(list.rowCount(tests), 2);
+    EXPECT_EQ(list.index(0, 0, tests).data().toString(), "Invalid date"); // newest first
+
+    Run("AnalyseToolButton");
+    const std::vector<QWidget*> windows = VisibleWindows("TBoutAnalysisForm");
+    ASSERT_EQ(windows.size(), 1u);
+    QWidget& window = *windows[0];
+    EXPECT_EQ(window.findChild<QLineEdit*>("TestDateTimeEdit")->text(), "Invalid date");
+    EXPECT_EQ(window.findChild<QLineEdit*>("YearEdit")->text(), "Invalid date");
+    EXPECT_FALSE(window.findChild<QLineEdit*>("WdecEdit")->text().isEmpty()) << "the summary";
+    EXPECT_EQ(window.findChild<QTableView*>("ResultStringGrid")->model()->rowCount(), 2) << "both bouts";
+    auto& pages = *window.findChild<QTabWidget*>("AnalysisPageControl");
+    pages.setCurrentIndex(pages.count() - 1);
+    SaveScreenshot(window, "bout-analysis-dates-outside-the-calendar");
+    pages.setCurrentIndex(0);
+    EXPECT_GT(PrintThroughTheMainWindow(window), 0u);
+    EXPECT_EQ(ModalOf("ExportItem"), "TExportForm");
+    window.close();
+    EXPECT_TRUE(notifications_.Texts().empty()) << notifications_.Texts().front();
+
+    WhenModalIs<TSelectCompareForm>([](TSelectCompareForm& options) { options.done(1); });
+    Run("CompareToolButton");
+    const std::vector<QWidget*> comparisons = VisibleWindows("TBoutComparisonForm");
+    ASSERT_EQ(comparisons.size(), 1u);
+    EXPECT_EQ(comparisons[0]->findChild<QTableView*>("CompDataStringGrid")->model()->rowCount(), 1)
+        << "the sound test";
+    comparisons[0]->close();
+
+    EXPECT_EQ(ModalOf("EditPersonToolButton"), "TEditPersonForm");
+
+    Settings::Instance().SetRecentDatabases({target.string()});
+    Settings::Instance().SyncSelection = 0;
+    std::vector<std::string> listed;
+    WhenModalIs<QDialog>([&listed](QDialog& sync) {
+        const QAbstractItemModel& tree = *sync.findChild<QTreeView*>("DBTreeView")->model();
+        const std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+            for (int row = 0; row < tree.rowCount(parent); ++row) {
+                listed.push_back(tree.index(row, 0, parent).data().toString().toStdString());
+                walk(tree.index(row, 0, parent));
+            }
+        };
+        walk(QModelIndex());
+        sync.reject();
+    });
+    Run("Synchronize1");
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "Invalid date"), listed.end());
+    EXPECT_TRUE(notifications_.Texts().empty()) << notifications_.Texts().front();
 }
 
 } // namespace

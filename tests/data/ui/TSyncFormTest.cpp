@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "CQelBDataManager.h"
 #include "CQelDatabase_SQLite.h"
@@ -301,9 +302,34 @@ TEST_F(TSyncFormTest, TheTargetTreeSortsEachLevelIgnoringCase)
 }
 
 // The run is committed, but the target's tree cannot be filled with its
-// outcome (a creation time that no calendar date has, here, or memory running
-// out): the run's failure text, and the dialog and the program go on.
+// outcome (memory running out: here the tree's model raises as it is emptied
+// for the refill, once): the run's failure text, the target read anew, and
+// the dialog and the program go on.
 TEST_F(TSyncFormTest, AFailureWhileTheTreeIsFilledAfterARunIsShownAsTheRunsOwn)
+{
+    SqliteTestFile target("target.s3db");
+    TSyncForm form(nullptr, *current);
+    form.OpenTarget(QString::fromStdString(target.PathText()));
+    ASSERT_NE(form.Target(), nullptr);
+    bool raised = false;
+    QObject::connect(Control<QTreeView>(form, "DBTreeView").model(), &QAbstractItemModel::modelReset, &form,
+                     [&raised] {
+                         if (!std::exchange(raised, true))
+                             throw std::bad_alloc();
+                     });
+
+    Control<QPushButton>(form, "ExportSpeedButton").click();
+    EXPECT_TRUE(raised);
+    EXPECT_EQ(notes.Texts(), std::vector<std::string>{"Error while exporting!"});
+    ExpectClosedAndUsable(form);
+    EXPECT_EQ(target.QueryInt("SELECT COUNT(*) FROM KorvelQVXTests"), 1);
+    EXPECT_EQ(Root(form), QString::fromStdString(target.PathText()));
+}
+
+// A test whose creation time no calendar date has (another program's
+// value) goes over like any other, and the target's tree lists it as an
+// invalid date instead of failing to be filled.
+TEST_F(TSyncFormTest, ATestWhoseDateNoCalendarHasGoesOverAndIsListedAsAnInvalidDate)
 {
     CQelTest odd(&current->GetGroups().front().GetPersons().front());
     odd.SetCreated(1e9);
@@ -315,8 +341,14 @@ TEST_F(TSyncFormTest, AFailureWhileTheTreeIsFilledAfterARunIsShownAsTheRunsOwn)
     ASSERT_NE(form.Target(), nullptr);
 
     Control<QPushButton>(form, "ExportSpeedButton").click();
-    EXPECT_EQ(notes.Texts(), std::vector<std::string>{"Error while exporting!"});
+    EXPECT_TRUE(notes.Texts().empty()) << notes.Texts().front();
     ExpectClosedAndUsable(form);
     EXPECT_EQ(target.QueryInt("SELECT COUNT(*) FROM KorvelQVXTests"), 2);
-    EXPECT_EQ(Root(form), QString());
+    EXPECT_EQ(Root(form), QString::fromStdString(target.PathText()));
+    const QAbstractItemModel& tree = *Control<QTreeView>(form, "DBTreeView").model();
+    const QModelIndex person = tree.index(0, 0, tree.index(0, 0, tree.index(0, 0)));
+    QStringList tests;
+    for (int row = 0; row < tree.rowCount(person); ++row)
+        tests << tree.index(row, 0, person).data().toString();
+    EXPECT_TRUE(tests.contains("Invalid date")) << tests.join(", ").toStdString();
 }
