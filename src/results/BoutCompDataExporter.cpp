@@ -24,7 +24,7 @@ std::string BoutCompDataExporter::GetCompactText()
     int n = 0;
     for (const BoutComparisonData& r : records) {
         text += std::to_string(++n) + '\t' + ExportText::Cell(r.Subject) + '\t' +
-                DateTimeText(r.Date) + '\t' + std::to_string(r.TD) + '\t';
+                ShownDateTime(DateTimeText, r.Date) + '\t' + std::to_string(r.TD) + '\t';
         if (singleBout_)
             text += BrakeWeightText(r.BW, ffNumber, 4, 1, separators_) + '\t' + number(r.PP, 6, 2) + '\t' + number(r.AP, 6, 2) + '\t' +
                     number(r.MP, 6, 2) + '\t' + number(r.PD, 6, 2) + '\t' +

@@ -364,7 +364,7 @@ void TBoutComparisonForm::FillGridRows()
     int n = 0;
     for (const BoutComparisonData& r : records_) {
         QStringList row{QString::number(++n), QString::fromStdString(r.Subject),
-                        QString::fromStdString(FormatDateTime("d.m.yyyy h:mm", r.Date)),
+                        QString::fromStdString(ShownDateTime("d.m.yyyy h:mm", r.Date)),
                         QString::number(r.TD)};
         if (repeatedSprint_)
             row << NumberText(r.Wdec, 6, 2) << NumberText(r.PPdec, 6, 2) << NumberText(r.FIw, 6, 2)

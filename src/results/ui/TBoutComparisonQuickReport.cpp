@@ -94,7 +94,7 @@ TBoutComparisonQuickReport::TBoutComparisonQuickReport(bool metric, const BoutCo
         t = QString::fromStdString(Current().Subject);
     };
     detail.Item("DateQRLabel").onPrint = [this](QString& t) {
-        t = QString::fromStdString(FormatDateTime("d.m.yyyy h:mm", Current().Date));
+        t = QString::fromStdString(ShownDateTime("d.m.yyyy h:mm", Current().Date));
     };
     detail.Item("BrkWeightQRLabel").onPrint = [this](QString& t) {
         t = metric_ ? QString::fromStdString(BrakeWeightText(Current().BW, ffNumber, 4, 1)) : NumberText(Current().BW, 4, 1);

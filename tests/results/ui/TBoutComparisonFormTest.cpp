@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 
+#include "BandReport.h"
 #include "BoutPass.h"
 #include "ClipboardRecorder.h"
 #include "Controls.h"
@@ -30,6 +31,7 @@
 #include "ScriptedExportDialogs.h"
 #include "SqliteTestFile.h"
 #include "TBoutComparisonForm.h"
+#include "TBoutComparisonQuickReport.h"
 #include "TSelectCompareForm.h"
 
 namespace {
@@ -195,6 +197,30 @@ TEST_F(TBoutComparisonFormTest, DatesFilterOnlyWhenAskedAndNothingLeftIsSaid)
     EXPECT_EQ(notes.Texts(), std::vector<std::string>{TBoutComparisonForm::kNothingToCompareText});
     delete window.data();
     EXPECT_EQ(Open("RSA 1", false, firstDay - 10, firstDay - 5).GetRecords().size(), 3u);
+}
+
+// A creation time that no calendar has (another program's value) lies in no
+// range of dates; compared without the filter, the test's date reads
+// "Invalid date" in the grid, the export and the printed report.
+TEST_F(TBoutComparisonFormTest, ADateOutsideTheCalendarIsComparedWithoutTheFilterAndShownAsInvalid)
+{
+    Make(2, 1);
+    set.tests[1].SetCreated(1734000000000.0);
+    EXPECT_EQ(Open("RSA 1").GetRecords().size(), 1u);
+    delete window.data();
+
+    TBoutComparisonForm& form = Open("RSA 1", false);
+    ASSERT_EQ(form.GetRecords().size(), 2u);
+    EXPECT_TRUE(Cell(0, 2) == "Invalid date" || Cell(1, 2) == "Invalid date") << Cell(0, 2).toStdString();
+    ClipboardRecorder clipboard;
+    ScriptedExportDialogs dialogs;
+    dialogs.destination = ExportDestination{ExportDestination::kClipboard, ""};
+    form.SetExportTargets(clipboard, dialogs);
+    form.Export();
+    EXPECT_NE(clipboard.Text().find("\tInvalid date\t"), std::string::npos) << clipboard.Text();
+    TBoutComparisonQuickReport report(true, form.GetEngine(), true);
+    EXPECT_TRUE(BandReport::Dump(report.Layout()).contains("\"Invalid date\""));
+    EXPECT_TRUE(notes.Texts().empty());
 }
 
 TEST_F(TBoutComparisonFormTest, TheCompareCommandRunsTheOptionsAndOpensTheWindow)
