@@ -1,8 +1,6 @@
 #include "TQuickCheckForm.h"
 
 #include <QApplication>
-#include <QGuiApplication>
-#include <QScreen>
 
 #include <string>
 
@@ -54,8 +52,7 @@ TQuickCheckForm::TQuickCheckForm(QWidget* owner)
     connect(ui_->CloseButton, &QPushButton::clicked, this, &TQuickCheckForm::CloseButtonClick);
     SearchPorts();
     FixDialogSize(*this);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentreOnScreen(*this);
 }
 
 TQuickCheckForm::~TQuickCheckForm()
