@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <stdexcept>
 
 #include "PulseLog.h"
@@ -22,6 +23,18 @@ int MillisecondsUntil(std::chrono::steady_clock::time_point deadline)
 {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     return static_cast<int>(std::clamp<long>(left.count(), 0, 1000));
+}
+
+// Polls the condition until it holds or the limit has passed.
+bool PollUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 } // namespace
 
@@ -176,27 +189,17 @@ bool ErgometerSimulator::Play(const std::vector<Message>& messages, Pace pace)
     return true;
 }
 
-bool ErgometerSimulator::WaitForPending(const std::function<bool(int)>& condition) const
-{
-    const auto deadline = std::chrono::steady_clock::now() + kWriteLimit;
-    while (!condition(PendingInput())) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 bool ErgometerSimulator::SendUnread(const std::vector<Message>& messages)
 {
     const int waiting = PendingInput() + static_cast<int>(messages.size() * 8);
-    return Play(messages, Pace::AsFastAsPossible) && WaitForPending([waiting](int bytes) { return bytes >= waiting; });
+    return Play(messages, Pace::AsFastAsPossible) &&
+           PollUntil([&] { return PendingInput() >= waiting; }, kWriteLimit);
 }
 
 bool ErgometerSimulator::WaitForReader()
 {
     // 0 is no message code: a reader skips it.
-    return Send({0}) && WaitForPending([](int bytes) { return bytes == 0; });
+    return Send({0}) && PollUntil([&] { return PendingInput() == 0; }, kWriteLimit);
 }
 
 void ErgometerSimulator::AnswerStartCommand(std::chrono::milliseconds delay, std::uint32_t stamp)
@@ -223,13 +226,7 @@ std::vector<std::uint8_t> ErgometerSimulator::Received() const
 
 bool ErgometerSimulator::WaitForReceived(std::size_t count, std::chrono::milliseconds limit) const
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (Received().size() < count) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return PollUntil([&] { return Received().size() >= count; }, limit);
 }
 
 void ErgometerSimulator::HangUp()

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -104,9 +103,6 @@ public:
 
 private:
     void Serve();
-    // Polls the bytes waiting for the program until the condition holds or
-    // kWriteLimit has passed.
-    bool WaitForPending(const std::function<bool(int)>& condition) const;
     bool WriteAll(const std::uint8_t* data, std::size_t size);
 
     std::filesystem::path link_;
