@@ -472,8 +472,8 @@ bool TWingateTestForm::Stored() const
     return controller_->GetStoredTest() != nullptr;
 }
 
-// The test is kept: only its analysis is left to do. Nothing runs or waits
-// any more, and the guidance and the brake weight say what was kept.
+// The test is kept: only its analysis is left to do. The guidance and the
+// brake weight say what was kept, and no row says a bout waits or runs.
 void TWingateTestForm::ShowStored()
 {
     const CQelTest::BoutList& bouts = controller_->GetStoredTest()->GetBouts();
@@ -481,19 +481,12 @@ void TWingateTestForm::ShowStored()
     ShowGuidance({complete ? StringTable::Text(1001) : kIncompleteTestSaved, StringTable::Text(1009)});
     if (!bouts.empty())
         ShowBrakeWeight(bouts.back().GetExecuteNumber());
-    ui->StartBitBtn->setEnabled(false);
-    ui->StopBitBtn->setEnabled(false);
-    ui->AnalysisBitBtn->setEnabled(true);
-    ui->HelpBitBtn->setEnabled(true);
-    DataUpdatingTimer.stop();
-    RestTimer.stop();
-    ui->RestPanel->hide();
-    running_ = false;
     for (std::int32_t bout = 0; bout < BoutCount(); ++bout) {
         const QString status = BoutStatus(bout);
         if (status == kRunning || status == kWaiting)
             SetBoutStatus(bout, "-");
     }
+    ShowOver(true);
 }
 
 // Every bout has been ridden and nothing is stored: the last bout failed and
@@ -502,10 +495,21 @@ void TWingateTestForm::ShowStored()
 void TWingateTestForm::ShowNotStored()
 {
     ShowGuidance({StringTable::Text(1000), kTestNotSaved});
+    ShowOver(false);
+}
+
+// The test is over, kept or not: nothing runs or waits any more, and only
+// Help and, for a kept test, Analysis are left to click.
+void TWingateTestForm::ShowOver(bool stored)
+{
     ui->StartBitBtn->setEnabled(false);
     ui->StopBitBtn->setEnabled(false);
-    ui->AnalysisBitBtn->setEnabled(false);
+    ui->AnalysisBitBtn->setEnabled(stored);
     ui->HelpBitBtn->setEnabled(true);
+    DataUpdatingTimer.stop();
+    RestTimer.stop();
+    ui->RestPanel->hide();
+    running_ = false;
 }
 
 void TWingateTestForm::AnalysisBitBtnClick()

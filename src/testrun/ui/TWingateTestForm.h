@@ -75,6 +75,7 @@ private:
     void ShowStopped();
     void ShowStored();
     void ShowNotStored();
+    void ShowOver(bool stored);
     bool Stored() const;
     void ConnectionLost();
     void OnSample(std::int32_t rpm, std::int32_t heartRate);
