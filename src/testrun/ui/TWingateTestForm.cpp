@@ -281,6 +281,9 @@ void TWingateTestForm::ShowState(std::uint8_t state)
                                    : startType_ == 2               ? 1010
                                                                    : 7093;
         ShowGuidance({StringTable::Text(1004), StringTable::Text(supervisorText)});
+        // Whoever armed it (Start, Restart, the end of a rest), the bout's row
+        // says it runs.
+        SetBoutStatus(currentBout_, kRunning);
         ui->StartBitBtn->setEnabled(startType_ == kManualStartShown);
         if (startType_ == kManualStartShown)
             ui->StartBitBtn->setText(Text(1015));
@@ -413,16 +416,13 @@ void TWingateTestForm::StartBitBtnClick()
         host_->ClearDataLog();
     const QString caption = ui->StartBitBtn->text();
     if (caption == Text(1013)) {
-        SetBoutStatus(0, kRunning);
         controller_->Arm();
     } else if (caption == Text(1014)) {
         // The rate shown is of the new try only.
         samples_.clear();
         shownRpm_ = 0;
-        if (controller_->ResetAndArm()) {
+        if (controller_->ResetAndArm())
             linkLost_ = false;
-            SetBoutStatus(currentBout_, kRunning);
-        }
     } else {
         controller_->Start();
     }
@@ -566,7 +566,6 @@ void TWingateTestForm::RestTimerTimer()
         RestTimer.stop();
         controller_->ResetAndArm();
         ui->RestPanel->hide();
-        SetBoutStatus(currentBout_, kRunning);
         beepThread_->SetBeep(1000, 600, 150);
     }
 }
