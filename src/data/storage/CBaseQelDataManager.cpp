@@ -16,19 +16,6 @@ std::string Quoted(const std::string& text)
     return "'" + text + "'";
 }
 
-std::string Removed(const std::string& what)
-{
-    return what + " had been removed from the database by another user of the file while this copy of the "
-                  "program still worked with it.\n\n";
-}
-
-// Why the group was stored again for a person ("the person 'Anna Moss'").
-std::string GroupStoredAgain(const CQelGroup& group, const std::string& person)
-{
-    return Removed("The group " + Quoted(group.GetName())) + "So that " + person +
-           " is not given to another group, the group " + Quoted(group.GetName()) + " has been stored again.";
-}
-
 } // namespace
 
 std::string CBaseQelDataManager::NameOf(const CQelPerson& person)
@@ -38,7 +25,8 @@ std::string CBaseQelDataManager::NameOf(const CQelPerson& person)
 
 std::string CBaseQelDataManager::RemovedMeanwhile(const std::string& what)
 {
-    return Removed(what);
+    return what + " had been removed from the database by another user of the file while this copy of the "
+                  "program still worked with it.\n\n";
 }
 
 CBaseQelDataManager::CBaseQelDataManager(std::unique_ptr<CaQelDatabase> database)
@@ -170,45 +158,38 @@ CQelPerson* CBaseQelDataManager::AddPerson(CQelPerson& person)
 {
     CQelGroup& group = person.RequireGroup();
     const bool stored = WriteInTransaction([&] {
-        bool groupStoredAgain = false;
-        if (!KeepGroupStored(group, groupStoredAgain) || !Require(personCtrl_).Insert(person))
-            return false;
-        if (groupStoredAgain)
-            heldMessages_.push_back(GroupStoredAgain(group, "the new person " + NameOf(person)));
-        return true;
+        return WriteInKeptGroup(person, "the new person ", [&] { return Require(personCtrl_).Insert(person); });
     });
     return stored ? group.AddPerson(person) : nullptr;
 }
 
 CBaseQelDataManager::PersonRow CBaseQelDataManager::KeepPersonStored(CQelPerson& person)
 {
-    CQelGroup& group = person.RequireGroup();
     PersonRow row = PersonRow::Failed;
-    {
-        // Looked at under the write lock, so that nobody removes the row
-        // between the look and the caller's write.
-        SqliteTransaction transaction(RequireDatabase());
-        const std::optional<bool> stored =
-            transaction.IsActive() ? Require(personCtrl_).IsStored(person) : std::nullopt;
-        bool groupStoredAgain = false;
-        if (stored && *stored)
-            row = transaction.Commit() ? PersonRow::Stored : PersonRow::Failed;
-        else if (stored && KeepGroupStored(group, groupStoredAgain) && Require(personCtrl_).Insert(person) &&
-                 transaction.Commit())
-            row = PersonRow::StoredAgain;
-        if (!transaction.ErrorText().empty())
-            ShowMessage(transaction.ErrorText());
-        if (row == PersonRow::StoredAgain) {
-            std::string text = RemovedMeanwhile("The person " + NameOf(person)) + "So that nothing stored for " +
-                               NameOf(person) + " is lost or given to another person, " + NameOf(person) +
-                               " has been stored again in the group " + Quoted(group.GetName());
-            if (groupStoredAgain)
-                text += ", which had been removed as well and has been stored again too";
-            heldMessages_.push_back(text + ".");
+    // Looked at under the write lock, so that nobody removes the row between
+    // the look and the caller's write.
+    const bool kept = WriteInTransaction([&] {
+        const std::optional<bool> stored = Require(personCtrl_).IsStored(person);
+        if (!stored)
+            return false;
+        if (*stored) {
+            row = PersonRow::Stored;
+            return true;
         }
-    }
-    ReleaseHeldMessages(row != PersonRow::Failed);
-    return row;
+        CQelGroup& group = person.RequireGroup();
+        bool groupStoredAgain = false;
+        if (!KeepGroupStored(group, groupStoredAgain) || !Require(personCtrl_).Insert(person))
+            return false;
+        row = PersonRow::StoredAgain;
+        std::string text = RemovedMeanwhile("The person " + NameOf(person)) + "So that nothing stored for " +
+                           NameOf(person) + " is lost or given to another person, " + NameOf(person) +
+                           " has been stored again in the group " + Quoted(group.GetName());
+        if (groupStoredAgain)
+            text += ", which had been removed as well and has been stored again too";
+        heldMessages_.push_back(text + ".");
+        return true;
+    });
+    return kept ? row : PersonRow::Failed;
 }
 
 bool CBaseQelDataManager::WriteInTransaction(const std::function<bool()>& write)
@@ -250,12 +231,21 @@ bool CBaseQelDataManager::KeepGroupStored(CQelGroup& group, bool& storedAgain)
     return storedAgain;
 }
 
-bool CBaseQelDataManager::UpdatePerson(CQelPerson& person)
+bool CBaseQelDataManager::WriteInKeptGroup(CQelPerson& person, const std::string& who,
+                                           const std::function<bool()>& write)
 {
-    return WritePerson(person);
+    CQelGroup& group = person.RequireGroup();
+    bool groupStoredAgain = false;
+    if (!KeepGroupStored(group, groupStoredAgain) || !write())
+        return false;
+    if (groupStoredAgain)
+        heldMessages_.push_back(RemovedMeanwhile("The group " + Quoted(group.GetName())) + "So that " + who +
+                                NameOf(person) + " is not given to another group, the group " +
+                                Quoted(group.GetName()) + " has been stored again.");
+    return true;
 }
 
-bool CBaseQelDataManager::WritePerson(CQelPerson& person)
+bool CBaseQelDataManager::UpdatePerson(CQelPerson& person)
 {
     return WriteInTransaction([&] {
         // Gone, the person has just been stored whole from the record, in
@@ -263,13 +253,7 @@ bool CBaseQelDataManager::WritePerson(CQelPerson& person)
         const PersonRow row = KeepPersonStored(person);
         if (row != PersonRow::Stored)
             return row == PersonRow::StoredAgain;
-        CQelGroup& group = person.RequireGroup();
-        bool groupStoredAgain = false;
-        if (!KeepGroupStored(group, groupStoredAgain) || !Require(personCtrl_).Update(person))
-            return false;
-        if (groupStoredAgain)
-            heldMessages_.push_back(GroupStoredAgain(group, "the person " + NameOf(person)));
-        return true;
+        return WriteInKeptGroup(person, "the person ", [&] { return Require(personCtrl_).Update(person); });
     });
 }
 
@@ -281,7 +265,7 @@ bool CBaseQelDataManager::MovePerson(CQelPerson& person, CQelGroup& target)
     // Written as every change of a person is: a person or target group that
     // another copy removed meanwhile is stored again, in the target group.
     person.SetGroup(&target);
-    if (!WritePerson(person)) {
+    if (!UpdatePerson(person)) {
         person.SetGroup(&source);
         return false;
     }

@@ -150,8 +150,10 @@ protected:
 
 private:
     void LoadGroupsAndPersons();
-    // UpdatePerson's and MovePerson's write of the person's row.
-    bool WritePerson(CQelPerson& person);
+    // AddPerson's and UpdatePerson's write of the person's row: the
+    // person's group is stored again first when another copy removed it,
+    // and the user told so, naming the person after who ("the person ").
+    bool WriteInKeptGroup(CQelPerson& person, const std::string& who, const std::function<bool()>& write);
     // The group's part of KeepPersonStored; sets storedAgain when it was gone.
     bool KeepGroupStored(CQelGroup& group, bool& storedAgain);
 
