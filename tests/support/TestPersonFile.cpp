@@ -11,11 +11,16 @@ std::unique_ptr<CQelBDataManager> OpenTestManager(const SqliteTestFile& file)
     return std::make_unique<CQelBDataManager>(std::move(database));
 }
 
-CQelPerson* AddTestPerson(CQelBDataManager& manager)
+CQelGroup* AddTestGroup(CQelBDataManager& manager, const std::string& name)
 {
     CQelGroup group;
-    group.SetName("Club");
-    CQelPerson person(manager.AddGroup(group));
+    group.SetName(name);
+    return manager.AddGroup(group);
+}
+
+CQelPerson* AddTestPerson(CQelBDataManager& manager)
+{
+    CQelPerson person(AddTestGroup(manager, "Club"));
     person.SetLastName("Moss");
     person.SetFirstName("Anna");
     return manager.AddPerson(person);

@@ -17,6 +17,7 @@
 #include "ParadoxTable.h"
 #include "SqliteTestFile.h"
 #include "TempDir.h"
+#include "TestPersonFile.h"
 
 namespace {
 
@@ -442,20 +443,18 @@ TEST(ParadoxBlobTest, ReadsLeaderSingleAndSubAllocatedBlobsAndRefusesDamage)
 TEST_F(OldDatabaseImportTest, TheImportMatchesAgainstTheFileAsItIsWhenItStarts)
 {
     {
-        auto other = std::make_unique<CQelDatabase_SQLite>("Qel Database v.3.0");
-        ASSERT_TRUE(other->Open(file.PathText()));
-        CQelBDataManager copy(std::move(other));
-        ASSERT_TRUE(copy.RemovePerson(copy.GetGroups().front().GetPersons().front()));
+        const std::unique_ptr<CQelBDataManager> copy = OpenTestManager(file);
+        ASSERT_TRUE(copy->RemovePerson(copy->GetGroups().front().GetPersons().front()));
         CQelGroup group;
         group.SetName("Runners");
         group.SetContactFirstName("Anna");
         group.SetContactLastName("Berg");
-        CQelPerson eva(copy.AddGroup(group));
+        CQelPerson eva(copy->AddGroup(group));
         eva.SetFirstName("Eva");
         eva.SetLastName("Eklund");
         eva.SetSex("F");
         eva.SetDateOfBirth(31000);
-        ASSERT_NE(copy.AddPerson(eva), nullptr);
+        ASSERT_NE(copy->AddPerson(eva), nullptr);
     }
     WriteOldTests(old.Path(), {TestOf(100, 10, "Eva"), TestOf(101, 11, "Iris", 38413.5)});
 
@@ -488,10 +487,8 @@ TEST_F(OldDatabaseImportTest, ARolledBackPersonTakesNoOtherRecordOutOfTheCache)
             shown = Person("Holm");
             ASSERT_NE(shown, nullptr);
             shownID = shown->GetID();
-            auto other = std::make_unique<CQelDatabase_SQLite>("Qel Database v.3.0");
-            ASSERT_TRUE(other->Open(file.PathText()));
-            CQelBDataManager copy(std::move(other));
-            ASSERT_TRUE(copy.RemovePerson(copy.GetGroups().front().GetPersons().front()));
+            const std::unique_ptr<CQelBDataManager> copy = OpenTestManager(file);
+            ASSERT_TRUE(copy->RemovePerson(copy->GetGroups().front().GetPersons().front()));
         },
         [](int, int) {});
     ASSERT_TRUE(import.ImportOldDatabase(old.Path().string() + "/", false));

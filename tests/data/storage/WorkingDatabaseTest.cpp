@@ -11,6 +11,7 @@
 #include "Settings.h"
 #include "SqliteTestFile.h"
 #include "TempProgramFolder.h"
+#include "TestPersonFile.h"
 #include "WorkingDatabase.h"
 
 namespace {
@@ -72,12 +73,8 @@ TEST_F(WorkingDatabaseTest, AFileThatCanOnlyBeReadIsSaidSoWhenItIsOpened)
 {
     SqliteTestFile file;
     {
-        auto connection = std::make_unique<CQelDatabase_SQLite>("Qel Database v.3.0");
-        ASSERT_TRUE(connection->Open(file.PathText()));
-        CQelBDataManager made(std::move(connection));
-        CQelGroup group;
-        group.SetName("Sprinters");
-        ASSERT_NE(made.AddGroup(group), nullptr);
+        const std::unique_ptr<CQelBDataManager> made = OpenTestManager(file);
+        ASSERT_NE(AddTestGroup(*made, "Sprinters"), nullptr);
     }
     file.Disconnect();
     WorkingDatabase::Opened writable = WorkingDatabase::OpenFile(file.PathText());

@@ -16,7 +16,6 @@
 #include "ClipboardRecorder.h"
 #include "Controls.h"
 #include "CQelBDataManager.h"
-#include "CQelDatabase_SQLite.h"
 #include "CQelGroup.h"
 #include "CQelProtocol.h"
 #include "FlywheelInertia.h"
@@ -32,6 +31,7 @@
 #include "SqliteTestFile.h"
 #include "TBoutComparisonForm.h"
 #include "TBoutComparisonQuickReport.h"
+#include "TestPersonFile.h"
 #include "TSelectCompareForm.h"
 
 namespace {
@@ -252,12 +252,9 @@ TEST_F(TBoutComparisonFormTest, BoutsReadWhileComparingGiveTheSameRecordsAndText
 {
     Make(6, 3);
     SqliteTestFile file;
-    auto connection = std::make_unique<CQelDatabase_SQLite>("Qel Database v.3.0");
-    ASSERT_TRUE(connection->Open(file.PathText()));
-    CQelBDataManager manager(std::move(connection));
-    CQelGroup newGroup;
-    newGroup.SetName("Sprinters");
-    CQelGroup* group = manager.AddGroup(newGroup);
+    const std::unique_ptr<CQelBDataManager> opened = OpenTestManager(file);
+    CQelBDataManager& manager = *opened;
+    CQelGroup* group = AddTestGroup(manager, "Sprinters");
     const CQelProtocol* stored = manager.AddProtocol(protocol);
     std::vector<const CQelTest*> tests;
     for (const CQelTest& generated : set.tests) {
