@@ -23,9 +23,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "BenchProgramFolder.h"
 #include "CQelBDataManager.h"
 #include "CQelDatabase_SQLite.h"
 #include "CQelProtocol.h"
@@ -36,14 +36,6 @@
 #include "TMainForm.h"
 
 namespace {
-
-void WriteSettings(const std::filesystem::path& folder, const std::filesystem::path& database)
-{
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder / "settings.ini") << "[Database]\r\nOptional Path=" << database.string()
-                                           << "\r\n[Settings]\r\nParadoxImported=1\r\n"
-                                           << "[General]\r\nWelcoming Screen=0\r\n";
-}
 
 // A file without persons, with a protocol so that a start copies none.
 void WriteEmptyFile(const std::filesystem::path& path)
@@ -67,8 +59,8 @@ int Prepare(const std::filesystem::path& folder)
         GeneratedDatabase::WriteLabFile(lab / "lab.s3db");
     if (!std::filesystem::exists(empty / "empty.s3db"))
         WriteEmptyFile(empty / "empty.s3db");
-    WriteSettings(lab, lab / "lab.s3db");
-    WriteSettings(empty, empty / "empty.s3db");
+    BenchProgramFolder::WriteSettings(lab, lab / "lab.s3db");
+    BenchProgramFolder::WriteSettings(empty, empty / "empty.s3db");
     return 0;
 }
 

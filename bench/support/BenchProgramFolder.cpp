@@ -8,10 +8,15 @@
 BenchProgramFolder::BenchProgramFolder(const std::filesystem::path& database)
 {
     folder_ = GeneratedDatabase::MakeTemporaryFolder("korvel-program");
-    std::ofstream(folder_ / "settings.ini") << "[Database]\r\nOptional Path=" << database.string()
-                                            << "\r\n[Settings]\r\nParadoxImported=1\r\n"
-                                            << "[General]\r\nWelcoming Screen=0\r\n";
+    WriteSettings(folder_, database);
     ProgramFolder::PointAt(folder_);
+}
+
+void BenchProgramFolder::WriteSettings(const std::filesystem::path& folder, const std::filesystem::path& database)
+{
+    std::ofstream(folder / "settings.ini") << "[Database]\r\nOptional Path=" << database.string()
+                                           << "\r\n[Settings]\r\nParadoxImported=1\r\n"
+                                           << "[General]\r\nWelcoming Screen=0\r\n";
 }
 
 BenchProgramFolder::~BenchProgramFolder()

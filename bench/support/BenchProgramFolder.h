@@ -13,6 +13,9 @@ public:
     BenchProgramFolder(const BenchProgramFolder&) = delete;
     BenchProgramFolder& operator=(const BenchProgramFolder&) = delete;
 
+    // Writes such settings into an existing folder that is kept.
+    static void WriteSettings(const std::filesystem::path& folder, const std::filesystem::path& database);
+
 private:
     std::filesystem::path folder_;
 };
