@@ -40,7 +40,7 @@ void RunOnWorkers(std::size_t total, unsigned workers, const std::function<void(
 }
 
 WorkerBatch::WorkerBatch(std::size_t total, unsigned workers, std::function<void(std::size_t)> work)
-    : total_(total), work_(std::move(work)), notices_(total), errors_(total)
+    : total_(total), work_(std::move(work)), outcomes_(total)
 {
     const std::size_t threads = std::min<std::size_t>(std::max(1u, workers), total);
     if (threads <= 1)
@@ -68,10 +68,10 @@ void WorkerBatch::RunItem(std::size_t item)
         try {
             work_(item);
         } catch (...) {
-            errors_[item] = std::current_exception();
+            outcomes_[item].error = std::current_exception();
         }
     }
-    notices_[item] = std::move(collector.notices);
+    outcomes_[item].notices = std::move(collector.notices);
 }
 
 void WorkerBatch::RunItems()
@@ -116,20 +116,25 @@ void WorkerBatch::Wait(const std::function<void(std::size_t, std::size_t)>& prog
 
 std::vector<Notice> WorkerBatch::TakeNotices(std::size_t item)
 {
-    return std::move(notices_.at(item));
+    return std::move(outcomes_.at(item).notices);
 }
 
 std::exception_ptr WorkerBatch::Error(std::size_t item) const
 {
-    return errors_.at(item);
+    return outcomes_.at(item).error;
 }
 
 void WorkerBatch::Replay()
 {
-    for (std::size_t i = 0; i < total_; ++i) {
-        for (const Notice& notice : notices_[i])
+    ReplayOutcomes(outcomes_);
+}
+
+void ReplayOutcomes(const std::vector<WorkOutcome>& outcomes)
+{
+    for (const WorkOutcome& outcome : outcomes) {
+        for (const Notice& notice : outcome.notices)
             Notifier().Show(notice);
-        if (errors_[i])
-            std::rethrow_exception(errors_[i]);
+        if (outcome.error)
+            std::rethrow_exception(outcome.error);
     }
 }

@@ -26,6 +26,17 @@ void RunOnWorkers(std::size_t total, unsigned workers, const std::function<void(
 // The machine's hardware threads, at least one.
 unsigned HardwareWorkers();
 
+// What the work on one item told the user, and what it raised (null for
+// nothing).
+struct WorkOutcome {
+    std::vector<Notice> notices;
+    std::exception_ptr error;
+};
+
+// Shows the outcomes' messages in the order of the items and raises the
+// first error after the messages before it, as a run on one thread would.
+void ReplayOutcomes(const std::vector<WorkOutcome>& outcomes);
+
 // RunOnWorkers for a caller that goes on with other work while the items
 // run: the workers start when the batch is made, and Wait waits for them
 // (calling `progress` on the calling thread meanwhile). What each item told
@@ -56,8 +67,7 @@ private:
 
     std::size_t total_;
     std::function<void(std::size_t)> work_;
-    std::vector<std::vector<Notice>> notices_;
-    std::vector<std::exception_ptr> errors_;
+    std::vector<WorkOutcome> outcomes_;
     std::atomic<std::size_t> next_{0};
     std::size_t done_ = 0;
     std::mutex mutex_;

@@ -6,7 +6,6 @@
 
 #include "CQelBDataManager.h"
 #include "QuietNotices.h"
-#include "WorkerPool.h"
 
 BoutReading ReadingThrough(CQelBDataManager& manager, bool quiet)
 {
@@ -60,10 +59,10 @@ BoutReading ReadingThrough(CQelBDataManager& manager, bool quiet)
     return reading;
 }
 
-std::vector<TestOutcome> WorkOnTestsWhileReadingBouts(const BoutReading& reading, const std::vector<CQelTest*>& tests,
+std::vector<WorkOutcome> WorkOnTestsWhileReadingBouts(const BoutReading& reading, const std::vector<CQelTest*>& tests,
                                                       const WorkWhileReading& work)
 {
-    std::vector<TestOutcome> outcomes(tests.size());
+    std::vector<WorkOutcome> outcomes(tests.size());
     std::unordered_map<const CQelTest*, std::vector<std::size_t>> placesOf;
     for (std::size_t i = 0; i < tests.size(); ++i)
         placesOf[tests[i]].push_back(i);
@@ -125,14 +124,4 @@ std::vector<TestOutcome> WorkOnTestsWhileReadingBouts(const BoutReading& reading
     startBlock();
     finishRunning();
     return outcomes;
-}
-
-void ReplayOutcomes(const std::vector<TestOutcome>& outcomes)
-{
-    for (const TestOutcome& outcome : outcomes) {
-        for (const Notice& notice : outcome.notices)
-            Notifier().Show(notice);
-        if (outcome.error)
-            std::rethrow_exception(outcome.error);
-    }
 }

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <cstddef>
-#include <exception>
 #include <functional>
 #include <vector>
 
-#include "UserNotification.h"
+#include "WorkerPool.h"
 
 class CQelBDataManager;
 class CQelTest;
@@ -29,12 +28,6 @@ struct BoutReading {
 // once, and those tests are worked on without bouts.
 BoutReading ReadingThrough(CQelBDataManager& manager, bool quiet);
 
-// What the work on one test told the user and what it raised.
-struct TestOutcome {
-    std::vector<Notice> notices;
-    std::exception_ptr error;
-};
-
 struct WorkWhileReading {
     // On the calling thread, for each test as soon as its bouts are in (read
     // false: they could not be read), by its place in the list.
@@ -54,9 +47,5 @@ struct WorkWhileReading {
 // bouts lie apart in the file is read again alone once the pass is over and
 // worked on again. Returns the outcome of each test's last work, by place; a
 // test listed twice is worked on at each place.
-std::vector<TestOutcome> WorkOnTestsWhileReadingBouts(const BoutReading& reading, const std::vector<CQelTest*>& tests,
+std::vector<WorkOutcome> WorkOnTestsWhileReadingBouts(const BoutReading& reading, const std::vector<CQelTest*>& tests,
                                                       const WorkWhileReading& work);
-
-// Shows the outcomes' messages in the order of the tests and raises the
-// first error after the messages before it, as a run on one thread would.
-void ReplayOutcomes(const std::vector<TestOutcome>& outcomes);
