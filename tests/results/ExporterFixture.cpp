@@ -1,8 +1,8 @@
 #include "ExporterFixture.h"
 
-#include <sstream>
 
 #include "PulseLogGenerator.h"
+#include "TabCells.h"
 
 namespace {
 
@@ -74,13 +74,5 @@ void ExporterFixture::SetModelLogOnTest()
 
 std::vector<std::string> ExporterFixture::Cells(const std::string& text, std::size_t line)
 {
-    std::istringstream lines(text);
-    std::string wanted;
-    for (std::size_t i = 0; i <= line; ++i)
-        std::getline(lines, wanted);
-    std::vector<std::string> cells;
-    std::istringstream row(wanted);
-    for (std::string cell; std::getline(row, cell, '\t');)
-        cells.push_back(cell);
-    return cells;
+    return TabCells(text, line);
 }

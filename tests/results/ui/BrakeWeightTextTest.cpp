@@ -13,6 +13,7 @@
 #include "PulseLogGenerator.h"
 #include "QtWait.h"
 #include "ReportTestSupport.h"
+#include "TabCells.h"
 #include "TBoutComparisonForm.h"
 #include "TBoutComparisonQuickReport.h"
 #include "TBoutQuickReport.h"
@@ -22,17 +23,6 @@
 namespace {
 
 using BrakeWeightTextTest = BoutWindowFixture;
-
-// The field of a tab-separated text's line.
-std::string Field(const std::string& text, int line, int field)
-{
-    std::size_t at = 0;
-    for (int l = 0; l < line; ++l)
-        at = text.find('\n', at) + 1;
-    for (int f = 0; f < field; ++f)
-        at = text.find('\t', at) + 1;
-    return text.substr(at, text.find_first_of("\t\n", at) - at);
-}
 
 } // namespace
 
@@ -59,7 +49,7 @@ TEST_F(BrakeWeightTextTest, EveryWindowReportAndExportWritesTheSameGramsAlike)
         Control<QTableView>(*comparison, "CompDataStringGrid").model()->index(0, 4).data().toString().toStdString();
     TBoutComparisonQuickReport comparisonReport(true, comparison->GetEngine(), true);
     texts["comparison report"] = PrintedText(comparisonReport.Layout(), "BrkWeightQRLabel").toStdString();
-    texts["comparison export"] = Field(BoutCompDataExporter(comparison->GetEngine(), true, true).GetCompactText(), 1, 4);
+    texts["comparison export"] = TabCells(BoutCompDataExporter(comparison->GetEngine(), true, true).GetCompactText(), 1).at(4);
 
     // A single test of the older generation: its own log, its brake weight
     // in grams.
