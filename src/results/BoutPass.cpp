@@ -7,6 +7,26 @@
 #include "CQelBDataManager.h"
 #include "QuietNotices.h"
 
+namespace {
+
+// Runs a read of bouts. Quiet: nothing is said, and a failure answers false;
+// otherwise the failure passes on.
+bool Read(bool quiet, const std::function<bool()>& read)
+{
+    std::optional<QuietNotices> silence;
+    if (quiet)
+        silence.emplace();
+    try {
+        return read();
+    } catch (const std::exception&) {
+        if (!quiet)
+            throw;
+        return false;
+    }
+}
+
+} // namespace
+
 BoutReading ReadingThrough(CQelBDataManager& manager, bool quiet)
 {
     BoutReading reading;
@@ -16,45 +36,29 @@ BoutReading ReadingThrough(CQelBDataManager& manager, bool quiet)
     reading.pass = [&manager, quiet](const std::vector<CQelTest*>& tests, const std::function<void(CQelTest&)>& ready,
                                      std::vector<CQelTest*>& apart) {
         std::exception_ptr raised;
-        bool read = false;
-        {
-            std::optional<QuietNotices> silence;
-            if (quiet)
-                silence.emplace();
-            try {
-                read = manager.StreamBouts(
-                           tests,
-                           [&](CQelTest& test) {
-                               if (raised)
-                                   return;
-                               try {
-                                   ready(test);
-                               } catch (...) {
-                                   raised = std::current_exception();
-                               }
-                           },
-                           apart) == 1;
-            } catch (const std::exception&) {
-                if (!quiet)
-                    throw;
-            }
-        }
+        const bool read = Read(quiet, [&] {
+            return manager.StreamBouts(
+                       tests,
+                       [&](CQelTest& test) {
+                           if (raised)
+                               return;
+                           try {
+                               ready(test);
+                           } catch (...) {
+                               raised = std::current_exception();
+                           }
+                       },
+                       apart) == 1;
+        });
         if (raised)
             std::rethrow_exception(raised);
         return read;
     };
     reading.alone = [&manager, quiet](CQelTest& test) {
-        std::optional<QuietNotices> silence;
-        if (quiet)
-            silence.emplace();
-        try {
+        return Read(quiet, [&] {
             manager.LoadBouts(test);
             return true;
-        } catch (const std::exception&) {
-            if (!quiet)
-                throw;
-            return false;
-        }
+        });
     };
     return reading;
 }
