@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DateTime.h"
+#include "EditedColumns.h"
 #include "QelSchema.h"
 #include "QelTableAccess.h"
 #include "Windows1252.h"
@@ -36,6 +37,30 @@ void BindTestValues(SqliteStatement& statement, const CQelTest& test)
 }
 
 constexpr int kPersonIDColumn = 1;
+
+const std::vector<EditableColumn<CQelTest>>& EditableColumns()
+{
+    // The person and the protocol are the records the test refers to, told
+    // apart by identity: one stored again under a new ID is still the same.
+    static const std::vector<EditableColumn<CQelTest>> columns = {
+        {"PersonID", [](const CQelTest& test, const CQelTest& before) { return test.GetPerson() != before.GetPerson(); },
+         [](SqliteStatement& statement, const CQelTest& test) { statement.BindInt(test.RequirePerson().GetID()); }},
+        FieldColumn("Name", &CQelTest::GetName),
+        FieldColumn("Supervisor", &CQelTest::GetSupervisor),
+        FieldColumn("AdditionalInfo", &CQelTest::GetAdditionalInfo),
+        FieldColumn("PersonWeight", &CQelTest::GetPersonWeight),
+        FieldColumn("BrakeWeight", &CQelTest::GetBrakeWeight),
+        FieldColumn("TestDuration", &CQelTest::GetTestDuration),
+        FieldColumn("FlyWheelLog", &CQelTest::GetFlyWheelLog),
+        FieldColumn("HeartRateLog", &CQelTest::GetHeartRateLog),
+        FieldColumn("Inertia", &CQelTest::GetInertia),
+        {"ProtocolID",
+         [](const CQelTest& test, const CQelTest& before) { return test.GetProtocol() != before.GetProtocol(); },
+         [](SqliteStatement& statement, const CQelTest& test) { statement.BindInt(ProtocolID(test)); }},
+        FieldColumn("SamplingMagnets", &CQelTest::GetSamplingMagnets),
+    };
+    return columns;
+}
 
 using ProtocolsByID = std::unordered_map<std::int32_t, const CQelProtocol*>;
 
@@ -135,6 +160,16 @@ bool CQelTestDataCtrl::Update(CQelTest& test)
                      BindTestValues(statement, test);
                      statement.BindInt(test.GetID());
                  });
+}
+
+bool CQelTestDataCtrl::Edited(const CQelTest& test, const CQelTest& before)
+{
+    return AnyColumnDiffers(EditableColumns(), test, before);
+}
+
+bool CQelTestDataCtrl::UpdateEdited(const CQelTest& test, const CQelTest& before)
+{
+    return UpdateEditedColumns(database_, kTestsTable, EditableColumns(), test, before, test.GetID());
 }
 
 bool CQelTestDataCtrl::Delete(CQelTest& test)

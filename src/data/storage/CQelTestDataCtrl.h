@@ -8,6 +8,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 #include "CQelPerson.h"
 #include "CQelProtocol.h"
@@ -35,6 +36,13 @@ public:
     bool Insert(CQelTest& test) override;
     // Leaves the stored Created as it is.
     bool Update(CQelTest& test) override;
+    // Whether an edit changed any column that UpdateEdited writes.
+    static bool Edited(const CQelTest& test, const CQelTest& before);
+    // Writes only the columns in which the test differs from before, the
+    // test as it was before the edit: the person only when the test was
+    // given to another one, the protocol only when it was changed. Nothing
+    // when none differs; Created is never written.
+    bool UpdateEdited(const CQelTest& test, const CQelTest& before);
     bool Delete(CQelTest& test) override;
     // Whether the test's row is still there, as HoldsRecord tells.
     std::optional<bool> IsStored(const CQelTest& test);
