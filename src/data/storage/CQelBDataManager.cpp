@@ -187,7 +187,7 @@ int CQelBDataManager::StreamBouts(const std::vector<CQelTest*>& tests, const std
     return Require(boutCtrl_).StreamTestsBouts(tests, ready, apart);
 }
 
-CQelTest* CQelBDataManager::AddTest(CQelTest& test)
+CQelTest* CQelBDataManager::AddTest(CQelTest& test, CreatedOnInsert created)
 {
     CQelPerson& person = test.RequirePerson();
     const std::int32_t previousID = test.GetID();
@@ -203,7 +203,7 @@ CQelTest* CQelBDataManager::AddTest(CQelTest& test)
     // test stored under the ID of a person another copy removed would be
     // lost, and handed to the next new person who gets that ID.
     bool stored = transaction.IsActive() && KeepPersonStored(person) != PersonRow::Failed &&
-                  Require(testCtrl_).Insert(test);
+                  Require(testCtrl_).Insert(test, created);
     if (stored) {
         CQelTest& copy = pending.emplace_back(test);
         for (CQelBout* bout = copy.GetFirstBout(); stored && bout != nullptr; bout = copy.GetNextBout()) {

@@ -67,7 +67,8 @@ public:
                     std::vector<CQelTest*>& apart);
     // Stores the test with its bouts, all or nothing, and caches a copy in
     // its person's list; null, with nothing stored or cached, on failure.
-    CQelTest* AddTest(CQelTest& test);
+    // A test without Created is dated now, unless created says otherwise.
+    CQelTest* AddTest(CQelTest& test, CreatedOnInsert created = CreatedOnInsert::NowWhenZero);
     // Writes what an edit changed: only the fields in which the test differs
     // from before, the test as it was before the edit, so that what another
     // copy changed meanwhile in the other fields stays; nothing when none

@@ -134,6 +134,11 @@ CQelTestDataCtrl::CQelTestDataCtrl(CaQelDatabase& database) : CaQelDataCtrl(data
 
 bool CQelTestDataCtrl::Insert(CQelTest& test)
 {
+    return Insert(test, CreatedOnInsert::NowWhenZero);
+}
+
+bool CQelTestDataCtrl::Insert(CQelTest& test, CreatedOnInsert created)
+{
     const std::int32_t personID = test.RequirePerson().GetID();
     return InsertWithNextID(database_,
                             "INSERT INTO KorvelQVXTests (ID, PersonID, Created, Name, Supervisor, AdditionalInfo, "
@@ -141,7 +146,7 @@ bool CQelTestDataCtrl::Insert(CQelTest& test)
                             "SamplingMagnets) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                             "KorvelQVXTests", [&](SqliteStatement& statement, std::int32_t id) {
                                 test.SetID(id);
-                                if (test.GetCreated() == 0)
+                                if (created == CreatedOnInsert::NowWhenZero && test.GetCreated() == 0)
                                     test.SetCreated(Now());
                                 statement.BindInt(test.GetID()).BindInt(personID).BindDouble(test.GetCreated());
                                 BindTestValues(statement, test);
@@ -270,7 +275,7 @@ bool CQelTestDataCtrl::TestExists(const CQelTest& test, std::int32_t personID)
 std::optional<bool> CQelTestDataCtrl::FindTest(const CQelTest& test, std::int32_t personID)
 {
     return FindRow(database_,
-                  "Select * FROM KorvelQVXTests WHERE PersonID = ? AND Created = ? AND Supervisor = ? AND "
+                  "Select * FROM KorvelQVXTests WHERE PersonID = ? AND IFNULL(Created, 0) = ? AND Supervisor = ? AND "
                   "AdditionalInfo = ?",
                   [&](SqliteStatement& statement) {
                       statement.BindInt(personID)
@@ -286,7 +291,7 @@ std::optional<StoredTestKeys> CQelTestDataCtrl::ReadTestKeys()
     const bool read = ReadRows(database_,
                                "SELECT PersonID, Created, Supervisor, AdditionalInfo FROM KorvelQVXTests "
                                "WHERE typeof(PersonID) = 'integer' AND PersonID BETWEEN -2147483648 AND 2147483647 "
-                               "AND typeof(Created) IN ('integer', 'real') "
+                               "AND typeof(Created) IN ('integer', 'real', 'null') "
                                "AND typeof(Supervisor) = 'text' AND typeof(AdditionalInfo) = 'text'",
                                BindNothing, [&](const SqliteStatement& row) {
                                    keys.emplace(row.ColumnInt(0), row.ColumnDouble(1), row.ColumnUtf8(2),

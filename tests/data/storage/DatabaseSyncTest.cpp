@@ -241,6 +241,40 @@ TEST_F(DatabaseSyncTest, NewIDsGoOnFromTheReceiversLargestInEachTable)
     EXPECT_TRUE(notes.Texts().empty());
 }
 
+// Another program left tests without a creation time on both sides: 0, or
+// NULL (as a NaN is stored). Each is copied once, with its Created as it is,
+// and found again on every later run in both directions.
+TEST_F(DatabaseSyncTest, TestsWithoutACreationTimeAreCopiedOnceAndFoundAgainOnLaterRuns)
+{
+    a.Exec("UPDATE KorvelQVXTests SET Created = NULL WHERE AdditionalInfo = 'test 0';"
+           "UPDATE KorvelQVXTests SET Created = 0 WHERE AdditionalInfo = 'test 1';");
+    {
+        auto target = OpenManager(b);
+        CQelGroup group;
+        group.SetName("G");
+        group.SetContactLastName("Berg");
+        CQelPerson person(target->AddGroup(group));
+        person.SetFirstName("X");
+        person.SetLastName("Ray");
+        person.SetSex("M");
+        person.SetDateOfBirth(31000);
+        CQelTest test(target->AddPerson(person));
+        test.SetAdditionalInfo("from b");
+        ASSERT_NE(target->AddTest(test), nullptr);
+    }
+    b.Exec("UPDATE KorvelQVXTests SET Created = NULL");
+    const std::string tests = "SELECT group_concat(AdditionalInfo || ':' || quote(Created), ', ') FROM "
+                              "(SELECT * FROM KorvelQVXTests ORDER BY AdditionalInfo)";
+
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        Synchronize();
+        EXPECT_EQ(a.QueryText(tests), "from b:0.0, test 0:NULL, test 1:0.0");
+        EXPECT_EQ(b.QueryText(tests), "from b:NULL, test 0:0.0, test 1:0.0");
+    }
+    EXPECT_TRUE(notes.Texts().empty());
+}
+
 // The receiver is the working file of a running copy whose picture of it is
 // stale: another copy removed X there, and the next new person took X's ID
 // (with a settings row of his own). X's tests and a settings row go to X
