@@ -91,8 +91,7 @@ bool CBaseQelDataManager::UpdateGroup(CQelGroup& group, const CQelGroup& before)
     // whose row the update would overwrite: the edited group is stored again.
     return WriteInTransaction([&] {
         bool storedAgain = false;
-        if (!KeepGroupStored(group, storedAgain) ||
-            (!storedAgain && !Require(groupCtrl_).UpdateEdited(group, before)))
+        if (!KeepGroupStored(group, storedAgain) || (!storedAgain && !Require(groupCtrl_).UpdateEdited(group, before)))
             return false;
         if (storedAgain)
             heldMessages_.push_back(RemovedMeanwhile("The group " + Quoted(group.GetName())) +

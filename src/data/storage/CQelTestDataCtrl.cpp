@@ -43,7 +43,8 @@ const std::vector<EditableColumn<CQelTest>>& EditableColumns()
     // The person and the protocol are the records the test refers to, told
     // apart by identity: one stored again under a new ID is still the same.
     static const std::vector<EditableColumn<CQelTest>> columns = {
-        {"PersonID", [](const CQelTest& test, const CQelTest& before) { return test.GetPerson() != before.GetPerson(); },
+        {"PersonID",
+         [](const CQelTest& test, const CQelTest& before) { return test.GetPerson() != before.GetPerson(); },
          [](SqliteStatement& statement, const CQelTest& test) { statement.BindInt(test.RequirePerson().GetID()); }},
         FieldColumn("Name", &CQelTest::GetName),
         FieldColumn("Supervisor", &CQelTest::GetSupervisor),
@@ -275,14 +276,14 @@ bool CQelTestDataCtrl::TestExists(const CQelTest& test, std::int32_t personID)
 std::optional<bool> CQelTestDataCtrl::FindTest(const CQelTest& test, std::int32_t personID)
 {
     return FindRow(database_,
-                  "Select * FROM KorvelQVXTests WHERE PersonID = ? AND IFNULL(Created, 0) = ? AND Supervisor = ? AND "
-                  "AdditionalInfo = ?",
-                  [&](SqliteStatement& statement) {
-                      statement.BindInt(personID)
-                          .BindDouble(test.GetCreated())
-                          .BindText(test.GetSupervisor())
-                          .BindText(test.GetAdditionalInfo());
-                  });
+                   "Select * FROM KorvelQVXTests WHERE PersonID = ? AND IFNULL(Created, 0) = ? AND Supervisor = ? AND "
+                   "AdditionalInfo = ?",
+                   [&](SqliteStatement& statement) {
+                       statement.BindInt(personID)
+                           .BindDouble(test.GetCreated())
+                           .BindText(test.GetSupervisor())
+                           .BindText(test.GetAdditionalInfo());
+                   });
 }
 
 std::optional<StoredTestKeys> CQelTestDataCtrl::ReadTestKeys()

@@ -144,8 +144,7 @@ void CopyTests(CQelBDataManager& sender, SenderTests& tests, CQelPerson& from, C
         copy.SetProtocol(protocol == protocols.end() ? nullptr : protocol->second);
         // With the sender's Created as it is, 0 too: a copy dated now would
         // match its source on no later run and be copied back and forth.
-        stored.insert(
-            CQelTestDataCtrl::KeyOf(Stored(receiver.AddTest(copy, CreatedOnInsert::AsItIs)), to.GetID()));
+        stored.insert(CQelTestDataCtrl::KeyOf(Stored(receiver.AddTest(copy, CreatedOnInsert::AsItIs)), to.GetID()));
     }
 }
 

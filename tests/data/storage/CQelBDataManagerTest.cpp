@@ -778,7 +778,6 @@ protected:
 
 class StaleRecordTest : public HeldRecordsTest, public ::testing::WithParamInterface<StaleWrite> {
 protected:
-
     // The other copy, on its own connection, as its user would do it.
     void RemoveInTheOtherCopy(Removed removed, const HeldRecords& held)
     {
@@ -1004,8 +1003,9 @@ protected:
                file.QueryText("SELECT group_concat(ID || ' ' || LastName || '@' || GroupID || ' ' || Town || '/' || "
                               "Phone, ', ') FROM (SELECT * FROM Persons ORDER BY ID)") +
                " | " +
-               file.QueryText("SELECT group_concat(ID || ' ' || Name || '@' || PersonID || ' ' || Supervisor || '/' || "
-                              "AdditionalInfo || '#' || ProtocolID, ', ') FROM (SELECT * FROM KorvelQVXTests ORDER BY ID)");
+               file.QueryText(
+                   "SELECT group_concat(ID || ' ' || Name || '@' || PersonID || ' ' || Supervisor || '/' || "
+                   "AdditionalInfo || '#' || ProtocolID, ', ') FROM (SELECT * FROM KorvelQVXTests ORDER BY ID)");
     }
 };
 
