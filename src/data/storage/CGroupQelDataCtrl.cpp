@@ -14,6 +14,7 @@ SqliteStatement& BindNameAndContact(SqliteStatement& statement, const CQelGroup&
         .BindText(group.GetContactPhone())
         .BindText(group.GetContactEmail());
 }
+
 const std::vector<EditableColumn<CQelGroup>>& EditableColumns()
 {
     static const std::vector<EditableColumn<CQelGroup>> columns = {
