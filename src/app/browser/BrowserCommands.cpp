@@ -273,10 +273,10 @@ void BrowserCommands::AssignProtocol(std::int32_t protocolID)
     if (protocol == nullptr)
         return;
     CQelTest& test = *rows.front()->test;
-    const CQelProtocol* previous = test.GetProtocol();
+    const CQelTest before = test;
     test.SetProtocol(protocol);
-    if (!manager.UpdateTest(test, false, nullptr))
-        test.SetProtocol(previous);
+    if (!manager.UpdateTest(test, before))
+        test.SetProtocol(before.GetProtocol());
     browser_.ShowPersonView();
 }
 

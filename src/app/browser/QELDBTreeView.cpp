@@ -316,7 +316,7 @@ bool QELDBTreeView::EditGroup(bool add)
     before.CopyFieldsFrom(*group);
     if (!ctrl.Run(group))
         return false;
-    if (!manager.UpdateGroup(*group)) {
+    if (!manager.UpdateGroup(*group, before)) {
         // The cache keeps what the file holds.
         group->CopyFieldsFrom(before);
         return false;
@@ -361,7 +361,7 @@ bool QELDBTreeView::EditPerson(bool add)
     // The person's row first: a person that another copy removed is stored
     // again under a new ID, and the settings row of whoever has his old ID
     // now must not be read as his.
-    if (!manager.UpdatePerson(*person)) {
+    if (!manager.UpdatePerson(*person, before)) {
         *person = before;
         return false;
     }
@@ -495,13 +495,13 @@ void QELDBTreeView::DropOnPerson(const QModelIndex& target)
     try {
         const WaitCursor wait;
         for (CQelTest* test : tests) {
-            CQelPerson* own = test->GetPerson();
+            const CQelTest before = *test;
             test->SetPerson(targetPerson);
             // A test that was not written stays with its person, and the
             // assignment ends there, with one message at most: the tests
             // that another copy removed went with their person, as a rule.
-            if (!manager.UpdateTest(*test, false, own)) {
-                test->SetPerson(own);
+            if (!manager.UpdateTest(*test, before)) {
+                test->SetPerson(before.GetPerson());
                 break;
             }
         }

@@ -388,11 +388,11 @@ bool TProtocolSelectionForm::StorePersonWeight()
     const double weight = testSettings_.GetPersonWeight();
     if (weight <= kilograms + 0.5 && weight >= kilograms - 0.5)
         return true;
-    const std::int32_t previous = person_.GetWeight();
+    const CQelPerson before = person_;
     person_.SetWeight(WeightGrams());
-    if (dataManager_.UpdatePerson(person_))
+    if (dataManager_.UpdatePerson(person_, before))
         return true;
-    person_.SetWeight(previous);
+    person_.SetWeight(before.GetWeight());
     return false;
 }
 

@@ -45,6 +45,59 @@ std::int32_t InRange(double whole, const std::string& name)
     return static_cast<std::int32_t>(whole);
 }
 
+// The sizes the format gives each kind of field: a fixed one, or for texts
+// and blobs any from the least (a blob's part in the record holds at least
+// its pointer into the blob file). pxlib trusts the declared size when it
+// reads a value: a number declared with 11 bytes overran the 8-byte double it
+// was read into. The other kinds (BCD, bytes) the reader refuses by name
+// without asking pxlib.
+struct FieldSize {
+    int type;
+    const char* kind;
+    int bytes;
+    bool fixed;
+};
+
+constexpr int kBlobPointerSize = 10;
+
+constexpr FieldSize kFieldSizes[] = {
+    {pxfAlpha, "an alpha", 1, false},
+    {pxfDate, "a date", 4, true},
+    {pxfShort, "a short", 2, true},
+    {pxfLong, "a long", 4, true},
+    {pxfCurrency, "a currency", 8, true},
+    {pxfNumber, "a number", 8, true},
+    {pxfLogical, "a logical", 1, true},
+    {pxfMemoBLOb, "a memo", kBlobPointerSize, false},
+    {pxfBLOb, "a blob", kBlobPointerSize, false},
+    {pxfFmtMemoBLOb, "a formatted memo", kBlobPointerSize, false},
+    {pxfOLE, "an OLE", kBlobPointerSize, false},
+    {pxfGraphic, "a graphic", kBlobPointerSize, false},
+    {pxfTime, "a time", 4, true},
+    {pxfTimestamp, "a timestamp", 8, true},
+    {pxfAutoInc, "an autoincrement", 4, true},
+};
+
+std::string Bytes(int count)
+{
+    return std::to_string(count) + (count == 1 ? " byte" : " bytes");
+}
+
+// Why the field's declared size does not fit its kind; empty when it does.
+std::string SizeMismatch(const pxfield_t& field)
+{
+    for (const FieldSize& size : kFieldSizes) {
+        if (size.type != field.px_ftype)
+            continue;
+        if (size.fixed ? field.px_flen == size.bytes : field.px_flen >= size.bytes)
+            return {};
+        return "its field '" + Windows1252::ToUtf8(field.px_fname ? field.px_fname : "") + "' is declared with " +
+               Bytes(field.px_flen) + ", which does not fit " + size.kind + " field (" +
+               (size.fixed ? "" : "at least ") + Bytes(size.bytes) + ").";
+    }
+    return {};
+}
+
 std::string NumberText(double value)
 {
     char text[32];
@@ -146,6 +199,8 @@ bool ParadoxTable::Open(const std::filesystem::path& folder, const std::string& 
         return Refuse("the table describes no fields.");
     int offset = 0;
     for (int i = 0; i < count; ++i) {
+        if (const std::string mismatch = SizeMismatch(fields[i]); !mismatch.empty())
+            return Refuse(mismatch);
         fields_.push_back({fields[i].px_fname ? fields[i].px_fname : "", fields[i].px_ftype, offset,
                            fields[i].px_flen});
         offset += fields[i].px_flen;

@@ -27,8 +27,9 @@ public:
                                                      const std::string& extension);
 
     // Opens the table `name` of the folder; false when it is missing, when
-    // its header does not add up (ParadoxHeader::Check) or when pxlib cannot
-    // read it.
+    // its header does not add up (ParadoxHeader::Check), when a field is
+    // declared with a size its kind does not have, or when pxlib cannot read
+    // it.
     bool Open(const std::filesystem::path& folder, const std::string& name);
     // Why the last Open failed, in a sentence; empty when the table was
     // missing (or Open succeeded).

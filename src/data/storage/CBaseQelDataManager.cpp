@@ -83,13 +83,15 @@ CQelGroup* CBaseQelDataManager::AddGroup(CQelGroup& group)
     return &groups_.emplace_back(group);
 }
 
-bool CBaseQelDataManager::UpdateGroup(CQelGroup& group)
+bool CBaseQelDataManager::UpdateGroup(CQelGroup& group, const CQelGroup& before)
 {
+    if (!CGroupQelDataCtrl::Edited(group, before))
+        return true;
     // A group another copy removed may have left its ID to a newer group,
     // whose row the update would overwrite: the edited group is stored again.
     return WriteInTransaction([&] {
         bool storedAgain = false;
-        if (!KeepGroupStored(group, storedAgain) || (!storedAgain && !Require(groupCtrl_).Update(group)))
+        if (!KeepGroupStored(group, storedAgain) || (!storedAgain && !Require(groupCtrl_).UpdateEdited(group, before)))
             return false;
         if (storedAgain)
             heldMessages_.push_back(RemovedMeanwhile("The group " + Quoted(group.GetName())) +
@@ -245,15 +247,17 @@ bool CBaseQelDataManager::WriteInKeptGroup(CQelPerson& person, const std::string
     return true;
 }
 
-bool CBaseQelDataManager::UpdatePerson(CQelPerson& person)
+bool CBaseQelDataManager::UpdatePerson(CQelPerson& person, const CQelPerson& before)
 {
+    if (!CPersonQelDataCtrl::Edited(person, before))
+        return true;
     return WriteInTransaction([&] {
         // Gone, the person has just been stored whole from the record, in
         // its group.
         const PersonRow row = KeepPersonStored(person);
         if (row != PersonRow::Stored)
             return row == PersonRow::StoredAgain;
-        return WriteInKeptGroup(person, "the person ", [&] { return Require(personCtrl_).Update(person); });
+        return Require(personCtrl_).UpdateEdited(person, before);
     });
 }
 
@@ -262,10 +266,16 @@ bool CBaseQelDataManager::MovePerson(CQelPerson& person, CQelGroup& target)
     CQelGroup& source = person.RequireGroup();
     if (&source == &target)
         return true;
-    // Written as every change of a person is: a person or target group that
-    // another copy removed meanwhile is stored again, in the target group.
+    // A person or target group that another copy removed meanwhile is
+    // stored again, the person in the target group.
     person.SetGroup(&target);
-    if (!UpdatePerson(person)) {
+    const bool moved = WriteInTransaction([&] {
+        const PersonRow row = KeepPersonStored(person);
+        if (row != PersonRow::Stored)
+            return row == PersonRow::StoredAgain;
+        return WriteInKeptGroup(person, "the person ", [&] { return Require(personCtrl_).MoveToGroup(person); });
+    });
+    if (!moved) {
         person.SetGroup(&source);
         return false;
     }

@@ -53,9 +53,13 @@ public:
     // Stores the group (giving it its ID and Created) and caches a copy with
     // the persons it holds; null, with nothing cached, when it was not stored.
     CQelGroup* AddGroup(CQelGroup& group);
-    // Writes the group; when another copy removed it meanwhile, stores it
-    // again from the record (a new ID and Created) and tells the user.
-    bool UpdateGroup(CQelGroup& group);
+    // Writes what an edit changed: only the fields in which the group
+    // differs from before, the group as it was before the edit, so that
+    // what another copy changed meanwhile in the other fields stays; nothing
+    // when none differs. When another copy removed the group meanwhile, it
+    // is stored again whole from the record (a new ID and Created) and the
+    // user is told.
+    bool UpdateGroup(CQelGroup& group, const CQelGroup& before);
     // Removes each person as RemovePerson does, then the group; stops at the
     // first person that cannot be removed. A group that another copy removed
     // already counts as removed.
@@ -64,13 +68,15 @@ public:
     // group; null, with nothing cached, when it was not stored. A group that
     // another copy removed meanwhile is stored again first (KeepPersonStored).
     CQelPerson* AddPerson(CQelPerson& person);
-    // Writes the person; a person or group that another copy removed
-    // meanwhile is stored again as KeepPersonStored does.
-    bool UpdatePerson(CQelPerson& person);
-    // Moves the person to another group: its row first (written as
-    // UpdatePerson writes it, a person stored again going into the target),
-    // and only when that was written the person object itself, which keeps
-    // its address (and so its cached tests and every pointer to it).
+    // Writes what an edit changed, as UpdateGroup does; never the person's
+    // group, which only MovePerson changes. A person that another copy
+    // removed meanwhile is stored again whole as KeepPersonStored does.
+    bool UpdatePerson(CQelPerson& person, const CQelPerson& before);
+    // Moves the person to another group: its group in the row first, and
+    // nothing else of it (a person or target group that another copy removed
+    // meanwhile is stored again, the person into the target), and only when
+    // that was written the person object itself, which keeps its address
+    // (and so its cached tests and every pointer to it).
     bool MovePerson(CQelPerson& person, CQelGroup& target);
     // Removes the person with everything stored for it, all or nothing. A
     // person that another copy removed already counts as removed.
@@ -150,8 +156,8 @@ protected:
 
 private:
     void LoadGroupsAndPersons();
-    // AddPerson's and UpdatePerson's write of the person's row: the
-    // person's group is stored again first when another copy removed it,
+    // AddPerson's and MovePerson's write, which puts the person in his
+    // group: the group is stored again first when another copy removed it,
     // and the user told so, naming the person after who ("the person ").
     bool WriteInKeptGroup(CQelPerson& person, const std::string& who, const std::function<bool()>& write);
     // The group's part of KeepPersonStored; sets storedAgain when it was gone.

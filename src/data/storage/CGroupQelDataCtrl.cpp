@@ -1,6 +1,7 @@
 #include "CGroupQelDataCtrl.h"
 
 #include "DateTime.h"
+#include "EditedColumns.h"
 #include "QelSchema.h"
 #include "QelTableAccess.h"
 
@@ -12,6 +13,19 @@ SqliteStatement& BindNameAndContact(SqliteStatement& statement, const CQelGroup&
         .BindText(group.GetContactFirstName())
         .BindText(group.GetContactPhone())
         .BindText(group.GetContactEmail());
+}
+
+const std::vector<EditableColumn<CQelGroup>>& EditableColumns()
+{
+    static const std::vector<EditableColumn<CQelGroup>> columns = {
+        FieldColumn("Name", &CQelGroup::GetName),
+        FieldColumn("ContactLastName", &CQelGroup::GetContactLastName),
+        FieldColumn("ContactFirstName", &CQelGroup::GetContactFirstName),
+        FieldColumn("ContactPhone", &CQelGroup::GetContactPhone),
+        FieldColumn("ContactEmail", &CQelGroup::GetContactEmail),
+        FieldColumn("AdditionalInfo", &CQelGroup::GetAdditionalInfo),
+    };
+    return columns;
 }
 } // namespace
 
@@ -70,6 +84,16 @@ bool CGroupQelDataCtrl::Update(CQelGroup& group)
                          .BindDouble(group.GetCreated())
                          .BindInt(group.GetID());
                  });
+}
+
+bool CGroupQelDataCtrl::Edited(const CQelGroup& group, const CQelGroup& before)
+{
+    return AnyColumnDiffers(EditableColumns(), group, before);
+}
+
+bool CGroupQelDataCtrl::UpdateEdited(const CQelGroup& group, const CQelGroup& before)
+{
+    return UpdateEditedColumns(database_, kGroupsTable, EditableColumns(), group, before, group.GetID());
 }
 
 bool CGroupQelDataCtrl::Delete(CQelGroup& group)

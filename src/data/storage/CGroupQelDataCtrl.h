@@ -2,6 +2,7 @@
 
 #include <list>
 #include <optional>
+#include <vector>
 
 #include "CQelGroup.h"
 #include "CaQelDataCtrl.h"
@@ -20,6 +21,11 @@ public:
     // Gives the group the next free ID and the current time as Created.
     bool Insert(CQelGroup& group) override;
     bool Update(CQelGroup& group) override;
+    // Whether an edit changed any column that UpdateEdited writes.
+    static bool Edited(const CQelGroup& group, const CQelGroup& before);
+    // Writes only the columns in which the group differs from before, the
+    // group as it was before the edit; nothing when none differs.
+    bool UpdateEdited(const CQelGroup& group, const CQelGroup& before);
     bool Delete(CQelGroup& group) override;
     bool CreateTable();
 };

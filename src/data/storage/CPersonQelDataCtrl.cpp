@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "DateTime.h"
+#include "EditedColumns.h"
 #include "QelSchema.h"
 #include "QelTableAccess.h"
 
@@ -28,6 +29,26 @@ SqliteStatement& BindPersonValues(SqliteStatement& statement, const CQelPerson& 
 }
 
 constexpr int kGroupIDColumn = 9;
+
+const std::vector<EditableColumn<CQelPerson>>& EditableColumns()
+{
+    static const std::vector<EditableColumn<CQelPerson>> columns = {
+        FieldColumn("LastName", &CQelPerson::GetLastName),
+        FieldColumn("FirstName", &CQelPerson::GetFirstName),
+        FieldColumn("StreetAddress", &CQelPerson::GetStreetAddress),
+        FieldColumn("PostCode", &CQelPerson::GetPostCode),
+        FieldColumn("Town", &CQelPerson::GetTown),
+        FieldColumn("Country", &CQelPerson::GetCountry),
+        FieldColumn("Phone", &CQelPerson::GetPhone),
+        FieldColumn("Email", &CQelPerson::GetEMail),
+        FieldColumn("Sex", &CQelPerson::GetSex),
+        FieldColumn("DateOfBirth", &CQelPerson::GetDateOfBirth),
+        FieldColumn("Height", &CQelPerson::GetHeight),
+        FieldColumn("Weight", &CQelPerson::GetWeight),
+        FieldColumn("AdditionalInfo", &CQelPerson::GetAdditionalInfo),
+    };
+    return columns;
+}
 
 // The person's fields from a row; the person's group is set already.
 void ReadPerson(const SqliteStatement& row, CQelPerson& person)
@@ -129,6 +150,23 @@ bool CPersonQelDataCtrl::Update(CQelPerson& person)
                  [&](SqliteStatement& statement) {
                      BindPersonValues(statement, person, groupID).BindInt(person.GetID());
                  });
+}
+
+bool CPersonQelDataCtrl::Edited(const CQelPerson& person, const CQelPerson& before)
+{
+    return AnyColumnDiffers(EditableColumns(), person, before);
+}
+
+bool CPersonQelDataCtrl::UpdateEdited(const CQelPerson& person, const CQelPerson& before)
+{
+    return UpdateEditedColumns(database_, kPersonsTable, EditableColumns(), person, before, person.GetID());
+}
+
+bool CPersonQelDataCtrl::MoveToGroup(const CQelPerson& person)
+{
+    const std::int32_t groupID = person.RequireGroup().GetID();
+    return Write(database_, "UPDATE Persons SET GroupID = ? WHERE ID = ?",
+                 [&](SqliteStatement& statement) { statement.BindInt(groupID).BindInt(person.GetID()); });
 }
 
 bool CPersonQelDataCtrl::Delete(CQelPerson& person)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <list>
 #include <optional>
+#include <vector>
 
 #include "CQelGroup.h"
 #include "CQelPerson.h"
@@ -31,6 +32,14 @@ public:
     bool Insert(CQelPerson& person) override;
     // Leaves the stored Created as it is.
     bool Update(CQelPerson& person) override;
+    // Whether an edit changed any column that UpdateEdited writes.
+    static bool Edited(const CQelPerson& person, const CQelPerson& before);
+    // Writes only the columns in which the person differs from before, the
+    // person as he was before the edit; never his group (MoveToGroup does)
+    // nor Created. Nothing when none differs.
+    bool UpdateEdited(const CQelPerson& person, const CQelPerson& before);
+    // Writes only the person's group.
+    bool MoveToGroup(const CQelPerson& person);
     bool Delete(CQelPerson& person) override;
     bool CreateTable();
 };

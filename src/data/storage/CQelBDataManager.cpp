@@ -187,7 +187,7 @@ int CQelBDataManager::StreamBouts(const std::vector<CQelTest*>& tests, const std
     return Require(boutCtrl_).StreamTestsBouts(tests, ready, apart);
 }
 
-CQelTest* CQelBDataManager::AddTest(CQelTest& test)
+CQelTest* CQelBDataManager::AddTest(CQelTest& test, CreatedOnInsert created)
 {
     CQelPerson& person = test.RequirePerson();
     const std::int32_t previousID = test.GetID();
@@ -203,7 +203,7 @@ CQelTest* CQelBDataManager::AddTest(CQelTest& test)
     // test stored under the ID of a person another copy removed would be
     // lost, and handed to the next new person who gets that ID.
     bool stored = transaction.IsActive() && KeepPersonStored(person) != PersonRow::Failed &&
-                  Require(testCtrl_).Insert(test);
+                  Require(testCtrl_).Insert(test, created);
     if (stored) {
         CQelTest& copy = pending.emplace_back(test);
         for (CQelBout* bout = copy.GetFirstBout(); stored && bout != nullptr; bout = copy.GetNextBout()) {
@@ -228,19 +228,24 @@ CQelTest* CQelBDataManager::AddTest(CQelTest& test)
     return &list.back();
 }
 
-bool CQelBDataManager::UpdateTest(CQelTest& test, bool /*flag*/, CQelPerson* previousPerson)
+bool CQelBDataManager::UpdateTest(CQelTest& test, const CQelTest& before)
 {
-    const std::string owner = NameOf(previousPerson != nullptr ? *previousPerson : test.RequirePerson());
+    if (!CQelTestDataCtrl::Edited(test, before))
+        return true;
+    CQelPerson* previousPerson = test.GetPerson() != before.GetPerson() ? before.GetPerson() : nullptr;
+    const std::string owner = NameOf(before.RequirePerson());
     bool gone = false;
     // Both rows are looked at under the write lock. A test another copy
     // removed may have left its ID to a newer test, which the update would
     // hand to this test's person; a person another copy removed is stored
-    // again, so that the test does not go to whoever has his ID now.
+    // again when the test is given to him, so that the test does not go to
+    // whoever has his ID now.
     const bool written = WriteInTransaction([&] {
         const std::optional<bool> stored = Require(testCtrl_).IsStored(test);
         gone = stored == false;
-        return stored == true && KeepPersonStored(test.RequirePerson()) != PersonRow::Failed &&
-               Require(testCtrl_).Update(test);
+        return stored == true &&
+               (previousPerson == nullptr || KeepPersonStored(test.RequirePerson()) != PersonRow::Failed) &&
+               Require(testCtrl_).UpdateEdited(test, before);
     });
     if (gone)
         ShowMessage(RemovedMeanwhile("A test of " + owner) + "Nothing has been written for it.");

@@ -67,11 +67,16 @@ public:
                     std::vector<CQelTest*>& apart);
     // Stores the test with its bouts, all or nothing, and caches a copy in
     // its person's list; null, with nothing stored or cached, on failure.
-    CQelTest* AddTest(CQelTest& test);
-    // Writes the test. With a previous person, the test object itself moves
-    // from that person's list to the list of the person it now refers to.
-    // The flag has no effect.
-    bool UpdateTest(CQelTest& test, bool flag, CQelPerson* previousPerson);
+    // A test without Created is dated now, unless created says otherwise.
+    CQelTest* AddTest(CQelTest& test, CreatedOnInsert created = CreatedOnInsert::NowWhenZero);
+    // Writes what an edit changed: only the fields in which the test differs
+    // from before, the test as it was before the edit, so that what another
+    // copy changed meanwhile in the other fields stays; nothing when none
+    // differs. Only an assignment writes the test's person: the test then
+    // refers to another person than before does, and the test object itself
+    // moves from that person's list to the list of the person it now refers
+    // to.
+    bool UpdateTest(CQelTest& test, const CQelTest& before);
     // Deletes the test and all its bout rows, loaded or not.
     bool DeleteTest(CQelTest& test);
     // Drops a cached test whose row a rolled-back transaction took away

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DateTime.h"
+#include "EditedColumns.h"
 #include "QelSchema.h"
 #include "QelTableAccess.h"
 #include "Windows1252.h"
@@ -36,6 +37,31 @@ void BindTestValues(SqliteStatement& statement, const CQelTest& test)
 }
 
 constexpr int kPersonIDColumn = 1;
+
+const std::vector<EditableColumn<CQelTest>>& EditableColumns()
+{
+    // The person and the protocol are the records the test refers to, told
+    // apart by identity: one stored again under a new ID is still the same.
+    static const std::vector<EditableColumn<CQelTest>> columns = {
+        {"PersonID",
+         [](const CQelTest& test, const CQelTest& before) { return test.GetPerson() != before.GetPerson(); },
+         [](SqliteStatement& statement, const CQelTest& test) { statement.BindInt(test.RequirePerson().GetID()); }},
+        FieldColumn("Name", &CQelTest::GetName),
+        FieldColumn("Supervisor", &CQelTest::GetSupervisor),
+        FieldColumn("AdditionalInfo", &CQelTest::GetAdditionalInfo),
+        FieldColumn("PersonWeight", &CQelTest::GetPersonWeight),
+        FieldColumn("BrakeWeight", &CQelTest::GetBrakeWeight),
+        FieldColumn("TestDuration", &CQelTest::GetTestDuration),
+        FieldColumn("FlyWheelLog", &CQelTest::GetFlyWheelLog),
+        FieldColumn("HeartRateLog", &CQelTest::GetHeartRateLog),
+        FieldColumn("Inertia", &CQelTest::GetInertia),
+        {"ProtocolID",
+         [](const CQelTest& test, const CQelTest& before) { return test.GetProtocol() != before.GetProtocol(); },
+         [](SqliteStatement& statement, const CQelTest& test) { statement.BindInt(ProtocolID(test)); }},
+        FieldColumn("SamplingMagnets", &CQelTest::GetSamplingMagnets),
+    };
+    return columns;
+}
 
 using ProtocolsByID = std::unordered_map<std::int32_t, const CQelProtocol*>;
 
@@ -109,6 +135,11 @@ CQelTestDataCtrl::CQelTestDataCtrl(CaQelDatabase& database) : CaQelDataCtrl(data
 
 bool CQelTestDataCtrl::Insert(CQelTest& test)
 {
+    return Insert(test, CreatedOnInsert::NowWhenZero);
+}
+
+bool CQelTestDataCtrl::Insert(CQelTest& test, CreatedOnInsert created)
+{
     const std::int32_t personID = test.RequirePerson().GetID();
     return InsertWithNextID(database_,
                             "INSERT INTO KorvelQVXTests (ID, PersonID, Created, Name, Supervisor, AdditionalInfo, "
@@ -116,7 +147,7 @@ bool CQelTestDataCtrl::Insert(CQelTest& test)
                             "SamplingMagnets) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                             "KorvelQVXTests", [&](SqliteStatement& statement, std::int32_t id) {
                                 test.SetID(id);
-                                if (test.GetCreated() == 0)
+                                if (created == CreatedOnInsert::NowWhenZero && test.GetCreated() == 0)
                                     test.SetCreated(Now());
                                 statement.BindInt(test.GetID()).BindInt(personID).BindDouble(test.GetCreated());
                                 BindTestValues(statement, test);
@@ -135,6 +166,16 @@ bool CQelTestDataCtrl::Update(CQelTest& test)
                      BindTestValues(statement, test);
                      statement.BindInt(test.GetID());
                  });
+}
+
+bool CQelTestDataCtrl::Edited(const CQelTest& test, const CQelTest& before)
+{
+    return AnyColumnDiffers(EditableColumns(), test, before);
+}
+
+bool CQelTestDataCtrl::UpdateEdited(const CQelTest& test, const CQelTest& before)
+{
+    return UpdateEditedColumns(database_, kTestsTable, EditableColumns(), test, before, test.GetID());
 }
 
 bool CQelTestDataCtrl::Delete(CQelTest& test)
@@ -235,14 +276,14 @@ bool CQelTestDataCtrl::TestExists(const CQelTest& test, std::int32_t personID)
 std::optional<bool> CQelTestDataCtrl::FindTest(const CQelTest& test, std::int32_t personID)
 {
     return FindRow(database_,
-                  "Select * FROM KorvelQVXTests WHERE PersonID = ? AND Created = ? AND Supervisor = ? AND "
-                  "AdditionalInfo = ?",
-                  [&](SqliteStatement& statement) {
-                      statement.BindInt(personID)
-                          .BindDouble(test.GetCreated())
-                          .BindText(test.GetSupervisor())
-                          .BindText(test.GetAdditionalInfo());
-                  });
+                   "Select * FROM KorvelQVXTests WHERE PersonID = ? AND IFNULL(Created, 0) = ? AND Supervisor = ? AND "
+                   "AdditionalInfo = ?",
+                   [&](SqliteStatement& statement) {
+                       statement.BindInt(personID)
+                           .BindDouble(test.GetCreated())
+                           .BindText(test.GetSupervisor())
+                           .BindText(test.GetAdditionalInfo());
+                   });
 }
 
 std::optional<StoredTestKeys> CQelTestDataCtrl::ReadTestKeys()
@@ -251,7 +292,7 @@ std::optional<StoredTestKeys> CQelTestDataCtrl::ReadTestKeys()
     const bool read = ReadRows(database_,
                                "SELECT PersonID, Created, Supervisor, AdditionalInfo FROM KorvelQVXTests "
                                "WHERE typeof(PersonID) = 'integer' AND PersonID BETWEEN -2147483648 AND 2147483647 "
-                               "AND typeof(Created) IN ('integer', 'real') "
+                               "AND typeof(Created) IN ('integer', 'real', 'null') "
                                "AND typeof(Supervisor) = 'text' AND typeof(AdditionalInfo) = 'text'",
                                BindNothing, [&](const SqliteStatement& row) {
                                    keys.emplace(row.ColumnInt(0), row.ColumnDouble(1), row.ColumnUtf8(2),

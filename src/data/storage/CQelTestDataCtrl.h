@@ -8,6 +8,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 #include "CQelPerson.h"
 #include "CQelProtocol.h"
@@ -23,6 +24,15 @@ using PersonTests = std::map<const CQelPerson*, std::list<CQelTest>>;
 using StoredTestKey = std::tuple<std::int32_t, double, std::string, std::string>;
 using StoredTestKeys = std::set<StoredTestKey>;
 
+// What an insert does with a test's Created of 0.
+enum class CreatedOnInsert {
+    // Dates the test now: a test just recorded.
+    NowWhenZero,
+    // Stores it as it is: a copy of another file's test, which the next
+    // synchronisation must find again by its Created.
+    AsItIs,
+};
+
 // The KorvelQVXTests table. Bouts live in their own table (CQelBoutDataCtrl).
 class CQelTestDataCtrl final : public CaQelDataCtrl<CQelTest> {
 public:
@@ -33,8 +43,16 @@ public:
     // Gives the test the next free ID, and the current time as Created when it
     // has none. The test must belong to a person.
     bool Insert(CQelTest& test) override;
+    bool Insert(CQelTest& test, CreatedOnInsert created);
     // Leaves the stored Created as it is.
     bool Update(CQelTest& test) override;
+    // Whether an edit changed any column that UpdateEdited writes.
+    static bool Edited(const CQelTest& test, const CQelTest& before);
+    // Writes only the columns in which the test differs from before, the
+    // test as it was before the edit: the person only when the test was
+    // given to another one, the protocol only when it was changed. Nothing
+    // when none differs; Created is never written.
+    bool UpdateEdited(const CQelTest& test, const CQelTest& before);
     bool Delete(CQelTest& test) override;
     // Whether the test's row is still there, as HoldsRecord tells.
     std::optional<bool> IsStored(const CQelTest& test);
@@ -57,14 +75,17 @@ public:
     // pass; empty when the table cannot be read.
     std::map<std::int32_t, std::int32_t> CountTestsByProtocol();
     // Whether a row of the person has the test's Created, Supervisor and
-    // AdditionalInfo (a test already copied by a synchronisation).
+    // AdditionalInfo (a test already copied by a synchronisation). A row
+    // without Created has it 0, as the loads read it, so that a test without
+    // one matches its copy on every later run.
     bool TestExists(const CQelTest& test, std::int32_t personID);
     // Nothing when the query failed.
     std::optional<bool> FindTest(const CQelTest& test, std::int32_t personID);
     // The key of every row FindTest can find, in one pass over the table
-    // (rows with a NULL or a value of another type in one of the compared
-    // columns match no test, so they are left out); nothing when the table
-    // cannot be read. A test is found when the set holds KeyOf(test, personID).
+    // (rows with a NULL other than in Created, or a value of another type,
+    // in one of the compared columns match no test, so they are left out);
+    // nothing when the table cannot be read. A test is found when the set
+    // holds KeyOf(test, personID).
     std::optional<StoredTestKeys> ReadTestKeys();
     static StoredTestKey KeyOf(const CQelTest& test, std::int32_t personID);
     int AddColumnIfMissing(const std::string& column, const std::string& type, const std::string& value);

@@ -142,8 +142,9 @@ void CopyTests(CQelBDataManager& sender, SenderTests& tests, CQelPerson& from, C
         copy.SetPerson(&to);
         const auto protocol = protocols.find(test.GetProtocol());
         copy.SetProtocol(protocol == protocols.end() ? nullptr : protocol->second);
-        // Stored as added: a test without Created gets one on the way.
-        stored.insert(CQelTestDataCtrl::KeyOf(Stored(receiver.AddTest(copy)), to.GetID()));
+        // With the sender's Created as it is, 0 too: a copy dated now would
+        // match its source on no later run and be copied back and forth.
+        stored.insert(CQelTestDataCtrl::KeyOf(Stored(receiver.AddTest(copy, CreatedOnInsert::AsItIs)), to.GetID()));
     }
 }
 

@@ -231,8 +231,9 @@ TEST_F(TreeCommandsTest, EditedPersonWeightGoesToTheTestSettingsInWholeKilograms
 
 TEST_F(TreeCommandsTest, AnEditThatLeavesTheWeightAloneKeepsTheTestSettingsWeight)
 {
+    const CQelPerson before = *anna;
     anna->SetWeight(72500);
-    ASSERT_TRUE(Manager().UpdatePerson(*anna));
+    ASSERT_TRUE(Manager().UpdatePerson(*anna, before));
     CQelTestSettings settings(anna);
     settings.SetPersonWeight(72.5);
     ASSERT_TRUE(Manager().AddTestSettings(settings));
@@ -246,6 +247,33 @@ TEST_F(TreeCommandsTest, AnEditThatLeavesTheWeightAloneKeepsTheTestSettingsWeigh
     ASSERT_TRUE(Manager().LoadTestSettings(stored));
     EXPECT_EQ(stored.GetPersonWeight(), 72.5);
     EXPECT_EQ(file.QueryText("SELECT Phone || '/' || Weight FROM Persons WHERE LastName = 'Berg'"), "555 0101/72500");
+}
+
+// Another running copy moved Anna to the juniors and gave her a town after
+// this copy's last load; this copy's user then changes her phone in the
+// person dialog. She stays where the other copy put her, with its town.
+TEST_F(TreeCommandsTest, APersonEditedInTheDialogKeepsWhatAnotherCopyChangedMeanwhile)
+{
+    {
+        std::unique_ptr<CQelBDataManager> other = OpenTestManager(file);
+        CQelGroup& otherJuniors = other->GetGroups().front();
+        CQelPerson& otherAnna = other->GetGroups().back().GetPersons().front();
+        ASSERT_EQ(otherAnna.GetFirstName(), "Anna");
+        const CQelPerson before = otherAnna;
+        otherAnna.SetTown("Oslo");
+        ASSERT_TRUE(other->UpdatePerson(otherAnna, before));
+        ASSERT_TRUE(other->MovePerson(otherAnna, otherJuniors));
+    }
+    Node("Sprinters/Berg Anna");
+    WhenModalIs<QDialog>([](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>("PhoneEdit")->setText("555 0101");
+        dialog.findChild<QPushButton*>("OKBitBtn")->click();
+    });
+    ASSERT_TRUE(Tree().EditPerson(false));
+
+    EXPECT_EQ(file.QueryText("SELECT GroupID || ' ' || Town || '/' || Phone FROM Persons WHERE LastName = 'Berg'"),
+              std::to_string(juniors->GetID()) + " Oslo/555 0101");
+    EXPECT_TRUE(notes.Texts().empty());
 }
 
 TEST_F(TreeCommandsTest, RemovingAPersonOrGroupDropsItsContainerEntries)

@@ -334,8 +334,9 @@ TEST_F(ReadyStartDialogTest, ContinueUpdatesThePersonOnlyWhenTheWeightMovedMoreT
     };
     const Case cases[] = {{70, 500, 70000}, {69, 500, 70000}, {70, 600, 70600}, {69, 400, 69400}};
     for (const Case& c : cases) {
+        const CQelPerson before = person;
         person.SetWeight(70000);
-        ASSERT_TRUE(db.Manager().UpdatePerson(person));
+        ASSERT_TRUE(db.Manager().UpdatePerson(person, before));
         auto dialog = Open();
         UpDown(*dialog, "WeightUpDown").SetPosition(c.kilograms);
         UpDown(*dialog, "GramUpDown").SetPosition(c.grams);

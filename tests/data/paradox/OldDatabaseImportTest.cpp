@@ -378,11 +378,18 @@ TEST_F(OldDatabaseImportTest, ADamagedTableIsRefusedAsAMissingOneWould)
     EXPECT_EQ(Counts(), (std::vector<std::int64_t>{1, 1, 0, 0, 0}));
 }
 
-// The test settings, the setups or the tests in a table cut short anywhere
-// before its last block: its header no longer adds up. That table is
-// reported, none of its rows is stored, and the rest comes in.
-class DamagedTableTest : public OldDatabaseImportTest, public ::testing::WithParamInterface<const char*> {};
+// The test settings, the setups or the tests in a damaged table: that table
+// is reported, none of its rows is stored, and the rest comes in.
+class DamagedTableTest : public OldDatabaseImportTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    // The counts of a whole import but for the rows of the damaged table.
+    static std::vector<std::int64_t> CountsWithout(const std::string& table)
+    {
+        return {2, 3, table == "WatTable" ? 0 : 1, table == "TestSet" ? 0 : 1, table == "MTestSet" ? 0 : 1};
+    }
+};
 
+// Cut short anywhere before its last block: its header no longer adds up.
 TEST_P(DamagedTableTest, IsReportedWithItsReasonAndTheRestComesIn)
 {
     const std::string table = GetParam();
@@ -405,12 +412,81 @@ TEST_P(DamagedTableTest, IsReportedWithItsReasonAndTheRestComesIn)
 
     ASSERT_TRUE(Import());
     EXPECT_EQ(notes.Texts(), std::vector<std::string>{ErrorConverting(table, kCannotBeRead + kDamagedChain)});
-    EXPECT_EQ(Counts(), (std::vector<std::int64_t>{2, 3, table == "WatTable" ? 0 : 1, table == "TestSet" ? 0 : 1,
-                                                   table == "MTestSet" ? 0 : 1}));
+    EXPECT_EQ(Counts(), CountsWithout(table));
+}
+
+// A field the import reads, declared with a size that its type does not
+// have, as a damaged or foreign table may declare it: pxlib would copy that
+// many bytes into a value of the type's own size.
+TEST_P(DamagedTableTest, AFieldOfAWrongSizeIsReportedAndTheRestComesIn)
+{
+    const std::string table = GetParam();
+    std::string reason;
+    if (table == "MTestSet") {
+        WriteOldSetups(old.Path(), {"Wingate 30"}, {{"Inertia", 2}});
+        reason = "its field 'Inertia' is declared with 2 bytes, which does not fit a logical field (1 byte).";
+    }
+    if (table == "TestSet") {
+        WriteOldSettings(old.Path(), {{10, 42, 30}}, {{"SeatHeight", 8}});
+        reason = "its field 'SeatHeight' is declared with 8 bytes, which does not fit a short field (2 bytes).";
+    }
+    if (table == "WatTable") {
+        WriteOldTests(old.Path(), {TestOf(100, 10, "Tom")}, {{"PersonWeight", 11}});
+        reason = "its field 'PersonWeight' is declared with 11 bytes, which does not fit a long field (4 bytes).";
+    }
+
+    ASSERT_TRUE(Import());
+    EXPECT_EQ(notes.Texts(), std::vector<std::string>{ErrorConverting(table, kCannotBeRead + reason)});
+    EXPECT_EQ(Counts(), CountsWithout(table));
 }
 
 INSTANTIATE_TEST_SUITE_P(OldTables, DamagedTableTest, ::testing::Values("MTestSet", "TestSet", "WatTable"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// Every kind of field at the size the format gives it opens; any other size
+// is refused before pxlib reads a value of it.
+TEST(ParadoxTableTest, RefusesAFieldWhoseSizeDoesNotFitItsType)
+{
+    using Kind = ParadoxTableWriter::Kind;
+    const TempDir folder;
+    {
+        ParadoxTableWriter sound(folder / "SOUND.DB",
+                                 {{"Alpha", Kind::Alpha, 255}, {"Short", Kind::Short}, {"Long", Kind::Long},
+                                  {"AutoInc", Kind::AutoInc}, {"Number", Kind::Number}, {"Date", Kind::Date},
+                                  {"Timestamp", Kind::Timestamp}, {"Logical", Kind::Logical},
+                                  {"NoLeader", Kind::Blob, 10}, {"Leader", Kind::Blob, 250}});
+    }
+    ParadoxTable table;
+    EXPECT_TRUE(table.Open(folder.Path(), "SOUND")) << table.OpenError();
+
+    const struct {
+        Kind kind;
+        int size;
+        const char* fits;
+    } wrong[] = {
+        {Kind::Short, 4, "a short field (2 bytes)"},
+        {Kind::Long, 11, "a long field (4 bytes)"},
+        {Kind::AutoInc, 2, "an autoincrement field (4 bytes)"},
+        {Kind::Number, 11, "a number field (8 bytes)"},
+        {Kind::Number, 4, "a number field (8 bytes)"},
+        {Kind::Date, 8, "a date field (4 bytes)"},
+        {Kind::Timestamp, 4, "a timestamp field (8 bytes)"},
+        {Kind::Logical, 2, "a logical field (1 byte)"},
+        {Kind::Blob, 9, "a blob field (at least 10 bytes)"},
+        {Kind::Alpha, 0, "an alpha field (at least 1 byte)"},
+    };
+    for (const auto& field : wrong) {
+        SCOPED_TRACE(field.fits);
+        {
+            // The short keeps a record of an empty field from being empty.
+            ParadoxTableWriter damaged(folder / "DAMAGED.DB",
+                                       {{"Value", field.kind, field.size}, {"Other", Kind::Short}});
+        }
+        EXPECT_FALSE(table.Open(folder.Path(), "DAMAGED"));
+        EXPECT_EQ(table.OpenError(), "its field 'Value' is declared with " + std::to_string(field.size) +
+                                         " bytes, which does not fit " + field.fits + ".");
+    }
+}
 
 TEST(ParadoxBlobTest, ReadsLeaderSingleAndSubAllocatedBlobsAndRefusesDamage)
 {

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "CQelBDataManager.h"
@@ -389,8 +390,9 @@ TEST_F(CQelBDataManagerTest, HeldRecordsSurviveOtherChangesAndMovingTheTest)
     CQelTest* held = AddTest(*anna, "held", 2, sprint);
     CQelTest* other = AddTest(*anna, "other", 0, unused);
     ASSERT_TRUE(held && other);
+    const CQelTest unchanged = *other;
     other->SetProtocol(nullptr);
-    ASSERT_TRUE(manager->UpdateTest(*other, false, nullptr));
+    ASSERT_TRUE(manager->UpdateTest(*other, unchanged));
 
     // Adding and deleting other records.
     CQelProtocol* added = AddProtocol("Added");
@@ -402,8 +404,9 @@ TEST_F(CQelBDataManagerTest, HeldRecordsSurviveOtherChangesAndMovingTheTest)
     AddGroup("Another");
 
     // Moving the test to another person moves the object itself.
+    const CQelTest annas = *held;
     held->SetPerson(ben);
-    ASSERT_TRUE(manager->UpdateTest(*held, false, anna));
+    ASSERT_TRUE(manager->UpdateTest(*held, annas));
     EXPECT_TRUE(manager->GetTests(*anna).empty());
     ASSERT_EQ(manager->GetTests(*ben).size(), 2u);
     EXPECT_EQ(&manager->GetTests(*ben).back(), held);
@@ -606,9 +609,10 @@ TEST_F(CQelBDataManagerTest, LookUpsFindTheFirstEqualRecordAndRestartTheWalk)
     CQelGroup* club = AddGroup("Club");
     AddGroup("Team");
     CQelPerson* moss = AddPerson(*club, "Moss");
+    const CQelPerson before = *moss;
     moss->SetSex("F");
     moss->SetDateOfBirth(30000.0);
-    ASSERT_TRUE(manager->UpdatePerson(*moss));
+    ASSERT_TRUE(manager->UpdatePerson(*moss, before));
 
     CQelGroup probe;
     probe.SetName("Club");
@@ -699,15 +703,18 @@ struct StaleWrite {
 const StaleWrite kStaleWrites[] = {
     {"EditedPersonIsStoredAgain", Removed::Anna,
      [](CQelBDataManager& manager, HeldRecords& held) {
+         const CQelPerson before = *held.anna;
          held.anna->SetTown("Oslo");
-         return manager.UpdatePerson(*held.anna);
+         return manager.UpdatePerson(*held.anna, before);
      },
      true, "1 Club, 2 Team | 1 Berg@1, 2 Newman@1, 3 Moss@1 Oslo | 1 Ben@1/1, 2 Carl@2/1",
      "'Anna Moss' has been stored again in the group 'Club'."},
     {"EditedGroupIsStoredAgain", Removed::Team,
      [](CQelBDataManager& manager, HeldRecords& held) {
+         CQelGroup before;
+         before.CopyFieldsFrom(*held.team);
          held.team->SetName("Runners");
-         return manager.UpdateGroup(*held.team);
+         return manager.UpdateGroup(*held.team, before);
      },
      true, "1 Club, 2 Throwers, 3 Runners | 1 Berg@1, 2 Moss@1 | 1 Ben@1/1, 2 Anna@2/2",
      "The group 'Runners' had been removed from the database by another user"},
@@ -721,15 +728,17 @@ const StaleWrite kStaleWrites[] = {
      "So that the person 'Anna Moss' is not given to another group, the group 'Team' has been stored again."},
     {"TestMovedToARemovedPersonGoesToHimStoredAgain", Removed::Anna,
      [](CQelBDataManager& manager, HeldRecords& held) {
+         const CQelTest before = *held.bens;
          held.bens->SetPerson(held.anna);
-         return manager.UpdateTest(*held.bens, false, held.ben);
+         return manager.UpdateTest(*held.bens, before);
      },
      true, "1 Club, 2 Team | 1 Berg@1, 2 Newman@1, 3 Moss@1 | 1 Ben@3/1, 2 Carl@2/1",
      "'Anna Moss' has been stored again in the group 'Club'."},
     {"RemovedTestIsNotMoved", Removed::Anna,
      [](CQelBDataManager& manager, HeldRecords& held) {
+         const CQelTest before = *held.annas;
          held.annas->SetPerson(held.ben);
-         if (manager.UpdateTest(*held.annas, false, held.anna))
+         if (manager.UpdateTest(*held.annas, before))
              return true;
          held.annas->SetPerson(held.anna);
          return false;
@@ -752,7 +761,7 @@ void PrintTo(const StaleWrite& write, std::ostream* out)
     *out << write.name;
 }
 
-class StaleRecordTest : public CQelBDataManagerTest, public ::testing::WithParamInterface<StaleWrite> {
+class HeldRecordsTest : public CQelBDataManagerTest {
 protected:
     HeldRecords Hold()
     {
@@ -765,7 +774,10 @@ protected:
         held.annas = AddTest(*held.anna, "Anna", 2);
         return held;
     }
+};
 
+class StaleRecordTest : public HeldRecordsTest, public ::testing::WithParamInterface<StaleWrite> {
+protected:
     // The other copy, on its own connection, as its user would do it.
     void RemoveInTheOtherCopy(Removed removed, const HeldRecords& held)
     {
@@ -860,6 +872,170 @@ TEST_P(StaleRecordTest, AWriteOnARecordAnotherCopyRemovedLeavesTheRecordThatTook
 
 INSTANTIATE_TEST_SUITE_P(OtherCopy, StaleRecordTest, ::testing::ValuesIn(kStaleWrites),
                          [](const ::testing::TestParamInfo<StaleWrite>& info) { return std::string(info.param.name); });
+
+// What the other copy finds of the held records after its load.
+struct OtherCopysRecords {
+    CQelGroup& club;
+    CQelGroup& team;
+    CQelPerson& ben;
+    CQelPerson& anna;
+    CQelTest& annas;
+};
+
+// A change that another copy committed after this copy's last load, and an
+// edit of this copy on the records as it still holds them: the file as it
+// must look afterwards, groups | persons | tests, by ID.
+struct EditAfterAnotherCopysChange {
+    const char* name;
+    void (*committedElsewhere)(CQelBDataManager& other, OtherCopysRecords& records);
+    bool (*edit)(CQelBDataManager& manager, HeldRecords& held);
+    const char* file;
+};
+
+void PrintTo(const EditAfterAnotherCopysChange& edit, std::ostream* out)
+{
+    *out << edit.name;
+}
+
+bool AssignAnnasTestToBen(CQelBDataManager& manager, CQelTest& test, CQelPerson& ben)
+{
+    const CQelTest before = test;
+    test.SetPerson(&ben);
+    return manager.UpdateTest(test, before);
+}
+
+// Sets one field, as the record's editor would, and stores the edit.
+template <typename Record, typename Setter, typename Value>
+bool Edit(CQelBDataManager& manager, Record& record, Setter set, const Value& value)
+{
+    const Record before = record;
+    (record.*set)(value);
+    if constexpr (std::is_same_v<Record, CQelGroup>)
+        return manager.UpdateGroup(record, before);
+    else if constexpr (std::is_same_v<Record, CQelPerson>)
+        return manager.UpdatePerson(record, before);
+    else
+        return manager.UpdateTest(record, before);
+}
+
+const EditAfterAnotherCopysChange kEditsAfterAnotherCopysChange[] = {
+    {"TheTestInformationOfATestGivenToAnotherPerson",
+     [](CQelBDataManager& other, OtherCopysRecords& r) { ASSERT_TRUE(AssignAnnasTestToBen(other, r.annas, r.ben)); },
+     [](CQelBDataManager& manager, HeldRecords& held) {
+         return Edit(manager, *held.annas, &CQelTest::SetSupervisor, std::string("Sue"));
+     },
+     "1 Club/, 2 Team/ | 1 Berg@1 /, 2 Moss@1 / | 1 Ben@1 /#0, 2 Anna@1 Sue/#0"},
+    {"TheProtocolOfATestGivenToAnotherPerson",
+     [](CQelBDataManager& other, OtherCopysRecords& r) { ASSERT_TRUE(AssignAnnasTestToBen(other, r.annas, r.ben)); },
+     [](CQelBDataManager& manager, HeldRecords& held) {
+         CQelProtocol protocol;
+         protocol.SetName("Sprint");
+         const CQelProtocol* sprint = manager.AddProtocol(protocol);
+         return Edit(manager, *held.annas, &CQelTest::SetProtocol, sprint);
+     },
+     "1 Club/, 2 Team/ | 1 Berg@1 /, 2 Moss@1 / | 1 Ben@1 /#0, 2 Anna@1 /#1"},
+    {"APersonMovedToAnotherGroup",
+     [](CQelBDataManager& other, OtherCopysRecords& r) { ASSERT_TRUE(other.MovePerson(r.anna, r.team)); },
+     [](CQelBDataManager& manager, HeldRecords& held) {
+         return Edit(manager, *held.anna, &CQelPerson::SetPhone, std::string("555"));
+     },
+     "1 Club/, 2 Team/ | 1 Berg@1 /, 2 Moss@2 /555 | 1 Ben@1 /#0, 2 Anna@2 /#0"},
+    {"AnotherFieldOfAPerson",
+     [](CQelBDataManager& other, OtherCopysRecords& r) {
+         ASSERT_TRUE(Edit(other, r.anna, &CQelPerson::SetTown, std::string("Oslo")));
+     },
+     [](CQelBDataManager& manager, HeldRecords& held) {
+         return Edit(manager, *held.anna, &CQelPerson::SetPhone, std::string("555"));
+     },
+     "1 Club/, 2 Team/ | 1 Berg@1 /, 2 Moss@1 Oslo/555 | 1 Ben@1 /#0, 2 Anna@2 /#0"},
+    {"AnotherFieldOfAGroup",
+     [](CQelBDataManager& other, OtherCopysRecords& r) {
+         ASSERT_TRUE(Edit(other, r.club, &CQelGroup::SetContactLastName, std::string("Lind")));
+     },
+     [](CQelBDataManager& manager, HeldRecords& held) {
+         return Edit(manager, *held.club, &CQelGroup::SetName, std::string("Club A"));
+     },
+     "1 Club A/Lind, 2 Team/ | 1 Berg@1 /, 2 Moss@1 / | 1 Ben@1 /#0, 2 Anna@2 /#0"},
+    {"AnotherFieldOfATest",
+     [](CQelBDataManager& other, OtherCopysRecords& r) {
+         ASSERT_TRUE(Edit(other, r.annas, &CQelTest::SetAdditionalInfo, std::string("warm")));
+     },
+     [](CQelBDataManager& manager, HeldRecords& held) {
+         return Edit(manager, *held.annas, &CQelTest::SetSupervisor, std::string("Sue"));
+     },
+     "1 Club/, 2 Team/ | 1 Berg@1 /, 2 Moss@1 / | 1 Ben@1 /#0, 2 Anna@2 Sue/warm#0"},
+    {"AFieldOfAPersonWhoIsThenMoved",
+     [](CQelBDataManager& other, OtherCopysRecords& r) {
+         ASSERT_TRUE(Edit(other, r.anna, &CQelPerson::SetPhone, std::string("555")));
+     },
+     [](CQelBDataManager& manager, HeldRecords& held) { return manager.MovePerson(*held.anna, *held.team); },
+     "1 Club/, 2 Team/ | 1 Berg@1 /, 2 Moss@2 /555 | 1 Ben@1 /#0, 2 Anna@2 /#0"},
+    {"TheSameFieldWrittenLater",
+     [](CQelBDataManager& other, OtherCopysRecords& r) {
+         ASSERT_TRUE(Edit(other, r.anna, &CQelPerson::SetTown, std::string("Oslo")));
+     },
+     [](CQelBDataManager& manager, HeldRecords& held) {
+         return Edit(manager, *held.anna, &CQelPerson::SetTown, std::string("Bergen"));
+     },
+     "1 Club/, 2 Team/ | 1 Berg@1 /, 2 Moss@1 Bergen/ | 1 Ben@1 /#0, 2 Anna@2 /#0"},
+    {"AnEditThatChangesNothing",
+     [](CQelBDataManager& other, OtherCopysRecords& r) {
+         ASSERT_TRUE(Edit(other, r.club, &CQelGroup::SetContactLastName, std::string("Lind")));
+         ASSERT_TRUE(Edit(other, r.anna, &CQelPerson::SetTown, std::string("Oslo")));
+         ASSERT_TRUE(other.MovePerson(r.anna, r.team));
+         ASSERT_TRUE(AssignAnnasTestToBen(other, r.annas, r.ben));
+     },
+     [](CQelBDataManager& manager, HeldRecords& held) {
+         return Edit(manager, *held.club, &CQelGroup::SetName, std::string("Club")) &&
+                Edit(manager, *held.anna, &CQelPerson::SetTown, std::string()) &&
+                Edit(manager, *held.annas, &CQelTest::SetSupervisor, std::string());
+     },
+     "1 Club/Lind, 2 Team/ | 1 Berg@1 /, 2 Moss@2 Oslo/ | 1 Ben@1 /#0, 2 Anna@1 /#0"},
+};
+
+class StaleEditTest : public HeldRecordsTest, public ::testing::WithParamInterface<EditAfterAnotherCopysChange> {
+protected:
+    std::string Picture()
+    {
+        return file.QueryText("SELECT group_concat(ID || ' ' || Name || '/' || ContactLastName, ', ') "
+                              "FROM (SELECT * FROM Groups ORDER BY ID)") +
+               " | " +
+               file.QueryText("SELECT group_concat(ID || ' ' || LastName || '@' || GroupID || ' ' || Town || '/' || "
+                              "Phone, ', ') FROM (SELECT * FROM Persons ORDER BY ID)") +
+               " | " +
+               file.QueryText(
+                   "SELECT group_concat(ID || ' ' || Name || '@' || PersonID || ' ' || Supervisor || '/' || "
+                   "AdditionalInfo || '#' || ProtocolID, ', ') FROM (SELECT * FROM KorvelQVXTests ORDER BY ID)");
+    }
+};
+
+// A copy that has not reloaded yet holds the other fields of a record as they
+// were at its last load. Its edit writes only what its user changed: what the
+// other copy committed meanwhile stays, a test stays with the person it was
+// given to, a person in the group he was moved to.
+TEST_P(StaleEditTest, AnEditWritesWhatItsUserChangedAndLeavesWhatAnotherCopyCommitted)
+{
+    HeldRecords held = Hold();
+    {
+        std::unique_ptr<CQelBDataManager> other = Open();
+        CQelGroup& club = other->GetGroups().front();
+        CQelPerson& anna = club.GetPersons().back();
+        OtherCopysRecords records{club, other->GetGroups().back(), club.GetPersons().front(), anna,
+                                  other->GetTests(anna).front()};
+        ASSERT_EQ(anna.GetLastName(), "Moss");
+        GetParam().committedElsewhere(*other, records);
+    }
+
+    EXPECT_TRUE(GetParam().edit(*manager, held));
+
+    EXPECT_EQ(Picture(), GetParam().file);
+    EXPECT_TRUE(recorder.Texts().empty()) << recorder.Texts().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(OtherCopy, StaleEditTest, ::testing::ValuesIn(kEditsAfterAnotherCopysChange),
+                         [](const ::testing::TestParamInfo<EditAfterAnotherCopysChange>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(CQelBDataManagerInstanceTest, ProgramWideManagerRefusesUntilBoundThenRebuildsOnItsConnection)
 {

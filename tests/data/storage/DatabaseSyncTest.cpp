@@ -32,6 +32,21 @@ CQelProtocol* AddProtocol(CQelBDataManager& manager, const std::string& name)
     return manager.AddProtocol(protocol);
 }
 
+// The group G with the person X Ray, as A has them; the synchronisation
+// takes them for equal on either side.
+CQelPerson* AddGroupGWithX(CQelBDataManager& manager)
+{
+    CQelGroup group;
+    group.SetName("G");
+    group.SetContactLastName("Berg");
+    CQelPerson person(manager.AddGroup(group));
+    person.SetFirstName("X");
+    person.SetLastName("Ray");
+    person.SetSex("M");
+    person.SetDateOfBirth(31000);
+    return manager.AddPerson(person);
+}
+
 // A has protocol P (ID 1) and group G with person X, who has two tests of two
 // bouts; B has P as ID 5.
 class DatabaseSyncTest : public ::testing::Test {
@@ -40,16 +55,7 @@ protected:
     {
         auto first = OpenManager(a);
         const CQelProtocol* p = AddProtocol(*first, "P");
-        CQelGroup group;
-        group.SetName("G");
-        group.SetContactLastName("Berg");
-        CQelGroup* g = first->AddGroup(group);
-        CQelPerson person(g);
-        person.SetFirstName("X");
-        person.SetLastName("Ray");
-        person.SetSex("M");
-        person.SetDateOfBirth(31000);
-        CQelPerson* x = first->AddPerson(person);
+        CQelPerson* x = AddGroupGWithX(*first);
         for (int t = 0; t < 2; ++t) {
             CQelTest test(x);
             test.SetSupervisor("Tom");
@@ -186,15 +192,7 @@ TEST_F(DatabaseSyncTest, AReceiverWithAnyTestSettingsRowForThePersonStillTakesIt
         SqliteTestFile receiving("r.s3db");
         {
             auto receiver = OpenManager(receiving);
-            CQelGroup group;
-            group.SetName("G");
-            group.SetContactLastName("Berg");
-            CQelPerson person(receiver->AddGroup(group));
-            person.SetFirstName("X");
-            person.SetLastName("Ray");
-            person.SetSex("M");
-            person.SetDateOfBirth(31000);
-            const CQelPerson* x = receiver->AddPerson(person);
+            const CQelPerson* x = AddGroupGWithX(*receiver);
             receiving.Exec("INSERT INTO KorvelQVXTestSettings VALUES (" + std::to_string(x->GetID()) + ", " + row +
                            ")");
         }
@@ -238,6 +236,32 @@ TEST_F(DatabaseSyncTest, NewIDsGoOnFromTheReceiversLargestInEachTable)
     };
     EXPECT_EQ(b.QueryText(withOffset("0")), a.QueryText(withOffset("40")));
     EXPECT_EQ(b.QueryInt("SELECT COUNT(*) FROM KorvelQVXBouts WHERE TestID = 40"), 1);
+    EXPECT_TRUE(notes.Texts().empty());
+}
+
+// Another program left tests without a creation time on both sides: 0, or
+// NULL (as a NaN is stored). Each is copied once, with its Created as it is,
+// and found again on every later run in both directions.
+TEST_F(DatabaseSyncTest, TestsWithoutACreationTimeAreCopiedOnceAndFoundAgainOnLaterRuns)
+{
+    a.Exec("UPDATE KorvelQVXTests SET Created = NULL WHERE AdditionalInfo = 'test 0';"
+           "UPDATE KorvelQVXTests SET Created = 0 WHERE AdditionalInfo = 'test 1';");
+    {
+        auto target = OpenManager(b);
+        CQelTest test(AddGroupGWithX(*target));
+        test.SetAdditionalInfo("from b");
+        ASSERT_NE(target->AddTest(test), nullptr);
+    }
+    b.Exec("UPDATE KorvelQVXTests SET Created = NULL");
+    const std::string tests = "SELECT group_concat(AdditionalInfo || ':' || quote(Created), ', ') FROM "
+                              "(SELECT * FROM KorvelQVXTests ORDER BY AdditionalInfo)";
+
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        Synchronize();
+        EXPECT_EQ(a.QueryText(tests), "from b:0.0, test 0:NULL, test 1:0.0");
+        EXPECT_EQ(b.QueryText(tests), "from b:NULL, test 0:0.0, test 1:0.0");
+    }
     EXPECT_TRUE(notes.Texts().empty());
 }
 

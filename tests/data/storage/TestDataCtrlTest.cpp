@@ -163,9 +163,11 @@ TEST_F(TestDataCtrlTest, StoredKeysFindWhatTheDuplicateProbeFinds)
     accented.SetCreated(41001.0);
     accented.SetSupervisor("J\u00f6rg \u20ac");
     ASSERT_TRUE(tests.Insert(accented));
-    // Rows another program may leave: no supervisor, a date as text, an ID past 32 bits.
+    // Rows another program may leave: no supervisor, a date as text, an ID
+    // past 32 bits, no creation time.
     file.Exec("INSERT INTO KorvelQVXTests (ID, PersonID, Created, Supervisor, AdditionalInfo) VALUES "
-              "(10, 7, 41002.0, NULL, ''), (11, 7, 'soon', 'Sue', ''), (12, 4294967303, 41003.0, 'Sue', '')");
+              "(10, 7, 41002.0, NULL, ''), (11, 7, 'soon', 'Sue', ''), (12, 4294967303, 41003.0, 'Sue', ''), "
+              "(13, 7, NULL, 'Ned', '')");
 
     const std::optional<StoredTestKeys> keys = tests.ReadTestKeys();
     ASSERT_TRUE(keys.has_value());
@@ -186,6 +188,7 @@ TEST_F(TestDataCtrlTest, StoredKeysFindWhatTheDuplicateProbeFinds)
         {"date stored as text", 7, 0.0, "Sue", ""},
         {"person ID cut to 32 bits", 7, 41003.0, "Sue", ""},
         {"person ID clamped to 32 bits", std::numeric_limits<std::int32_t>::max(), 41003.0, "Sue", ""},
+        {"no creation time, read as 0 as the loads read it", 7, 0.0, "Ned", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -13,6 +13,15 @@ Value Id(std::int64_t id)
     return id;
 }
 
+std::vector<Column> Declared(std::vector<Column> columns, const DeclaredSizes& sizes)
+{
+    for (Column& column : columns) {
+        if (const auto size = sizes.find(column.name); size != sizes.end())
+            column.size = size->second;
+    }
+    return columns;
+}
+
 } // namespace
 
 void WriteOldGroups(const std::filesystem::path& folder, const std::vector<OldGroupRow>& rows)
@@ -44,35 +53,42 @@ void WriteOldPersons(const std::filesystem::path& folder, const std::vector<OldP
                    row.height, 37001.5});
 }
 
-void WriteOldSetups(const std::filesystem::path& folder, const std::vector<std::string>& names)
+void WriteOldSetups(const std::filesystem::path& folder, const std::vector<std::string>& names,
+                    const DeclaredSizes& sizes)
 {
     ParadoxTableWriter table(folder / "MTestSet.DB",
-                             {{"Name", Kind::Alpha, 20}, {"TestDuration", Kind::Short}, {"BrakeWeight", Kind::Long},
-                              {"DefaultBrakeWeight", Kind::Long}, {"StartType", Kind::Short},
-                              {"RpmForAutoStart", Kind::Short}, {"Inertia", Kind::Logical}});
+                             Declared({{"Name", Kind::Alpha, 20}, {"TestDuration", Kind::Short},
+                                       {"BrakeWeight", Kind::Long}, {"DefaultBrakeWeight", Kind::Long},
+                                       {"StartType", Kind::Short}, {"RpmForAutoStart", Kind::Short},
+                                       {"Inertia", Kind::Logical}},
+                                      sizes));
     for (const std::string& name : names)
         table.Add({name, std::int64_t{30}, std::int64_t{4500}, std::int64_t{75}, std::int64_t{1},
                    std::int64_t{60}, true});
 }
 
-void WriteOldSettings(const std::filesystem::path& folder, const std::vector<OldSettingsRow>& rows)
+void WriteOldSettings(const std::filesystem::path& folder, const std::vector<OldSettingsRow>& rows,
+                      const DeclaredSizes& sizes)
 {
-    ParadoxTableWriter table(folder / "TestSet.DB", {{"PersonID", Kind::Long}, {"SeatHeight", Kind::Short},
-                                                      {"TestDuration", Kind::Short}});
+    ParadoxTableWriter table(folder / "TestSet.DB", Declared({{"PersonID", Kind::Long}, {"SeatHeight", Kind::Short},
+                                                               {"TestDuration", Kind::Short}},
+                                                              sizes));
     for (const OldSettingsRow& row : rows)
         table.Add({row.personID, row.seatHeight, row.testDuration});
 }
 
-void WriteOldTests(const std::filesystem::path& folder, const std::vector<OldTestRow>& rows)
+void WriteOldTests(const std::filesystem::path& folder, const std::vector<OldTestRow>& rows,
+                   const DeclaredSizes& sizes)
 {
     ParadoxBlobWriter blobs;
     {
         ParadoxTableWriter table(
             folder / "WatTable.DB",
-            {{"TestID", Kind::AutoInc}, {"PersonID", Kind::Long}, {"DateTime", Kind::Timestamp},
-             {"Supervisor", Kind::Alpha, 30}, {"AdditionalInfo", Kind::Alpha, 80}, {"BrakeWeight", Kind::Long},
-             {"PersonWeight", Kind::Long}, {"TestDuration", Kind::Short},
-             {"FlywheelLog", Kind::Blob, kBlobField}, {"HeartrateLog", Kind::Blob, kBlobField}});
+            Declared({{"TestID", Kind::AutoInc}, {"PersonID", Kind::Long}, {"DateTime", Kind::Timestamp},
+                      {"Supervisor", Kind::Alpha, 30}, {"AdditionalInfo", Kind::Alpha, 80},
+                      {"BrakeWeight", Kind::Long}, {"PersonWeight", Kind::Long}, {"TestDuration", Kind::Short},
+                      {"FlywheelLog", Kind::Blob, kBlobField}, {"HeartrateLog", Kind::Blob, kBlobField}},
+                     sizes));
         for (const OldTestRow& row : rows)
             table.Add({Id(row.testID), row.personID, row.dateTime, row.supervisor, row.additionalInfo,
                        std::int64_t{4500}, std::int64_t{72000}, std::int64_t{30},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,9 +31,15 @@ struct OldSettingsRow {
     std::int64_t personID, seatHeight, testDuration;
 };
 
+// Fields that a damaged table declares with a size of their own, by name.
+using DeclaredSizes = std::map<std::string, int>;
+
 void WriteOldGroups(const std::filesystem::path& folder, const std::vector<OldGroupRow>& rows);
 void WriteOldPersons(const std::filesystem::path& folder, const std::vector<OldPersonRow>& rows);
-void WriteOldSetups(const std::filesystem::path& folder, const std::vector<std::string>& names);
-void WriteOldSettings(const std::filesystem::path& folder, const std::vector<OldSettingsRow>& rows);
+void WriteOldSetups(const std::filesystem::path& folder, const std::vector<std::string>& names,
+                    const DeclaredSizes& sizes = {});
+void WriteOldSettings(const std::filesystem::path& folder, const std::vector<OldSettingsRow>& rows,
+                      const DeclaredSizes& sizes = {});
 // Writes WatTable.DB and WatTable.MB.
-void WriteOldTests(const std::filesystem::path& folder, const std::vector<OldTestRow>& rows);
+void WriteOldTests(const std::filesystem::path& folder, const std::vector<OldTestRow>& rows,
+                   const DeclaredSizes& sizes = {});

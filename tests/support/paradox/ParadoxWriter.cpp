@@ -23,6 +23,77 @@ void PutLe(std::string& bytes, std::size_t at, std::uint64_t value, int size)
         bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
+using Kind = ParadoxTableWriter::Kind;
+
+char TypeOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::Alpha: return pxfAlpha;
+    case Kind::Short: return pxfShort;
+    case Kind::Long: return pxfLong;
+    case Kind::AutoInc: return pxfAutoInc;
+    case Kind::Number: return pxfNumber;
+    case Kind::Date: return pxfDate;
+    case Kind::Timestamp: return pxfTimestamp;
+    case Kind::Logical: return pxfLogical;
+    case Kind::Blob: return pxfBLOb;
+    }
+    return 0;
+}
+
+// The bytes a value of the kind takes; 0 for the kinds whose column gives it.
+int OwnSize(Kind kind)
+{
+    switch (kind) {
+    case Kind::Short: return 2;
+    case Kind::Long:
+    case Kind::AutoInc:
+    case Kind::Date: return 4;
+    case Kind::Number:
+    case Kind::Timestamp: return 8;
+    case Kind::Logical: return 1;
+    case Kind::Alpha:
+    case Kind::Blob: return 0;
+    }
+    return 0;
+}
+
+// Writes the value into the field's `size` bytes.
+void Put(pxdoc_t* px, Kind kind, const ParadoxTableWriter::Value& value, char* data, int size)
+{
+    switch (kind) {
+    case Kind::Alpha: {
+        std::string text = std::get<std::string>(value);
+        PX_put_data_alpha(px, data, size, text.data());
+        break;
+    }
+    case Kind::Blob: {
+        const std::string& field = std::get<std::string>(value);
+        std::memcpy(data, field.data(), std::min<std::size_t>(field.size(), static_cast<std::size_t>(size)));
+        break;
+    }
+    case Kind::Short:
+        PX_put_data_short(px, data, size, static_cast<short>(std::get<std::int64_t>(value)));
+        break;
+    case Kind::Long:
+    case Kind::AutoInc:
+        PX_put_data_long(px, data, size, static_cast<int>(std::get<std::int64_t>(value)));
+        break;
+    case Kind::Number:
+        PX_put_data_double(px, data, size, std::get<double>(value));
+        break;
+    case Kind::Date:
+        PX_put_data_long(px, data, size, static_cast<int>(std::get<double>(value) + kDaysBeforeDayCountZero));
+        break;
+    case Kind::Timestamp:
+        PX_put_data_double(px, data, size, (std::get<double>(value) + kDaysBeforeDayCountZero) * 86400000.0);
+        break;
+    case Kind::Logical:
+        PX_put_data_byte(px, data, size, std::get<bool>(value) ? 1 : 0);
+        break;
+    }
+}
+
 } // namespace
 
 ParadoxBlobWriter::ParadoxBlobWriter() : bytes_(kBlockSize, '\0') {}
@@ -94,17 +165,8 @@ ParadoxTableWriter::ParadoxTableWriter(const std::filesystem::path& path, const 
     for (std::size_t i = 0; i < columns.size(); ++i) {
         pxfield_t& field = fields[i];
         field.px_fname = strdup(columns[i].name.c_str());
-        switch (columns[i].kind) {
-        case Kind::Alpha: field.px_ftype = pxfAlpha; field.px_flen = columns[i].size; break;
-        case Kind::Short: field.px_ftype = pxfShort; field.px_flen = 2; break;
-        case Kind::Long: field.px_ftype = pxfLong; field.px_flen = 4; break;
-        case Kind::AutoInc: field.px_ftype = pxfAutoInc; field.px_flen = 4; break;
-        case Kind::Number: field.px_ftype = pxfNumber; field.px_flen = 8; break;
-        case Kind::Date: field.px_ftype = pxfDate; field.px_flen = 4; break;
-        case Kind::Timestamp: field.px_ftype = pxfTimestamp; field.px_flen = 8; break;
-        case Kind::Logical: field.px_ftype = pxfLogical; field.px_flen = 1; break;
-        case Kind::Blob: field.px_ftype = pxfBLOb; field.px_flen = columns[i].size; break;
-        }
+        field.px_ftype = TypeOf(columns[i].kind);
+        field.px_flen = columns[i].size != 0 ? columns[i].size : OwnSize(columns[i].kind);
     }
     if (PX_create_file(document_->px, fields, static_cast<int>(columns.size()), path.c_str(),
                        pxfFileTypNonIndexDB) < 0) {
@@ -134,38 +196,16 @@ void ParadoxTableWriter::Add(const std::vector<Value>& values)
         const Value& value = values[i];
         if (std::holds_alternative<std::monostate>(value))
             continue;
-        switch (column.kind) {
-        case Kind::Alpha: {
-            std::string text = std::get<std::string>(value);
-            PX_put_data_alpha(px, data, size, text.data());
-            break;
+        const int own = OwnSize(column.kind);
+        if (own == 0 || own == size) {
+            Put(px, column.kind, value, data, size);
+            continue;
         }
-        case Kind::Blob: {
-            const std::string& field = std::get<std::string>(value);
-            std::memcpy(data, field.data(), std::min<std::size_t>(field.size(), static_cast<std::size_t>(size)));
-            break;
-        }
-        case Kind::Short:
-            PX_put_data_short(px, data, size, static_cast<short>(std::get<std::int64_t>(value)));
-            break;
-        case Kind::Long:
-        case Kind::AutoInc:
-            PX_put_data_long(px, data, size, static_cast<int>(std::get<std::int64_t>(value)));
-            break;
-        case Kind::Number:
-            PX_put_data_double(px, data, size, std::get<double>(value));
-            break;
-        case Kind::Date:
-            PX_put_data_long(px, data, size,
-                             static_cast<int>(std::get<double>(value) + kDaysBeforeDayCountZero));
-            break;
-        case Kind::Timestamp:
-            PX_put_data_double(px, data, size, (std::get<double>(value) + kDaysBeforeDayCountZero) * 86400000.0);
-            break;
-        case Kind::Logical:
-            PX_put_data_byte(px, data, size, std::get<bool>(value) ? 1 : 0);
-            break;
-        }
+        // A wrongly declared size: the value's own bytes, cut short or
+        // followed by zeros.
+        std::vector<char> encoded(static_cast<std::size_t>(own), '\0');
+        Put(px, column.kind, value, encoded.data(), own);
+        std::memcpy(data, encoded.data(), static_cast<std::size_t>(std::min(own, size)));
     }
     if (PX_put_record(px, record.data()) < 0)
         throw std::runtime_error("pxlib cannot write a record");

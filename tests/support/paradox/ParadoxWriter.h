@@ -37,7 +37,10 @@ public:
     struct Column {
         std::string name;
         Kind kind;
-        int size = 0; // Alpha: characters; Blob: leader bytes + 10
+        // Alpha: characters; Blob: leader bytes + 10; any other kind: 0
+        // for its own size, or the wrong size a damaged table declares (the
+        // value's own bytes then cut short or followed by zeros).
+        int size = 0;
     };
     // Nothing for a null field; a text (Windows-1252) for Alpha and for the
     // field bytes of a Blob (from ParadoxBlobWriter::Add); a whole number;
