@@ -141,8 +141,14 @@ bool CBaseQelDataManager::RemoveGroup(CQelGroup& group)
         if (!Require(groupCtrl_).Delete(group))
             return false;
     }
-    if (!transaction.Commit())
+    // Another program's reader can hold the commit up beyond the busy limit;
+    // the file is let go before the user reads why.
+    if (!transaction.Commit()) {
+        const std::string error = transaction.ErrorText();
+        transaction.Rollback();
+        ShowMessage(error);
         return false;
+    }
     const std::int32_t id = group.GetID();
     for (auto it = groups_.begin(); it != groups_.end();) {
         if (it->GetID() != id) {

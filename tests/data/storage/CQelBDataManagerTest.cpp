@@ -304,6 +304,22 @@ TEST_F(CQelBDataManagerTest, AddTestWhoseTransactionFailsSaysWhy)
     }
 }
 
+// The group is removed in a transaction of its own, whose commit another
+// program's reader can hold up beyond the busy limit.
+TEST_F(CQelBDataManagerTest, RemoveGroupThatCannotCommitSaysWhyAndKeepsTheGroup)
+{
+    CQelGroup* team = AddGroup("Team");
+    ASSERT_NE(team, nullptr);
+    recorder.Clear();
+    file.Exec("BEGIN; SELECT COUNT(*) FROM Groups;");
+    EXPECT_FALSE(manager->RemoveGroup(*team));
+    file.Exec("COMMIT");
+    EXPECT_EQ(recorder.Texts(), std::vector<std::string>{"database is locked"});
+    EXPECT_EQ(Count("Groups"), 1);
+    ASSERT_EQ(manager->GetGroups().size(), 1u);
+    EXPECT_EQ(&manager->GetGroups().front(), team);
+}
+
 TEST_F(CQelBDataManagerTest, StoredTestAndItsBoutsBelongToTheCachedCopy)
 {
     CQelPerson* person = AddPerson(*AddGroup("Club"), "Moss");

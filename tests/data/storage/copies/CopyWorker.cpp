@@ -286,7 +286,7 @@ private:
         CQelGroup before;
         before.CopyFieldsFrom(*group);
         const std::vector<ColumnWrite> changes = ChangeSome(*group, kGroupColumns);
-        if (!manager_->UpdateGroup(*group)) {
+        if (!manager_->UpdateGroup(*group, before)) {
             group->CopyFieldsFrom(before);
             return Fail("UpdateGroup");
         }
@@ -354,7 +354,7 @@ private:
             return Outcome::Skipped;
         const CQelPerson before = *person;
         const std::vector<ColumnWrite> changes = ChangeSome(*person, kPersonColumns);
-        if (!manager_->UpdatePerson(*person)) {
+        if (!manager_->UpdatePerson(*person, before)) {
             *person = before;
             return Fail("UpdatePerson");
         }
@@ -510,10 +510,10 @@ private:
         CQelPerson* target = Pick(targets);
         if (target == nullptr)
             return Outcome::Skipped;
-        CQelPerson* own = test->GetPerson();
+        const CQelTest before = *test;
         test->SetPerson(target);
-        if (!manager_->UpdateTest(*test, false, own)) {
-            test->SetPerson(own);
+        if (!manager_->UpdateTest(*test, before)) {
+            test->SetPerson(before.GetPerson());
             return Fail("UpdateTest");
         }
         const std::int64_t order = Order('T', test->GetID());
@@ -528,10 +528,10 @@ private:
         CQelTest* test = Pick(Tests());
         if (test == nullptr)
             return Outcome::Skipped;
-        const std::string before = test->GetAdditionalInfo();
+        const CQelTest before = *test;
         const std::vector<ColumnWrite> changes = ChangeSome(*test, kTestColumns);
-        if (!manager_->UpdateTest(*test, false, nullptr)) {
-            test->SetAdditionalInfo(before);
+        if (!manager_->UpdateTest(*test, before)) {
+            test->SetAdditionalInfo(before.GetAdditionalInfo());
             return Fail("UpdateTest");
         }
         const std::int64_t order = Order('T', test->GetID());
@@ -553,10 +553,10 @@ private:
         const CQelProtocol* protocol = Pick(Protocols(1));
         if (test == nullptr || protocol == nullptr)
             return Outcome::Skipped;
-        const CQelProtocol* previous = test->GetProtocol();
+        const CQelTest before = *test;
         test->SetProtocol(protocol);
-        if (!manager_->UpdateTest(*test, false, nullptr)) {
-            test->SetProtocol(previous);
+        if (!manager_->UpdateTest(*test, before)) {
+            test->SetProtocol(before.GetProtocol());
             return Fail("UpdateTest");
         }
         const std::int64_t order = Order('T', test->GetID());
@@ -589,11 +589,12 @@ private:
             return Fail("TestMerge::Store");
         const std::int64_t order = Order('T', merged->GetID());
         const std::string marker = NewMarker('M');
-        merged->SetSupervisor(marker);
         merged->SetBouts({});
+        const CQelTest before = *merged;
+        merged->SetSupervisor(marker);
         if (!Written(order, "merging into " + marker))
             return Outcome::Done;
-        if (!manager_->UpdateTest(*merged, false, nullptr)) {
+        if (!manager_->UpdateTest(*merged, before)) {
             merged->SetSupervisor("");
             journal_.Unmarked();
         } else {
