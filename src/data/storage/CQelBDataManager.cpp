@@ -352,26 +352,34 @@ bool CQelBDataManager::TestSetupExists(const CQelTestSetup& setup)
 
 bool CQelBDataManager::AddTestSettings(CQelTestSettings& settings)
 {
-    return WriteTestSettings(settings, false);
+    return WriteTestSettings(settings);
 }
 
 bool CQelBDataManager::UpdateTestSettings(CQelTestSettings& settings)
 {
-    return WriteTestSettings(settings, true);
+    return WriteTestSettings(settings);
 }
 
 // A person's row of test settings goes by the person's ID, so it is only
 // written while that ID is still the person's (see AddTest).
-bool CQelBDataManager::WriteTestSettings(CQelTestSettings& settings, bool update)
+bool CQelBDataManager::WriteTestSettings(CQelTestSettings& settings)
 {
     if (settings.GetPerson() == nullptr)
         return false;
     return WriteInTransaction([&] {
         const PersonRow row = KeepPersonStored(*settings.GetPerson());
-        // A person stored again has no row to update yet.
-        if (row == PersonRow::Stored && update)
-            return Require(testSettingsCtrl_).Update(settings);
-        return row != PersonRow::Failed && Require(testSettingsCtrl_).Insert(settings);
+        if (row == PersonRow::Failed)
+            return false;
+        // Whether the person has a row is looked at here, under the write
+        // lock, not when the caller last read: another copy's start dialog
+        // may have stored the person's first settings since, and these, the
+        // later ones, then take their place. A person stored again has none.
+        std::optional<bool> hasRow = false;
+        if (row == PersonRow::Stored)
+            hasRow = Require(testSettingsCtrl_).FindPersonRow(settings.GetPerson()->GetID());
+        if (!hasRow)
+            return false;
+        return *hasRow ? Require(testSettingsCtrl_).Update(settings) : Require(testSettingsCtrl_).Insert(settings);
     });
 }
 

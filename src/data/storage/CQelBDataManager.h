@@ -101,7 +101,9 @@ public:
     bool TestSetupExists(const CQelTestSetup& setup);
 
     // Both store the settings' person again first when another copy removed
-    // it meanwhile (KeepPersonStored).
+    // it meanwhile (KeepPersonStored), and both write the person's one row,
+    // adding it when the person has none in the file and replacing it when
+    // he has, whatever the caller found when it last read.
     bool AddTestSettings(CQelTestSettings& settings);
     bool UpdateTestSettings(CQelTestSettings& settings);
     // False, with the settings unchanged, when the person has no row.
@@ -135,8 +137,7 @@ private:
     // The number of tests in the cache.
     std::int32_t CachedTests() const;
     int Execute(const char* sql);
-    // Inserts, or with update set updates, the person's row.
-    bool WriteTestSettings(CQelTestSettings& settings, bool update);
+    bool WriteTestSettings(CQelTestSettings& settings);
 
     std::unique_ptr<CQelVersionDataCtrl> versionCtrl_;
     std::unique_ptr<CQelTestrefDataCtrl> testrefCtrl_;

@@ -682,6 +682,26 @@ TEST_F(CQelBDataManagerTest, APersonAddedToAGroupAnotherCopyRemovedGoesIntoTheGr
         << recorder.Texts()[0];
 }
 
+// Two start dialogs open for a person who has no test settings yet: the
+// other copy continues first, then this one, whose values are the later.
+TEST_F(CQelBDataManagerTest, SettingsThatAnotherCopyStoredFirstTakeTheValuesStoredLater)
+{
+    CQelPerson* anna = AddPerson(*AddGroup("Club"), "Moss");
+    CQelTestSettings mine(anna);
+    ASSERT_FALSE(manager->LoadTestSettings(mine));
+    {
+        std::unique_ptr<CQelBDataManager> other = Open();
+        CQelTestSettings theirs(&other->GetGroups().front().GetPersons().front());
+        theirs.SetSeatHeight(4);
+        ASSERT_TRUE(other->AddTestSettings(theirs));
+    }
+    mine.SetSeatHeight(7);
+    mine.SetPersonWeight(71.5);
+    EXPECT_TRUE(manager->AddTestSettings(mine));
+    EXPECT_EQ(file.QueryText("SELECT group_concat(SeatHeight || ' ' || PersonWeight) FROM KorvelQVXTestSettings"),
+              "7 71.5");
+}
+
 // What this copy holds: the groups Club and Team (newest), Ben Berg and
 // Anna Moss (newest) in Club, Ben's test of one bout and Anna's of two
 // (newest). Another copy removes Anna or Team, and its next new records
