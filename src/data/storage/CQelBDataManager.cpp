@@ -211,12 +211,16 @@ CQelTest* CQelBDataManager::AddTest(CQelTest& test, CreatedOnInsert created)
             stored = Require(boutCtrl_).Insert(*bout);
         }
     }
+    std::string commitError;
     if (stored && !transaction.Commit()) {
-        Notifier().Show(Notice{transaction.ErrorText(), ""});
+        commitError = transaction.ErrorText();
         stored = false;
     }
     if (!stored)
         transaction.Rollback();
+    // Told once the file is free for the other copies again.
+    if (!commitError.empty())
+        Notifier().Show(Notice{commitError, ""});
     ReleaseHeldMessages(stored);
     if (!stored) {
         test.SetID(previousID);

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
@@ -304,20 +305,34 @@ TEST_F(CQelBDataManagerTest, AddTestWhoseTransactionFailsSaysWhy)
     }
 }
 
-// The group is removed in a transaction of its own, whose commit another
-// program's reader can hold up beyond the busy limit.
-TEST_F(CQelBDataManagerTest, RemoveGroupThatCannotCommitSaysWhyAndKeepsTheGroup)
+// Another program's reader holds the commit of each write up beyond the
+// busy limit: the write fails, the file and the cache stay as they were, and
+// the user is told why once this copy has let the file go, so that the other
+// copies need not wait while the message is read.
+TEST_F(CQelBDataManagerTest, AWriteWhoseCommitIsHeldUpSaysWhyOnceTheFileIsFree)
 {
+    CQelPerson* anna = AddPerson(*AddGroup("Club"), "Moss");
     CQelGroup* team = AddGroup("Team");
-    ASSERT_NE(team, nullptr);
-    recorder.Clear();
-    file.Exec("BEGIN; SELECT COUNT(*) FROM Groups;");
-    EXPECT_FALSE(manager->RemoveGroup(*team));
-    file.Exec("COMMIT");
-    EXPECT_EQ(recorder.Texts(), std::vector<std::string>{"database is locked"});
-    EXPECT_EQ(Count("Groups"), 1);
-    ASSERT_EQ(manager->GetGroups().size(), 1u);
-    EXPECT_EQ(&manager->GetGroups().front(), team);
+    const std::pair<const char*, std::function<bool()>> writes[] = {
+        {"AddGroup", [&] { return AddGroup("Runners") != nullptr; }},
+        {"AddProtocol", [&] { return AddProtocol("Double sprint") != nullptr; }},
+        {"AddTest", [&] { return AddTest(*anna, "Held", 1) != nullptr; }},
+        {"RemoveGroup", [&] { return manager->RemoveGroup(*team); }},
+    };
+    for (const auto& [name, write] : writes) {
+        SCOPED_TRACE(name);
+        MessageTimeRecorder messages(*manager->GetDatabase());
+        file.Exec("BEGIN; SELECT COUNT(*) FROM Groups;");
+        EXPECT_FALSE(write());
+        file.Exec("COMMIT");
+        EXPECT_EQ(messages.texts, std::vector<std::string>{"database is locked"});
+        EXPECT_TRUE(messages.shownInTransaction.empty());
+    }
+    EXPECT_EQ(Count("Groups"), 2);
+    EXPECT_EQ(Count("KorvelQVXProtocol") + Count("KorvelQVXTests"), 0);
+    EXPECT_EQ(manager->GetGroups().size(), 2u);
+    EXPECT_TRUE(manager->GetProtocols().empty());
+    EXPECT_TRUE(manager->GetTests(*anna).empty());
 }
 
 TEST_F(CQelBDataManagerTest, StoredTestAndItsBoutsBelongToTheCachedCopy)
