@@ -11,7 +11,7 @@
 
 #include "CQelBDataManager.h"
 #include "CopyJournal.h"
-#include "NotificationRecorder.h"
+#include "MessageTimeRecorder.h"
 #include "RowWriteLog.h"
 #include "TestMerge.h"
 
@@ -72,6 +72,7 @@ public:
         // locks; only its commands then wait as little as asked.
         connection.SetBusyRetryLimit(options.busyRetryLimit);
         log_ = std::make_unique<RowWriteLog>(manager_->GetDatabase()->GetHandle());
+        messages_ = std::make_unique<MessageTimeRecorder>(*manager_->GetDatabase());
     }
 
     void Run()
@@ -129,11 +130,16 @@ private:
     // that nobody was told of as a fault.
     void Settle(const char* name, Outcome outcome)
     {
-        const std::vector<std::string> texts = recorder_.Texts();
+        const std::vector<std::string>& texts = messages_->texts;
         for (std::size_t i = toldSoFar_; i < texts.size(); ++i)
             journal_.Told(texts[i]);
         const bool told = texts.size() > toldSoFar_;
         toldSoFar_ = texts.size();
+        // A message box waits for its user; the other copies must not wait
+        // for the file meanwhile.
+        for (const std::string& text : messages_->shownInTransaction)
+            journal_.Fault(std::string(name) + " told while the file was locked: " + text);
+        messages_->shownInTransaction.clear();
         // Entries of the command's writes that it did not ask for.
         log_->Take();
         if (outcome != Outcome::Failed)
@@ -642,11 +648,11 @@ private:
     }
 
     CopyOptions options_;
-    NotificationRecorder recorder_;
     JournalWriter journal_;
     std::mt19937_64 random_;
     std::unique_ptr<CQelBDataManager> manager_;
     std::unique_ptr<RowWriteLog> log_;
+    std::unique_ptr<MessageTimeRecorder> messages_;
     std::vector<RowWriteLog::Write> writes_;
     std::size_t toldSoFar_ = 0;
     // The operation at which the current command failed.
