@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <random>
@@ -109,6 +110,13 @@ private:
                                   : candidates[static_cast<std::size_t>(Below(static_cast<int>(candidates.size())))];
     }
 
+    template <typename T>
+    T* PickOther(std::vector<T*> candidates, const T* other)
+    {
+        std::erase(candidates, other);
+        return Pick(candidates);
+    }
+
     const Command& PickCommand();
 
     std::string NewMarker(char kind) { return kind + std::to_string(options_.copy) + "." + std::to_string(++serial_); }
@@ -169,13 +177,32 @@ private:
         return order;
     }
 
-    // A committed write must have reached its row.
-    bool Written(std::int64_t order, const std::string& what)
+    // Notes the columns that a committed command meant to set in the
+    // record's row, in the order of its write of that row; returns the
+    // order, -1 when the row was not written (a fault) or the record has no
+    // marker to follow it by.
+    std::int64_t Wrote(char table, std::int32_t id, const std::string& marker, std::vector<ColumnWrite> columns)
     {
-        if (order < 0)
-            journal_.Fault(what + " was reported done, but its row was not written");
-        return order >= 0;
+        return Wrote(Order(table, id), marker, std::move(columns));
     }
+
+    std::int64_t Wrote(std::int64_t order, const std::string& marker, std::vector<ColumnWrite> columns)
+    {
+        if (marker.empty())
+            return -1;
+        if (order < 0) {
+            journal_.Fault("a write of " + marker + " was reported done, but its row was not written");
+            return -1;
+        }
+        for (ColumnWrite& column : columns) {
+            column.marker = marker;
+            column.order = order;
+            journal_.Wrote(column);
+        }
+        return order;
+    }
+
+    static ColumnWrite Column(const char* name, const std::string& value) { return {"", name, -1, value}; }
 
     // One column, now and then more, set to new values.
     template <typename Record, std::size_t N>
@@ -186,27 +213,28 @@ private:
         for (std::size_t i = 0; i < N; ++i) {
             if (static_cast<int>(i) != first && !Chance(25))
                 continue;
-            changes.push_back({"", columns[i].name, -1, NewValue()});
+            changes.push_back(Column(columns[i].name, NewValue()));
             columns[i].set(record, changes.back().value);
         }
         return changes;
     }
 
+    // Every column as the record holds it.
     template <typename Record, std::size_t N>
-    void JournalColumns(const Record& record, const std::string& marker, std::int64_t order,
-                        const TextColumn<Record> (&columns)[N])
+    static std::vector<ColumnWrite> Columns(const Record& record, const TextColumn<Record> (&columns)[N])
     {
+        std::vector<ColumnWrite> all;
         for (const TextColumn<Record>& column : columns)
-            journal_.Wrote({marker, column.name, order, (record.*column.get)()});
+            all.push_back(Column(column.name, (record.*column.get)()));
+        return all;
     }
 
-    void JournalChanges(std::vector<ColumnWrite> changes, const std::string& marker, std::int64_t order)
+    static std::vector<ColumnWrite> TestColumns(const CQelTest& test)
     {
-        for (ColumnWrite& change : changes) {
-            change.marker = marker;
-            change.order = order;
-            journal_.Wrote(change);
-        }
+        std::vector<ColumnWrite> all = Columns(test, kTestColumns);
+        all.push_back(Column("PersonID", test.RequirePerson().GetLastName()));
+        all.push_back(Column("ProtocolID", test.GetProtocol() != nullptr ? test.GetProtocol()->GetName() : ""));
+        return all;
     }
 
     std::vector<CQelGroup*> Groups()
@@ -275,11 +303,9 @@ private:
         CQelGroup* stored = manager_->AddGroup(group);
         if (stored == nullptr)
             return Fail("AddGroup");
-        const std::int64_t order = Order('G', stored->GetID());
-        if (Written(order, "adding " + stored->GetName())) {
+        const std::int64_t order = Wrote('G', stored->GetID(), stored->GetName(), Columns(*stored, kGroupColumns));
+        if (order >= 0)
             journal_.Stored({stored->GetName(), stored->GetID(), stored->GetCreated(), order, 0});
-            JournalColumns(*stored, stored->GetName(), order, kGroupColumns);
-        }
         return Outcome::Done;
     }
 
@@ -296,9 +322,7 @@ private:
             group->CopyFieldsFrom(before);
             return Fail("UpdateGroup");
         }
-        const std::int64_t order = Order('G', group->GetID());
-        if (Written(order, "editing " + group->GetName()))
-            JournalChanges(changes, group->GetName(), order);
+        Wrote('G', group->GetID(), group->GetName(), changes);
         return Outcome::Done;
     }
 
@@ -343,12 +367,11 @@ private:
         if (stored == nullptr)
             return Fail("AddPerson");
         const std::string& marker = stored->GetLastName();
-        const std::int64_t order = Order('P', stored->GetID());
-        if (Written(order, "adding " + marker)) {
+        std::vector<ColumnWrite> columns = Columns(*stored, kPersonColumns);
+        columns.push_back(Column("GroupID", stored->RequireGroup().GetName()));
+        const std::int64_t order = Wrote('P', stored->GetID(), marker, columns);
+        if (order >= 0)
             journal_.Stored({marker, stored->GetID(), stored->GetCreated(), order, 0});
-            JournalColumns(*stored, marker, order, kPersonColumns);
-            journal_.Wrote({marker, "GroupID", order, stored->RequireGroup().GetName()});
-        }
         return Outcome::Done;
     }
 
@@ -364,9 +387,7 @@ private:
             *person = before;
             return Fail("UpdatePerson");
         }
-        const std::int64_t order = Order('P', person->GetID());
-        if (Written(order, "editing " + person->GetLastName()))
-            JournalChanges(changes, person->GetLastName(), order);
+        Wrote('P', person->GetID(), person->GetLastName(), changes);
         return Outcome::Done;
     }
 
@@ -374,17 +395,12 @@ private:
     Outcome MovePerson()
     {
         CQelPerson* person = Pick(Persons());
-        std::vector<CQelGroup*> targets = Groups();
-        std::erase_if(targets,
-                      [&](const CQelGroup* group) { return person == nullptr || group == person->GetGroup(); });
-        CQelGroup* target = Pick(targets);
+        CQelGroup* target = person != nullptr ? PickOther(Groups(), person->GetGroup()) : nullptr;
         if (target == nullptr)
             return Outcome::Skipped;
         if (!manager_->MovePerson(*person, *target))
             return Fail("MovePerson");
-        const std::int64_t order = Order('P', person->GetID());
-        if (Written(order, "moving " + person->GetLastName()))
-            journal_.Wrote({person->GetLastName(), "GroupID", order, target->GetName()});
+        Wrote('P', person->GetID(), person->GetLastName(), {Column("GroupID", target->GetName())});
         return Outcome::Done;
     }
 
@@ -490,42 +506,23 @@ private:
         CQelTest* stored = manager_->AddTest(test);
         if (stored == nullptr)
             return Fail("AddTest");
-        const std::int64_t order = Order('T', stored->GetID());
-        if (Written(order, "storing " + marker)) {
+        const std::int64_t order = Wrote('T', stored->GetID(), marker, TestColumns(*stored));
+        if (order >= 0)
             journal_.Stored({marker, stored->GetID(), stored->GetCreated(), order, bouts});
-            JournalOwners(*stored, marker, order);
-            JournalColumns(*stored, marker, order, kTestColumns);
-        }
         return Outcome::Done;
-    }
-
-    void JournalOwners(const CQelTest& test, const std::string& marker, std::int64_t order)
-    {
-        journal_.Wrote({marker, "PersonID", order, test.RequirePerson().GetLastName()});
-        journal_.Wrote(
-            {marker, "ProtocolID", order, test.GetProtocol() != nullptr ? test.GetProtocol()->GetName() : ""});
     }
 
     // A test dropped on another person in the tree.
     Outcome AssignTest()
     {
         CQelTest* test = Pick(Tests());
-        std::vector<CQelPerson*> targets = Persons();
-        std::erase_if(targets,
-                      [&](const CQelPerson* person) { return test == nullptr || person == test->GetPerson(); });
-        CQelPerson* target = Pick(targets);
+        CQelPerson* target = test != nullptr ? PickOther(Persons(), test->GetPerson()) : nullptr;
         if (target == nullptr)
             return Outcome::Skipped;
-        const CQelTest before = *test;
-        test->SetPerson(target);
-        if (!manager_->UpdateTest(*test, before)) {
-            test->SetPerson(before.GetPerson());
-            return Fail("UpdateTest");
-        }
-        const std::int64_t order = Order('T', test->GetID());
-        if (!test->GetSupervisor().empty() && Written(order, "assigning " + test->GetSupervisor()))
-            journal_.Wrote({test->GetSupervisor(), "PersonID", order, target->GetLastName()});
-        return Outcome::Done;
+        return EditTest(*test, [&](CQelTest& edited) {
+            edited.SetPerson(target);
+            return std::vector<ColumnWrite>{Column("PersonID", target->GetLastName())};
+        });
     }
 
     // The test's information changed and stored.
@@ -534,16 +531,7 @@ private:
         CQelTest* test = Pick(Tests());
         if (test == nullptr)
             return Outcome::Skipped;
-        const CQelTest before = *test;
-        const std::vector<ColumnWrite> changes = ChangeSome(*test, kTestColumns);
-        if (!manager_->UpdateTest(*test, before)) {
-            test->SetAdditionalInfo(before.GetAdditionalInfo());
-            return Fail("UpdateTest");
-        }
-        const std::int64_t order = Order('T', test->GetID());
-        if (!test->GetSupervisor().empty() && Written(order, "editing " + test->GetSupervisor()))
-            JournalChanges(changes, test->GetSupervisor(), order);
-        return Outcome::Done;
+        return EditTest(*test, [&](CQelTest& edited) { return ChangeSome(edited, kTestColumns); });
     }
 
     // "Assign to Protocol": a test without protocol gets a one-bout protocol
@@ -559,15 +547,23 @@ private:
         const CQelProtocol* protocol = Pick(Protocols(1));
         if (test == nullptr || protocol == nullptr)
             return Outcome::Skipped;
-        const CQelTest before = *test;
-        test->SetProtocol(protocol);
-        if (!manager_->UpdateTest(*test, before)) {
-            test->SetProtocol(before.GetProtocol());
+        return EditTest(*test, [&](CQelTest& edited) {
+            edited.SetProtocol(protocol);
+            return std::vector<ColumnWrite>{Column("ProtocolID", protocol->GetName())};
+        });
+    }
+
+    // A cached test changed in place and written as the browser does it,
+    // back as it was when it was not written; edit returns what it meant.
+    Outcome EditTest(CQelTest& test, const std::function<std::vector<ColumnWrite>(CQelTest&)>& edit)
+    {
+        const CQelTest before = test;
+        const std::vector<ColumnWrite> meant = edit(test);
+        if (!manager_->UpdateTest(test, before)) {
+            test = before;
             return Fail("UpdateTest");
         }
-        const std::int64_t order = Order('T', test->GetID());
-        if (!test->GetSupervisor().empty() && Written(order, "giving " + test->GetSupervisor() + " a protocol"))
-            journal_.Wrote({test->GetSupervisor(), "ProtocolID", order, protocol->GetName()});
+        Wrote('T', test.GetID(), test.GetSupervisor(), meant);
         return Outcome::Done;
     }
 
@@ -593,24 +589,21 @@ private:
             single->SetBouts({});
         if (merged == nullptr)
             return Fail("TestMerge::Store");
+        // What the merge meant is placed by its own write, not by the mark's.
         const std::int64_t order = Order('T', merged->GetID());
         const std::string marker = NewMarker('M');
         merged->SetBouts({});
         const CQelTest before = *merged;
         merged->SetSupervisor(marker);
-        if (!Written(order, "merging into " + marker))
-            return Outcome::Done;
         if (!manager_->UpdateTest(*merged, before)) {
             merged->SetSupervisor("");
             journal_.Unmarked();
-        } else {
+        } else if (Wrote(order, marker, TestColumns(*merged)) >= 0) {
             journal_.Stored({marker, merged->GetID(), merged->GetCreated(), order, static_cast<int>(singles.size())});
             std::vector<std::string> markers;
             for (const CQelTest* single : singles)
                 markers.push_back(single->GetSupervisor());
             journal_.Merged({marker, order, markers});
-            JournalOwners(*merged, marker, order);
-            JournalColumns(*merged, marker, order, kTestColumns);
         }
         if (Chance(50))
             return DeleteAndJournal(singles) ? Outcome::Done : Fail("DeleteTest");
