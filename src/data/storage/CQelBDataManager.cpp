@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CQelTestref.h"
+#include "DateTime.h"
 #include "FileVersion.h"
 #include "QelSchema.h"
 #include "QelTableAccess.h"
@@ -203,7 +204,7 @@ CQelTest* CQelBDataManager::AddTest(CQelTest& test)
     // test stored under the ID of a person another copy removed would be
     // lost, and handed to the next new person who gets that ID.
     bool stored = transaction.IsActive() && KeepPersonStored(person) != PersonRow::Failed &&
-                  Require(testCtrl_).Insert(test);
+                  KeepProtocolStored(test.GetProtocol()) != StoredRow::Failed && Require(testCtrl_).Insert(test);
     if (stored) {
         CQelTest& copy = pending.emplace_back(test);
         for (CQelBout* bout = copy.GetFirstBout(); stored && bout != nullptr; bout = copy.GetNextBout()) {
@@ -228,6 +229,32 @@ CQelTest* CQelBDataManager::AddTest(CQelTest& test)
     return &list.back();
 }
 
+CQelTest* CQelBDataManager::AddMergedTest(CQelTest& merged, const std::vector<CQelTest*>& singles)
+{
+    const CQelTest* gone = nullptr;
+    CQelTest* stored = nullptr;
+    const bool written = WriteInTransaction([&] {
+        for (const CQelTest* single : singles) {
+            const std::optional<bool> held = Require(testCtrl_).IsStored(*single);
+            if (!held)
+                return false;
+            if (!*held) {
+                gone = single;
+                return false;
+            }
+        }
+        stored = AddTest(merged);
+        return stored != nullptr;
+    });
+    if (gone != nullptr)
+        ShowMessage(RemovedMeanwhile("A test of " + NameOf(gone->RequirePerson())) + "The tests have not been merged.");
+    if (!written && stored != nullptr) {
+        ForgetRolledBack(*stored);
+        stored = nullptr;
+    }
+    return stored;
+}
+
 bool CQelBDataManager::UpdateTest(CQelTest& test, bool /*flag*/, CQelPerson* previousPerson)
 {
     const std::string owner = NameOf(previousPerson != nullptr ? *previousPerson : test.RequirePerson());
@@ -240,7 +267,7 @@ bool CQelBDataManager::UpdateTest(CQelTest& test, bool /*flag*/, CQelPerson* pre
         const std::optional<bool> stored = Require(testCtrl_).IsStored(test);
         gone = stored == false;
         return stored == true && KeepPersonStored(test.RequirePerson()) != PersonRow::Failed &&
-               Require(testCtrl_).Update(test);
+               KeepProtocolStored(test.GetProtocol()) != StoredRow::Failed && Require(testCtrl_).Update(test);
     });
     if (gone)
         ShowMessage(RemovedMeanwhile("A test of " + owner) + "Nothing has been written for it.");
@@ -296,12 +323,40 @@ CQelProtocol* CQelBDataManager::AddProtocol(CQelProtocol& protocol)
 
 bool CQelBDataManager::UpdateProtocol(CQelProtocol& protocol)
 {
-    return Require(protocolCtrl_).Update(protocol);
+    return UpdateProtocol(protocol, protocol);
+}
+
+bool CQelBDataManager::UpdateProtocol(CQelProtocol& protocol, const CQelProtocol& edited)
+{
+    CQelProtocol written = edited;
+    written.SetID(protocol.GetID());
+    written.SetCreated(protocol.GetCreated());
+    const bool stored = WriteInTransaction([&] {
+        const std::optional<bool> held = Require(protocolCtrl_).IsStored(protocol);
+        if (!held)
+            return false;
+        if (*held)
+            return Require(protocolCtrl_).Update(written);
+        // Written by ID, the edit would land on the protocol that took it.
+        if (!StoreProtocolAgain(written))
+            return false;
+        HoldMessage(RemovedMeanwhile("The protocol " + Quoted(protocol.GetName())) +
+                    "So that the changes are not written over another protocol, the protocol " +
+                    Quoted(written.GetName()) + " has been stored again with them.");
+        return true;
+    });
+    if (stored)
+        protocol = written;
+    return stored;
 }
 
 bool CQelBDataManager::DeleteProtocol(CQelProtocol& protocol)
 {
-    if (!Require(protocolCtrl_).Delete(protocol))
+    const bool deleted = WriteInTransaction([&] {
+        const std::optional<bool> stored = Require(protocolCtrl_).IsStored(protocol);
+        return stored && (!*stored || Require(protocolCtrl_).Delete(protocol));
+    });
+    if (!deleted)
         return false;
     // Callers delete only protocols that no stored test uses, but a cached
     // test may lag behind the file; it reads as the next reload will show it.
@@ -317,6 +372,33 @@ bool CQelBDataManager::DeleteProtocol(CQelProtocol& protocol)
     return true;
 }
 
+CQelBDataManager::StoredRow CQelBDataManager::KeepProtocolStored(const CQelProtocol* held)
+{
+    if (held == nullptr)
+        return StoredRow::Stored;
+    // Stored again, the protocol takes its new identity in the very record
+    // that cached tests and open windows point at.
+    const auto cached = FindObject(protocols_, *held);
+    if (cached == protocols_.end())
+        throw std::logic_error("A test names a protocol that is not one of the data manager's.");
+    CQelProtocol& protocol = *cached;
+    return KeepStored([&] { return Require(protocolCtrl_).IsStored(protocol); },
+                      [&] {
+                          if (!StoreProtocolAgain(protocol))
+                              return false;
+                          const std::string name = Quoted(protocol.GetName());
+                          HoldMessage(RemovedMeanwhile("The protocol " + name) + "So that no test run with " + name +
+                                      " is lost or given to another protocol, " + name + " has been stored again.");
+                          return true;
+                      });
+}
+
+bool CQelBDataManager::StoreProtocolAgain(CQelProtocol& protocol)
+{
+    protocol.SetCreated(Now());
+    return Require(protocolCtrl_).Insert(protocol);
+}
+
 bool CQelBDataManager::ProtocolExists(const CQelProtocol& protocol)
 {
     return Require(protocolCtrl_).ProtocolExists(protocol);
@@ -324,6 +406,8 @@ bool CQelBDataManager::ProtocolExists(const CQelProtocol& protocol)
 
 std::int32_t CQelBDataManager::CountProtocolTests(const CQelProtocol& protocol)
 {
+    if (Require(protocolCtrl_).IsStored(protocol) == false)
+        return 0;
     return Require(testCtrl_).CountProtocolTests(protocol);
 }
 
