@@ -374,13 +374,11 @@ bool CQelBDataManager::DeleteProtocol(CQelProtocol& protocol)
 
 CQelBDataManager::StoredRow CQelBDataManager::KeepProtocolStored(const CQelProtocol* held)
 {
-    if (held == nullptr)
-        return StoredRow::Stored;
     // Stored again, the protocol takes its new identity in the very record
     // that cached tests and open windows point at.
-    const auto cached = FindObject(protocols_, *held);
+    const auto cached = held != nullptr ? FindObject(protocols_, *held) : protocols_.end();
     if (cached == protocols_.end())
-        throw std::logic_error("A test names a protocol that is not one of the data manager's.");
+        return StoredRow::Stored;
     CQelProtocol& protocol = *cached;
     return KeepStored([&] { return Require(protocolCtrl_).IsStored(protocol); },
                       [&] {

@@ -67,9 +67,9 @@ public:
                     std::vector<CQelTest*>& apart);
     // Stores the test with its bouts, all or nothing, and caches a copy in
     // its person's list; null, with nothing stored or cached, on failure.
-    // Its person and its protocol (one of this manager's) are stored again
-    // first when another copy removed them meanwhile (KeepPersonStored,
-    // KeepProtocolStored).
+    // Its person, and its protocol when it is one of this manager's, are
+    // stored again first when another copy removed them meanwhile
+    // (KeepPersonStored, KeepProtocolStored).
     CQelTest* AddTest(CQelTest& test);
     // Stores a test merged from stored tests as AddTest does, but only while
     // each of them is still the very row this copy holds: a merge of tests
@@ -147,13 +147,14 @@ private:
     CQelBDataManager() = default;
 
     // Makes sure, as KeepPersonStored does for a person, that the row of
-    // the protocol (one of this manager's, or none, which needs nothing) is
-    // still the very row it was read from or stored as. When another copy
-    // removed it, it is stored again from the record (a new ID and Created,
-    // written into the cached protocol, which every cached test of it
-    // follows) and the user told once the outermost transaction committed.
-    // Runs in the caller's transaction, so that the test the caller then
-    // stores under the protocol lands on a row that is there.
+    // one of this manager's protocols is still the very row it was read from
+    // or stored as (none, or a record that a caller made on its own, is left
+    // as it is). When another copy removed it, it is stored again from the
+    // record (a new ID and Created, written into the cached protocol, which
+    // every cached test of it follows) and the user told once the outermost
+    // transaction committed. Runs in the caller's transaction, so that the
+    // test the caller then stores under the protocol lands on a row that is
+    // there.
     StoredRow KeepProtocolStored(const CQelProtocol* protocol);
     // The protocol stored anew, under the next free ID and with the current
     // time as Created, so that no copy that still holds the removed row
