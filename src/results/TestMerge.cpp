@@ -36,5 +36,5 @@ CQelTest* TestMerge::Store(CQelBDataManager& manager, const std::vector<CQelTest
         bout.SetHeartRateLog(test->GetHeartRateLog());
         merged.AddBout(bout);
     }
-    return manager.AddTest(merged);
+    return manager.AddMergedTest(merged, tests);
 }

@@ -15,7 +15,8 @@ public:
     // the protocol's work time; the merged test takes the first test's
     // person, weights and sampling, and the oldest test's time. The tests
     // themselves stay. Returns the stored test, or null when it could not be
-    // stored.
+    // stored or another copy removed one of the tests meanwhile (the user is
+    // told why).
     static CQelTest* Store(CQelBDataManager& manager, const std::vector<CQelTest*>& tests,
                            const CQelProtocol& protocol);
 };

@@ -175,7 +175,7 @@ void TProtocolEditorForm::SaveBitBtnClick()
     }
     if (!TextsCanBeStored())
         return;
-    if (original_ != nullptr && dataManager_.CountProtocolTests(protocol_) > 0) {
+    if (original_ != nullptr && dataManager_.CountProtocolTests(*original_) > 0) {
         Question question;
         question.text = kModifyUsedProtocolQuestion;
         question.buttons = QuestionButtons::OkCancel;
@@ -199,9 +199,8 @@ void TProtocolEditorForm::SaveBitBtnClick()
     // A failed write was shown by the data manager; the dialog stays open
     // with the edits, and the cached record stays as stored.
     if (original_ != nullptr) {
-        if (!dataManager_.UpdateProtocol(protocol_))
+        if (!dataManager_.UpdateProtocol(*original_, protocol_))
             return;
-        *original_ = protocol_;
         saved_ = original_;
     } else {
         saved_ = dataManager_.AddProtocol(protocol_);

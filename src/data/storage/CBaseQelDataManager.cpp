@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include <sqlite3.h>
@@ -9,14 +10,10 @@
 #include "SqliteTransaction.h"
 #include "UserNotification.h"
 
-namespace {
-
-std::string Quoted(const std::string& text)
+std::string CBaseQelDataManager::Quoted(const std::string& text)
 {
     return "'" + text + "'";
 }
-
-} // namespace
 
 std::string CBaseQelDataManager::NameOf(const CQelPerson& person)
 {
@@ -173,31 +170,37 @@ CQelPerson* CBaseQelDataManager::AddPerson(CQelPerson& person)
 
 CBaseQelDataManager::PersonRow CBaseQelDataManager::KeepPersonStored(CQelPerson& person)
 {
-    PersonRow row = PersonRow::Failed;
+    return KeepStored([&] { return Require(personCtrl_).IsStored(person); },
+                      [&] {
+                          CQelGroup& group = person.RequireGroup();
+                          bool groupStoredAgain = false;
+                          if (!KeepGroupStored(group, groupStoredAgain) || !Require(personCtrl_).Insert(person))
+                              return false;
+                          std::string text = RemovedMeanwhile("The person " + NameOf(person)) +
+                                             "So that nothing stored for " + NameOf(person) +
+                                             " is lost or given to another person, " + NameOf(person) +
+                                             " has been stored again in the group " + Quoted(group.GetName());
+                          if (groupStoredAgain)
+                              text += ", which had been removed as well and has been stored again too";
+                          HoldMessage(text + ".");
+                          return true;
+                      });
+}
+
+CBaseQelDataManager::StoredRow CBaseQelDataManager::KeepStored(const std::function<std::optional<bool>()>& isStored,
+                                                               const std::function<bool()>& storeAgain)
+{
+    StoredRow row = StoredRow::Failed;
     // Looked at under the write lock, so that nobody removes the row between
     // the look and the caller's write.
     const bool kept = WriteInTransaction([&] {
-        const std::optional<bool> stored = Require(personCtrl_).IsStored(person);
+        const std::optional<bool> stored = isStored();
         if (!stored)
             return false;
-        if (*stored) {
-            row = PersonRow::Stored;
-            return true;
-        }
-        CQelGroup& group = person.RequireGroup();
-        bool groupStoredAgain = false;
-        if (!KeepGroupStored(group, groupStoredAgain) || !Require(personCtrl_).Insert(person))
-            return false;
-        row = PersonRow::StoredAgain;
-        std::string text = RemovedMeanwhile("The person " + NameOf(person)) + "So that nothing stored for " +
-                           NameOf(person) + " is lost or given to another person, " + NameOf(person) +
-                           " has been stored again in the group " + Quoted(group.GetName());
-        if (groupStoredAgain)
-            text += ", which had been removed as well and has been stored again too";
-        heldMessages_.push_back(text + ".");
-        return true;
+        row = *stored ? StoredRow::Stored : StoredRow::StoredAgain;
+        return *stored || storeAgain();
     });
-    return kept ? row : PersonRow::Failed;
+    return kept ? row : StoredRow::Failed;
 }
 
 bool CBaseQelDataManager::WriteInTransaction(const std::function<bool()>& write)
@@ -213,6 +216,11 @@ bool CBaseQelDataManager::WriteInTransaction(const std::function<bool()>& write)
         ShowMessage(error);
     ReleaseHeldMessages(written);
     return written;
+}
+
+void CBaseQelDataManager::HoldMessage(std::string text)
+{
+    heldMessages_.push_back(std::move(text));
 }
 
 void CBaseQelDataManager::ReleaseHeldMessages(bool committed)

@@ -4,6 +4,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,8 +88,9 @@ public:
     void ForgetRolledBack(CQelGroup& group);
     void ForgetRolledBack(CQelPerson& person);
 
-    // What KeepPersonStored found.
-    enum class PersonRow { Stored, StoredAgain, Failed };
+    // What KeepPersonStored, or the keeping of another record's row, found.
+    enum class StoredRow { Stored, StoredAgain, Failed };
+    using PersonRow = StoredRow;
     // Makes sure that the cached person's row is still in the file, the very
     // row the person was read from or stored as (its ID with its Created):
     // another running copy may have removed the person, and a new person may
@@ -142,6 +144,15 @@ protected:
     // The texts that tell the user why a record was stored again.
     static std::string NameOf(const CQelPerson& person);
     static std::string RemovedMeanwhile(const std::string& what);
+    static std::string Quoted(const std::string& text);
+    // Keeps such a text for ReleaseHeldMessages.
+    void HoldMessage(std::string text);
+    // What KeepPersonStored and its kind share: in a transaction of its own
+    // (a savepoint inside the caller's), whether the record's row is still
+    // the very row (nothing when that could not be told), and when it is
+    // gone, storeAgain, which stores the record again and holds the message
+    // that says so.
+    StoredRow KeepStored(const std::function<std::optional<bool>()>& isStored, const std::function<bool()>& storeAgain);
 
     // The connection and the controllers made on it; before the first
     // SetDatabase these raise ENoDatabase instead of following a null pointer.

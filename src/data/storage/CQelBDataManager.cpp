@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CQelTestref.h"
+#include "DateTime.h"
 #include "FileVersion.h"
 #include "QelSchema.h"
 #include "QelTableAccess.h"
@@ -203,6 +204,7 @@ CQelTest* CQelBDataManager::AddTest(CQelTest& test, CreatedOnInsert created)
     // test stored under the ID of a person another copy removed would be
     // lost, and handed to the next new person who gets that ID.
     bool stored = transaction.IsActive() && KeepPersonStored(person) != PersonRow::Failed &&
+                  KeepProtocolStored(test.GetProtocol()) != StoredRow::Failed &&
                   Require(testCtrl_).Insert(test, created);
     if (stored) {
         CQelTest& copy = pending.emplace_back(test);
@@ -232,11 +234,40 @@ CQelTest* CQelBDataManager::AddTest(CQelTest& test, CreatedOnInsert created)
     return &list.back();
 }
 
+CQelTest* CQelBDataManager::AddMergedTest(CQelTest& merged, const std::vector<CQelTest*>& singles)
+{
+    const CQelTest* gone = nullptr;
+    CQelTest* stored = nullptr;
+    const bool written = WriteInTransaction([&] {
+        for (const CQelTest* single : singles) {
+            const std::optional<bool> held = Require(testCtrl_).IsStored(*single);
+            if (!held)
+                return false;
+            if (!*held) {
+                gone = single;
+                return false;
+            }
+        }
+        stored = AddTest(merged);
+        return stored != nullptr;
+    });
+    if (gone != nullptr)
+        ShowMessage(RemovedMeanwhile("A test of " + NameOf(gone->RequirePerson())) + "The tests have not been merged.");
+    if (!written && stored != nullptr) {
+        ForgetRolledBack(*stored);
+        stored = nullptr;
+    }
+    return stored;
+}
+
 bool CQelBDataManager::UpdateTest(CQelTest& test, const CQelTest& before)
 {
     if (!CQelTestDataCtrl::Edited(test, before))
         return true;
     CQelPerson* previousPerson = test.GetPerson() != before.GetPerson() ? before.GetPerson() : nullptr;
+    // Only a protocol the edit writes needs its row: one another copy
+    // removed is stored again for the test to point at.
+    const bool protocolChanged = test.GetProtocol() != before.GetProtocol();
     const std::string owner = NameOf(before.RequirePerson());
     bool gone = false;
     // Both rows are looked at under the write lock. A test another copy
@@ -249,6 +280,7 @@ bool CQelBDataManager::UpdateTest(CQelTest& test, const CQelTest& before)
         gone = stored == false;
         return stored == true &&
                (previousPerson == nullptr || KeepPersonStored(test.RequirePerson()) != PersonRow::Failed) &&
+               (!protocolChanged || KeepProtocolStored(test.GetProtocol()) != StoredRow::Failed) &&
                Require(testCtrl_).UpdateEdited(test, before);
     });
     if (gone)
@@ -305,12 +337,40 @@ CQelProtocol* CQelBDataManager::AddProtocol(CQelProtocol& protocol)
 
 bool CQelBDataManager::UpdateProtocol(CQelProtocol& protocol)
 {
-    return Require(protocolCtrl_).Update(protocol);
+    return UpdateProtocol(protocol, protocol);
+}
+
+bool CQelBDataManager::UpdateProtocol(CQelProtocol& protocol, const CQelProtocol& edited)
+{
+    CQelProtocol written = edited;
+    written.SetID(protocol.GetID());
+    written.SetCreated(protocol.GetCreated());
+    const bool stored = WriteInTransaction([&] {
+        const std::optional<bool> held = Require(protocolCtrl_).IsStored(protocol);
+        if (!held)
+            return false;
+        if (*held)
+            return Require(protocolCtrl_).Update(written);
+        // Written by ID, the edit would land on the protocol that took it.
+        if (!StoreProtocolAgain(written))
+            return false;
+        HoldMessage(RemovedMeanwhile("The protocol " + Quoted(protocol.GetName())) +
+                    "So that the changes are not written over another protocol, the protocol " +
+                    Quoted(written.GetName()) + " has been stored again with them.");
+        return true;
+    });
+    if (stored)
+        protocol = written;
+    return stored;
 }
 
 bool CQelBDataManager::DeleteProtocol(CQelProtocol& protocol)
 {
-    if (!Require(protocolCtrl_).Delete(protocol))
+    const bool deleted = WriteInTransaction([&] {
+        const std::optional<bool> stored = Require(protocolCtrl_).IsStored(protocol);
+        return stored && (!*stored || Require(protocolCtrl_).Delete(protocol));
+    });
+    if (!deleted)
         return false;
     // Callers delete only protocols that no stored test uses, but a cached
     // test may lag behind the file; it reads as the next reload will show it.
@@ -326,6 +386,31 @@ bool CQelBDataManager::DeleteProtocol(CQelProtocol& protocol)
     return true;
 }
 
+CQelBDataManager::StoredRow CQelBDataManager::KeepProtocolStored(const CQelProtocol* held)
+{
+    // Stored again, the protocol takes its new identity in the very record
+    // that cached tests and open windows point at.
+    const auto cached = held != nullptr ? FindObject(protocols_, *held) : protocols_.end();
+    if (cached == protocols_.end())
+        return StoredRow::Stored;
+    CQelProtocol& protocol = *cached;
+    return KeepStored([&] { return Require(protocolCtrl_).IsStored(protocol); },
+                      [&] {
+                          if (!StoreProtocolAgain(protocol))
+                              return false;
+                          const std::string name = Quoted(protocol.GetName());
+                          HoldMessage(RemovedMeanwhile("The protocol " + name) + "So that no test run with " + name +
+                                      " is lost or given to another protocol, " + name + " has been stored again.");
+                          return true;
+                      });
+}
+
+bool CQelBDataManager::StoreProtocolAgain(CQelProtocol& protocol)
+{
+    protocol.SetCreated(Now());
+    return Require(protocolCtrl_).Insert(protocol);
+}
+
 bool CQelBDataManager::ProtocolExists(const CQelProtocol& protocol)
 {
     return Require(protocolCtrl_).ProtocolExists(protocol);
@@ -333,6 +418,8 @@ bool CQelBDataManager::ProtocolExists(const CQelProtocol& protocol)
 
 std::int32_t CQelBDataManager::CountProtocolTests(const CQelProtocol& protocol)
 {
+    if (Require(protocolCtrl_).IsStored(protocol) == false)
+        return 0;
     return Require(testCtrl_).CountProtocolTests(protocol);
 }
 

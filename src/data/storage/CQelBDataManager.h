@@ -68,14 +68,24 @@ public:
     // Stores the test with its bouts, all or nothing, and caches a copy in
     // its person's list; null, with nothing stored or cached, on failure.
     // A test without Created is dated now, unless created says otherwise.
+    // Its person, and its protocol when it is one of this manager's, are
+    // stored again first when another copy removed them meanwhile
+    // (KeepPersonStored, KeepProtocolStored).
     CQelTest* AddTest(CQelTest& test, CreatedOnInsert created = CreatedOnInsert::NowWhenZero);
+    // Stores a test merged from stored tests as AddTest does, but only while
+    // each of them is still the very row this copy holds: a merge of tests
+    // another copy removed would write them back from the cache, and give the
+    // merged test the ID and Created of one of them. Null, with the user
+    // told, when one is gone.
+    CQelTest* AddMergedTest(CQelTest& merged, const std::vector<CQelTest*>& singles);
     // Writes what an edit changed: only the fields in which the test differs
     // from before, the test as it was before the edit, so that what another
     // copy changed meanwhile in the other fields stays; nothing when none
     // differs. Only an assignment writes the test's person: the test then
     // refers to another person than before does, and the test object itself
     // moves from that person's list to the list of the person it now refers
-    // to.
+    // to. A person given the test, or a protocol given it, that another copy
+    // removed meanwhile is stored again first.
     bool UpdateTest(CQelTest& test, const CQelTest& before);
     // Deletes the test and all its bout rows, loaded or not.
     bool DeleteTest(CQelTest& test);
@@ -87,11 +97,23 @@ public:
 
     // Null, with nothing cached, when the protocol was not stored.
     CQelProtocol* AddProtocol(CQelProtocol& protocol);
+    // Writes the edited values over the row of the cached protocol they were
+    // copied from, and then into that protocol. When another copy removed
+    // the row meanwhile (a newer protocol may have its ID), the protocol is
+    // stored again with them (a new ID and Created) and the user told.
+    bool UpdateProtocol(CQelProtocol& protocol, const CQelProtocol& edited);
+    // The same for a cached protocol edited in place; one without a Created
+    // is known by its stored values (CQelProtocolDataCtrl::IsStored), so
+    // edit a copy of such a protocol.
     bool UpdateProtocol(CQelProtocol& protocol);
     // Callers delete only protocols no stored test uses (CountProtocolTests is
     // 0); a cached test that still points at it is left without protocol.
+    // Only the very row goes: a protocol that another copy removed already
+    // may have left its ID to a newer one, which stays.
     bool DeleteProtocol(CQelProtocol& protocol);
     bool ProtocolExists(const CQelProtocol& protocol);
+    // The stored tests of the protocol; none once another copy removed it,
+    // since the tests under its ID are then a newer protocol's.
     std::int32_t CountProtocolTests(const CQelProtocol& protocol);
     // Stored tests by protocol ID, for a list of every protocol; a protocol
     // without tests has no entry.
@@ -130,6 +152,21 @@ protected:
 
 private:
     CQelBDataManager() = default;
+
+    // Makes sure, as KeepPersonStored does for a person, that the row of
+    // one of this manager's protocols is still the very row it was read from
+    // or stored as (none, or a record that a caller made on its own, is left
+    // as it is). When another copy removed it, it is stored again from the
+    // record (a new ID and Created, written into the cached protocol, which
+    // every cached test of it follows) and the user told once the outermost
+    // transaction committed. Runs in the caller's transaction, so that the
+    // test the caller then stores under the protocol lands on a row that is
+    // there.
+    StoredRow KeepProtocolStored(const CQelProtocol* protocol);
+    // The protocol stored anew, under the next free ID and with the current
+    // time as Created, so that no copy that still holds the removed row
+    // takes it for that one.
+    bool StoreProtocolAgain(CQelProtocol& protocol);
 
     void RegisterSoftware();
     void UpgradeColumns();

@@ -51,6 +51,36 @@ SqliteStatement& BindRunValues(SqliteStatement& statement, const CQelProtocol& p
         .BindInt(protocol.GetBrakeType())
         .BindBlob(EncodeBrakeWeights(protocol.GetBrakeWeights()));
 }
+
+// A row of "Select *"; the Bouts column is not read, the blob gives the
+// number of bouts.
+void ReadProtocol(const SqliteStatement& row, CQelProtocol& protocol)
+{
+    protocol.SetID(row.ColumnInt(0));
+    protocol.SetName(row.ColumnText(1));
+    protocol.SetCreator(row.ColumnText(2));
+    protocol.SetInformation(row.ColumnText(3));
+    protocol.SetCreated(row.ColumnDouble(4));
+    protocol.SetWorkTime(row.ColumnInt(6));
+    protocol.SetRestTime(row.ColumnInt(7));
+    protocol.SetRestType(row.ColumnInt(8));
+    protocol.SetStartType(row.ColumnInt(9));
+    protocol.SetRPMForAutoStart(row.ColumnInt(10));
+    protocol.SetInertia(row.ColumnInt(11) != 0);
+    protocol.SetBrakeType(row.ColumnInt(12));
+    protocol.SetBrakeWeights(DecodeBrakeWeights(row.ColumnBlob(13)));
+}
+
+// Equal in every value but ID and Created; weights bit for bit.
+bool HoldsTheSameValues(const CQelProtocol& a, const CQelProtocol& b)
+{
+    return a.GetName() == b.GetName() && a.GetCreator() == b.GetCreator() && a.GetInformation() == b.GetInformation() &&
+           a.GetWorkTime() == b.GetWorkTime() && a.GetRestTime() == b.GetRestTime() &&
+           a.GetRestType() == b.GetRestType() && a.GetStartType() == b.GetStartType() &&
+           a.GetRPMForAutoStart() == b.GetRPMForAutoStart() && a.GetInertia() == b.GetInertia() &&
+           a.GetBrakeType() == b.GetBrakeType() &&
+           EncodeBrakeWeights(a.GetBrakeWeights()) == EncodeBrakeWeights(b.GetBrakeWeights());
+}
 } // namespace
 
 CQelProtocolDataCtrl::CQelProtocolDataCtrl(CaQelDatabase& database) : CaQelDataCtrl(database)
@@ -103,22 +133,7 @@ int CQelProtocolDataCtrl::LoadAll(std::list<CQelProtocol>& protocols)
 {
     protocols.clear();
     return ReadRows(database_, "Select * FROM KorvelQVXProtocol ORDER BY Name ASC", BindNothing,
-                    [&](const SqliteStatement& row) {
-                        CQelProtocol& protocol = protocols.emplace_back();
-                        protocol.SetID(row.ColumnInt(0));
-                        protocol.SetName(row.ColumnText(1));
-                        protocol.SetCreator(row.ColumnText(2));
-                        protocol.SetInformation(row.ColumnText(3));
-                        protocol.SetCreated(row.ColumnDouble(4));
-                        protocol.SetWorkTime(row.ColumnInt(6));
-                        protocol.SetRestTime(row.ColumnInt(7));
-                        protocol.SetRestType(row.ColumnInt(8));
-                        protocol.SetStartType(row.ColumnInt(9));
-                        protocol.SetRPMForAutoStart(row.ColumnInt(10));
-                        protocol.SetInertia(row.ColumnInt(11) != 0);
-                        protocol.SetBrakeType(row.ColumnInt(12));
-                        protocol.SetBrakeWeights(DecodeBrakeWeights(row.ColumnBlob(13)));
-                    })
+                    [&](const SqliteStatement& row) { ReadProtocol(row, protocols.emplace_back()); })
                ? 1
                : 0;
 }
@@ -147,6 +162,23 @@ std::optional<bool> CQelProtocolDataCtrl::FindProtocol(const CQelProtocol& proto
                           .BindInt(protocol.GetWorkTime())
                           .BindInt(protocol.GetBrakeType());
                   });
+}
+
+std::optional<bool> CQelProtocolDataCtrl::IsStored(const CQelProtocol& protocol)
+{
+    bool held = false;
+    const bool read = ReadRows(
+        database_, "Select * FROM KorvelQVXProtocol WHERE ID = ?",
+        [&](SqliteStatement& statement) { statement.BindInt(protocol.GetID()); },
+        [&](const SqliteStatement& row) {
+            CQelProtocol stored;
+            ReadProtocol(row, stored);
+            held = stored.GetCreated() == protocol.GetCreated() &&
+                   (protocol.GetCreated() != 0 || HoldsTheSameValues(stored, protocol));
+        });
+    if (!read)
+        return std::nullopt;
+    return held;
 }
 
 bool CQelProtocolDataCtrl::CreateTable()

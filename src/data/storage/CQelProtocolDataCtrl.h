@@ -28,6 +28,13 @@ public:
     bool ProtocolExists(const CQelProtocol& protocol);
     // Nothing when the query failed.
     std::optional<bool> FindProtocol(const CQelProtocol& protocol);
+    // Whether the protocol's row is still the one the record was read from
+    // or stored as: the row of its ID with its Created, read as LoadAll
+    // reads it. A row without a Created (0 or NULL, written by another
+    // program) cannot be told from a newer one of that kind by it, so it is
+    // the record's only while it also holds every other value the record
+    // holds. Nothing when the query failed.
+    std::optional<bool> IsStored(const CQelProtocol& protocol);
     bool CreateTable();
 };
 

@@ -12,6 +12,7 @@
 #include <QTreeView>
 
 #include "AppDatabase.h"
+#include "CQelDatabase_SQLite.h"
 #include "Controls.h"
 #include "ModalDriver.h"
 #include "NotificationRecorder.h"
@@ -347,6 +348,51 @@ TEST_F(ProtocolEditorTest, EditingWorksOnACopyThatOnlySaveStores)
     EXPECT_EQ(cached.GetID(), editor->SavedProtocol()->GetID());
     EXPECT_EQ(Stored("Bouts || ' ' || BrakeType || ' ' || RestType", "Wingate"), "1 1 1");
     EXPECT_EQ(db.Manager().GetProtocols().size(), 1u);
+}
+
+// Another running copy removed the protocol being edited, stored another one
+// that took its ID and rode tests with it. Save asks nothing about those
+// tests and writes nothing over that protocol: the edited one is stored
+// again, and the user is told.
+TEST_F(ProtocolEditorTest, SavingAProtocolAnotherCopyRemovedStoresItAgainAndLeavesTheNewerOneAlone)
+{
+    CQelProtocol& sprint = db.AddProtocol("Double sprint", {7.5, 10});
+    db.AddPerson("Anna", "Berg");
+    {
+        auto database = std::make_unique<CQelDatabase_SQLite>("Qel Database v.3.0");
+        ASSERT_TRUE(database->Open(db.File().PathText()));
+        CQelBDataManager other(std::move(database));
+        ASSERT_TRUE(other.DeleteProtocol(other.GetProtocols().front()));
+        CQelProtocol lab;
+        lab.SetName("Other lab");
+        lab.SetBrakeWeights({5, 5, 5, 5});
+        lab.SetWorkTime(60);
+        CQelProtocol* stored = other.AddProtocol(lab);
+        ASSERT_NE(stored, nullptr);
+        ASSERT_EQ(stored->GetID(), sprint.GetID());
+        CQelTest test(&other.GetGroups().front().GetPersons().front());
+        test.SetProtocol(stored);
+        ASSERT_NE(other.AddTest(test), nullptr);
+    }
+
+    auto editor = OpenEditor(&sprint);
+    const QWidget& form = *editor;
+    Control<QLineEdit>(form, "NameEdit").setText("Double sprint 2");
+    Click(form, "SaveBitBtn");
+
+    EXPECT_TRUE(recorder.Questions().empty());
+    EXPECT_EQ(editor->result(), QDialog::Accepted);
+    EXPECT_EQ(Stored("ID || ' ' || Bouts || ' ' || WorkTime", "Other lab"), "1 4 60");
+    EXPECT_EQ(db.File().QueryInt("SELECT COUNT(*) FROM KorvelQVXTests WHERE ProtocolID = 1"), 1);
+    EXPECT_EQ(Stored("ID || ' ' || Bouts || ' ' || WorkTime", "Double sprint 2"), "2 2 30");
+    EXPECT_EQ(editor->SavedProtocol(), &sprint);
+    EXPECT_EQ(sprint.GetID(), 2);
+    EXPECT_EQ(sprint.GetName(), "Double sprint 2");
+    ASSERT_EQ(recorder.Texts().size(), 1u);
+    EXPECT_EQ(recorder.Texts()[0],
+              "The protocol 'Double sprint' had been removed from the database by another user of the file while "
+              "this copy of the program still worked with it.\n\nSo that the changes are not written over another "
+              "protocol, the protocol 'Double sprint 2' has been stored again with them.");
 }
 
 TEST_F(ProtocolEditorTest, ReservedCreatorAndUsedProtocolsAskBeforeAnythingIsStored)

@@ -4,13 +4,17 @@
 #include <QLineEdit>
 #include <QMenu>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <list>
 #include <optional>
+#include <ostream>
 
 #include "Analysis.h"
 #include "BrowserFixture.h"
 #include "CQelBout.h"
+#include "CQelDatabase_SQLite.h"
 #include "ExportDialogs.h"
 #include "MainFormWindows.h"
 #include "PulseLogGenerator.h"
@@ -364,6 +368,77 @@ TEST_F(BrowserCommandsTest, MergedTestAnalysesLikeItsSingleTests)
     EXPECT_FLOAT_EQ(analysis.GetBoutAnalysis(0).GetPeakPower(), newerAlone.GetPeakPower());
     EXPECT_FLOAT_EQ(analysis.GetBoutAnalysis(1).GetPeakPower(), olderAlone.GetPeakPower());
 }
+
+// Anna's single tests of these times, stored in this order, of which the
+// two newest are merged; another running copy has removed some of them.
+struct RemovedSingles {
+    const char* name;
+    std::vector<double> stored;
+    std::vector<double> removed;
+};
+
+void PrintTo(const RemovedSingles& singles, std::ostream* out)
+{
+    *out << singles.name;
+}
+
+class MergeOfRemovedTestsTest : public BrowserCommandsTest, public ::testing::WithParamInterface<RemovedSingles> {};
+
+// A merged test would take the oldest single's time, and here the ID that
+// single had: deleting the singles afterwards, as users do, would then take
+// the merged test with them. So nothing is merged while one of them is gone,
+// the user is told, and the singles' deletion leaves every other test alone.
+TEST_P(MergeOfRemovedTestsTest, NothingIsMergedAndDeletingTheSinglesLeavesTheOtherTestsAlone)
+{
+    AddProtocol("Two bouts", 30, 2);
+    for (const double created : GetParam().stored)
+        AddSingleTest(created);
+    MakeBrowser();
+    SelectNode("Sprinters/Berg Anna");
+    {
+        auto database = std::make_unique<CQelDatabase_SQLite>("Qel Database v.3.0");
+        ASSERT_TRUE(database->Open(file.PathText()));
+        CQelBDataManager other(std::move(database));
+        std::list<CQelTest>& tests = other.GetTests(other.GetGroups().front().GetPersons().front());
+        for (const double created : GetParam().removed) {
+            const auto single = std::find_if(tests.begin(), tests.end(),
+                                             [&](const CQelTest& test) { return test.GetCreated() == created; });
+            ASSERT_NE(single, tests.end());
+            ASSERT_TRUE(other.DeleteTest(*single));
+        }
+    }
+    const std::string left = file.QueryText("SELECT group_concat(ID || ':' || Created) FROM KorvelQVXTests");
+
+    // Rows newest first.
+    SelectRow(0, 0);
+    SelectRow(0, 1, true);
+    QMenu* merge = Submenu(*browser->PopupMenuFor(Model().index(0, 0)), "Merge into Protocol");
+    ASSERT_NE(merge, nullptr);
+    notes.ScriptAnswers({Answer::Yes});
+    merge->actions().front()->trigger();
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(file.QueryText("SELECT group_concat(ID || ':' || Created) FROM KorvelQVXTests"), left);
+    ASSERT_EQ(notes.Notices().size(), 1u);
+    EXPECT_EQ(notes.Notices()[0].text,
+              "A test of 'Anna Berg' had been removed from the database by another user of the "
+              "file while this copy of the program still worked with it.\n\nThe tests have not "
+              "been merged.");
+
+    SelectRow(0, 0);
+    SelectRow(0, 1, true);
+    notes.ScriptAnswers({Answer::Yes});
+    Trigger(*browser->PopupMenuFor(Model().index(0, 0)), "Remove Test");
+    EXPECT_EQ(file.QueryText("SELECT group_concat(ID || ':' || Created) FROM KorvelQVXTests"), "1:45000.0");
+    ASSERT_EQ(Manager().GetTests(*anna).size(), 1u);
+    EXPECT_EQ(Manager().GetTests(*anna).front().GetCreated(), 45000.0);
+    EXPECT_EQ(notes.Notices().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OtherCopy, MergeOfRemovedTestsTest,
+    ::testing::Values(RemovedSingles{"BothRemoved", {45000.0, 45001.0, 45002.0}, {45001.0, 45002.0}},
+                      RemovedSingles{"TheOlderRemoved", {45000.0, 45002.0, 45001.0}, {45001.0}}),
+    [](const ::testing::TestParamInfo<RemovedSingles>& info) { return std::string(info.param.name); });
 
 TEST_F(BrowserCommandsTest, ExportAllWritesTheOthersAndNamesTheSkippedTest)
 {

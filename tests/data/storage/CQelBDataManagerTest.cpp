@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -84,6 +85,19 @@ protected:
     std::int64_t Count(const std::string& tableAndCondition)
     {
         return file.QueryInt("SELECT COUNT(*) FROM " + tableAndCondition);
+    }
+
+    // One message holding told, or none for an empty told, shown once the
+    // file was free for the other copies again.
+    static void ExpectToldOnceTheFileIsFree(const MessageTimeRecorder& messages, const char* told)
+    {
+        EXPECT_TRUE(messages.shownInTransaction.empty());
+        if (*told == '\0') {
+            EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+        } else {
+            ASSERT_EQ(messages.texts.size(), 1u);
+            EXPECT_NE(messages.texts.front().find(told), std::string::npos) << messages.texts.front();
+        }
     }
 
     NotificationRecorder recorder;
@@ -911,14 +925,7 @@ TEST_P(StaleRecordTest, AWriteOnARecordAnotherCopyRemovedLeavesTheRecordThatTook
 
     EXPECT_EQ(Picture(), GetParam().file);
     ExpectHeldRecordsAreTheirRows();
-    // Told once the file is free for the other copies again.
-    EXPECT_TRUE(messages.shownInTransaction.empty());
-    if (*GetParam().told == '\0') {
-        EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
-    } else {
-        ASSERT_EQ(messages.texts.size(), 1u);
-        EXPECT_NE(messages.texts.front().find(GetParam().told), std::string::npos) << messages.texts.front();
-    }
+    ExpectToldOnceTheFileIsFree(messages, GetParam().told);
 }
 
 INSTANTIATE_TEST_SUITE_P(OtherCopy, StaleRecordTest, ::testing::ValuesIn(kStaleWrites),
@@ -1087,6 +1094,245 @@ INSTANTIATE_TEST_SUITE_P(OtherCopy, StaleEditTest, ::testing::ValuesIn(kEditsAft
                          [](const ::testing::TestParamInfo<EditAfterAnotherCopysChange>& info) {
                              return std::string(info.param.name);
                          });
+
+// What this copy holds: the protocol "Double sprint" (ID 1, two bouts of
+// 30 s) and Anna Moss with two single tests, s1 and s2, of no protocol.
+// Another copy then removes "Double sprint", and with IdGivenAgain stores
+// "Other lab" (4 x 60 s), which takes ID 1, and rides a test "Bs" under it.
+struct HeldProtocol {
+    CQelPerson* anna;
+    CQelTest* s1;
+    CQelTest* s2;
+    CQelProtocol* sprint;
+};
+
+// One write of this copy that names the protocol, and the file as it must
+// look afterwards: protocols | tests (@ protocol ID), by ID.
+struct StaleProtocolWrite {
+    const char* name;
+    bool idGivenAgain;
+    bool (*write)(CQelBDataManager& manager, HeldProtocol& held);
+    const char* file;
+    // The names of this copy's protocols afterwards.
+    const char* held;
+    // Part of the one message the user gets; empty for none.
+    const char* told;
+};
+
+// The test window's save.
+bool SaveARiddenTest(CQelBDataManager& manager, HeldProtocol& held)
+{
+    CQelTest test(held.anna);
+    test.SetName("ridden");
+    test.SetProtocol(held.sprint);
+    for (int i = 0; i < 2; ++i) {
+        CQelBout bout;
+        bout.SetExecuteNumber(i);
+        bout.SetFlyWheelLog({100, 200 + i});
+        test.AddBout(bout);
+    }
+    CQelTest* stored = manager.AddTest(test);
+    return stored != nullptr && stored->GetProtocol() == held.sprint;
+}
+
+// The browser's "Assign to Protocol".
+bool ChangeTheProtocolOfATest(CQelBDataManager& manager, HeldProtocol& held)
+{
+    const CQelTest before = *held.s1;
+    held.s1->SetProtocol(held.sprint);
+    return manager.UpdateTest(*held.s1, before);
+}
+
+// The browser's "Merge into Protocol", as it stores the merged test.
+bool MergeTheSingleTests(CQelBDataManager& manager, HeldProtocol& held)
+{
+    CQelTest merged(held.anna);
+    merged.SetProtocol(held.sprint);
+    merged.SetCreated(held.s1->GetCreated());
+    for (const CQelTest* single : {held.s1, held.s2}) {
+        CQelBout bout;
+        bout.SetCreated(single->GetCreated());
+        merged.AddBout(bout);
+    }
+    CQelTest* stored = manager.AddMergedTest(merged, {held.s1, held.s2});
+    return stored != nullptr && stored->GetProtocol() == held.sprint;
+}
+
+// The protocol editor's Save.
+bool EditTheProtocol(CQelBDataManager& manager, HeldProtocol& held)
+{
+    CQelProtocol edited = *held.sprint;
+    edited.SetName("Double sprint 2");
+    return manager.UpdateProtocol(*held.sprint, edited);
+}
+
+// The test start dialog's Delete: only a protocol without tests.
+bool DeleteTheProtocol(CQelBDataManager& manager, HeldProtocol& held)
+{
+    return manager.CountProtocolTests(*held.sprint) == 0 && manager.DeleteProtocol(*held.sprint);
+}
+
+constexpr const char* kProtocolStoredAgain = "The protocol 'Double sprint' had been removed from the database";
+
+const StaleProtocolWrite kStaleProtocolWrites[] = {
+    {"SaveWithTheIdGivenAgain", true, SaveARiddenTest,
+     "1 Other lab, 2 Double sprint | 1 s1@0, 2 s2@0, 3 Bs@1, 4 ridden@2", "Double sprint", kProtocolStoredAgain},
+    {"SaveWithTheIdFree", false, SaveARiddenTest, "1 Double sprint | 1 s1@0, 2 s2@0, 3 ridden@1", "Double sprint",
+     kProtocolStoredAgain},
+    {"ChangeOfProtocolWithTheIdGivenAgain", true, ChangeTheProtocolOfATest,
+     "1 Other lab, 2 Double sprint | 1 s1@2, 2 s2@0, 3 Bs@1", "Double sprint", kProtocolStoredAgain},
+    {"ChangeOfProtocolWithTheIdFree", false, ChangeTheProtocolOfATest, "1 Double sprint | 1 s1@1, 2 s2@0",
+     "Double sprint", kProtocolStoredAgain},
+    {"MergeWithTheIdGivenAgain", true, MergeTheSingleTests,
+     "1 Other lab, 2 Double sprint | 1 s1@0, 2 s2@0, 3 Bs@1, 4 merged@2", "Double sprint", kProtocolStoredAgain},
+    {"MergeWithTheIdFree", false, MergeTheSingleTests, "1 Double sprint | 1 s1@0, 2 s2@0, 3 merged@1", "Double sprint",
+     kProtocolStoredAgain},
+    {"EditWithTheIdGivenAgain", true, EditTheProtocol, "1 Other lab, 2 Double sprint 2 | 1 s1@0, 2 s2@0, 3 Bs@1",
+     "Double sprint 2", "So that the changes are not written over another protocol"},
+    {"EditWithTheIdFree", false, EditTheProtocol, "1 Double sprint 2 | 1 s1@0, 2 s2@0", "Double sprint 2",
+     "So that the changes are not written over another protocol"},
+    {"DeleteWithTheIdGivenAgain", true, DeleteTheProtocol, "1 Other lab | 1 s1@0, 2 s2@0, 3 Bs@1", "", ""},
+    {"DeleteWithTheIdFree", false, DeleteTheProtocol, " | 1 s1@0, 2 s2@0", "", ""},
+};
+
+void PrintTo(const StaleProtocolWrite& write, std::ostream* out)
+{
+    *out << write.name;
+}
+
+class StaleProtocolTest : public CQelBDataManagerTest, public ::testing::WithParamInterface<StaleProtocolWrite> {
+protected:
+    HeldProtocol Hold()
+    {
+        HeldProtocol held{};
+        held.anna = AddPerson(*AddGroup("Club"), "Moss");
+        CQelProtocol sprint;
+        sprint.SetName("Double sprint");
+        sprint.SetWorkTime(30);
+        sprint.SetBrakeWeights({7.5, 10.0});
+        held.sprint = manager->AddProtocol(sprint);
+        held.s1 = AddSingle(*held.anna, "s1", 45001.0);
+        held.s2 = AddSingle(*held.anna, "s2", 45002.0);
+        return held;
+    }
+
+    CQelTest* AddSingle(CQelPerson& person, const std::string& name, double created)
+    {
+        CQelTest test(&person);
+        test.SetName(name);
+        test.SetCreated(created);
+        return manager->AddTest(test);
+    }
+
+    // The other copy, on its own connection, as its user would do it.
+    void RemoveInTheOtherCopy(bool idGivenAgain)
+    {
+        std::unique_ptr<CQelBDataManager> other = Open();
+        CQelProtocol& sprint = other->GetProtocols().front();
+        ASSERT_EQ(other->CountProtocolTests(sprint), 0);
+        ASSERT_TRUE(other->DeleteProtocol(sprint));
+        if (!idGivenAgain)
+            return;
+        CQelProtocol lab;
+        lab.SetName("Other lab");
+        lab.SetWorkTime(60);
+        lab.SetBrakeWeights({5, 5, 5, 5});
+        CQelProtocol* stored = other->AddProtocol(lab);
+        ASSERT_NE(stored, nullptr);
+        ASSERT_EQ(stored->GetID(), 1);
+        CQelTest test(&other->GetGroups().front().GetPersons().front());
+        test.SetName("Bs");
+        test.SetProtocol(stored);
+        ASSERT_NE(other->AddTest(test), nullptr);
+    }
+
+    std::string Picture()
+    {
+        return file.QueryText("SELECT group_concat(ID || ' ' || Name, ', ') FROM "
+                              "(SELECT * FROM KorvelQVXProtocol ORDER BY ID)") +
+               " | " +
+               file.QueryText("SELECT group_concat(ID || ' ' || CASE WHEN Name = '' THEN 'merged' ELSE Name END "
+                              "|| '@' || ProtocolID, ', ') FROM (SELECT * FROM KorvelQVXTests ORDER BY ID)");
+    }
+
+    std::string HeldNames()
+    {
+        std::string names;
+        for (const CQelProtocol& protocol : manager->GetProtocols())
+            names += (names.empty() ? "" : ", ") + protocol.GetName();
+        return names;
+    }
+};
+
+// Another running copy removed a protocol this copy still lists, and its
+// next new protocol may have taken the ID. No test this copy stores with
+// the protocol goes to the newcomer or to an ID no protocol has: the
+// protocol is stored again from what this copy holds and the user told.
+// An edit stores it again likewise; a delete leaves the newcomer and its
+// tests alone.
+TEST_P(StaleProtocolTest, AWriteNamingAProtocolAnotherCopyRemovedLeavesTheProtocolThatTookItsIdAlone)
+{
+    HeldProtocol held = Hold();
+    RemoveInTheOtherCopy(GetParam().idGivenAgain);
+    MessageTimeRecorder messages(*manager->GetDatabase());
+
+    EXPECT_TRUE(GetParam().write(*manager, held));
+
+    EXPECT_EQ(Picture(), GetParam().file);
+    EXPECT_EQ(HeldNames(), GetParam().held);
+    EXPECT_EQ(Count("KorvelQVXTests WHERE ProtocolID <> 0 AND ProtocolID NOT IN (SELECT ID FROM KorvelQVXProtocol)"),
+              0);
+    // Every protocol this copy holds is its row, so the next write of it
+    // lands there without storing it once more.
+    for (const CQelProtocol& protocol : manager->GetProtocols()) {
+        char created[32];
+        std::snprintf(created, sizeof created, "%.17g", protocol.GetCreated());
+        EXPECT_EQ(Count("KorvelQVXProtocol WHERE ID = " + std::to_string(protocol.GetID()) +
+                        " AND Created = " + created + " AND Name = '" + protocol.GetName() + "'"),
+                  1)
+            << protocol.GetName();
+    }
+    ExpectToldOnceTheFileIsFree(messages, GetParam().told);
+}
+
+INSTANTIATE_TEST_SUITE_P(OtherCopy, StaleProtocolTest, ::testing::ValuesIn(kStaleProtocolWrites),
+                         [](const ::testing::TestParamInfo<StaleProtocolWrite>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Another program may write a protocol without a creation time. Its row is
+// then known by everything else it holds, as this copy read it: left as it
+// was it gets the test, replaced by another such row under its ID it is
+// stored again.
+TEST_F(CQelBDataManagerTest, AProtocolWithoutACreatedIsKnownByWhatItHolds)
+{
+    const std::string columns = "INSERT INTO KorvelQVXProtocol (ID, Name, Creator, Information, Created, Bouts, "
+                                "WorkTime, RestTime, RestType, StartType, RPMForAutoStart, Inertia, BrakeType, "
+                                "BrakeWeights) VALUES ";
+    // A Bouts column that disagrees, an Inertia of 5 and a blob with a tail.
+    file.Exec(columns + "(1, 'Lab sprint', 'Lab', 'Two', NULL, 3, 30, 60, 1, 2, 90, 5, 1, "
+                        "X'0000000000001E40000000000000244001')");
+    Restart();
+    CQelPerson* anna = AddPerson(*AddGroup("Club"), "Moss");
+    CQelProtocol& lab = manager->GetProtocols().front();
+    ASSERT_EQ(lab.GetCreated(), 0.0);
+
+    ASSERT_NE(AddTest(*anna, "first", 2, &lab), nullptr);
+    EXPECT_EQ(lab.GetID(), 1);
+    EXPECT_EQ(Count("KorvelQVXProtocol"), 1);
+    EXPECT_TRUE(recorder.Texts().empty());
+
+    file.Exec("DELETE FROM KorvelQVXProtocol; " + columns +
+              "(1, 'Lab sprint', 'Lab', 'Two', 0, 2, 20, 60, 1, 2, 90, 1, 1, X'0000000000001E400000000000002440')");
+    ASSERT_NE(AddTest(*anna, "second", 2, &lab), nullptr);
+    EXPECT_EQ(file.QueryText("SELECT group_concat(t.Name || '@' || p.ID || ' ' || p.WorkTime, ', ') FROM "
+                             "KorvelQVXTests t JOIN KorvelQVXProtocol p ON p.ID = t.ProtocolID"),
+              "first@1 20, second@2 30");
+    EXPECT_EQ(lab.GetID(), 2);
+    EXPECT_GT(lab.GetCreated(), 0.0);
+    ASSERT_EQ(recorder.Texts().size(), 1u);
+    EXPECT_NE(recorder.Texts()[0].find("The protocol 'Lab sprint' had been removed"), std::string::npos);
+}
 
 TEST(CQelBDataManagerInstanceTest, ProgramWideManagerRefusesUntilBoundThenRebuildsOnItsConnection)
 {

@@ -304,3 +304,32 @@ TEST_F(DatabaseSyncTest, APersonRemovedFromTheReceiverMeanwhileIsStoredAgainWith
     EXPECT_TRUE(messages.shownInTransaction.empty());
     EXPECT_NE(messages.texts.front().find("'X Ray'"), std::string::npos) << messages.texts.front();
 }
+
+// Another running copy removed the receiver's P and made an equal protocol
+// anew, under another ID, while the receiver still lists P. The tests copied
+// with P go to P stored again, never to the ID P had.
+TEST_F(DatabaseSyncTest, AProtocolRemovedFromTheReceiverMeanwhileIsStoredAgainWithTheTestsItGets)
+{
+    auto receiver = OpenManager(b);
+    {
+        auto other = OpenManager(b);
+        ASSERT_TRUE(other->DeleteProtocol(other->GetProtocols().front()));
+        ASSERT_NE(AddProtocol(*other, "P"), nullptr);
+    }
+    ASSERT_EQ(b.QueryInt("SELECT ID FROM KorvelQVXProtocol"), 1);
+    auto sender = OpenManager(a);
+    MessageTimeRecorder messages(*receiver->GetDatabase());
+    DatabaseSync::Copy(*sender, *receiver, [](int, int, int, int) {});
+
+    EXPECT_EQ(b.QueryText("SELECT group_concat(p.ID || ' ' || p.Name) FROM KorvelQVXTests t "
+                          "JOIN KorvelQVXProtocol p ON p.ID = t.ProtocolID"),
+              "2 P,2 P");
+    EXPECT_EQ(
+        b.QueryInt("SELECT COUNT(*) FROM KorvelQVXTests WHERE ProtocolID NOT IN (SELECT ID FROM KorvelQVXProtocol)"),
+        0);
+    // Told after the run, not while it holds the file.
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_TRUE(messages.shownInTransaction.empty());
+    EXPECT_NE(messages.texts.front().find("The protocol 'P' had been removed"), std::string::npos)
+        << messages.texts.front();
+}
