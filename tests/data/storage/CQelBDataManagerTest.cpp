@@ -711,6 +711,42 @@ TEST_F(CQelBDataManagerTest, APersonAddedToAGroupAnotherCopyRemovedGoesIntoTheGr
         << recorder.Texts()[0];
 }
 
+// Another copy removed a person and a group this copy still shows, and this
+// copy's next new person and group took their IDs. Removing the stale ones
+// takes exactly them out of the cache: the newcomers, whose rows are in the
+// file, stay with what is cached for them, and every pointer to them stays
+// good.
+TEST_F(CQelBDataManagerTest, RemovingWhatAnotherCopyRemovedLeavesTheNewcomerWithItsIdCached)
+{
+    CQelGroup* club = AddGroup("Club");
+    CQelGroup* team = AddGroup("Team");
+    CQelPerson* anna = AddPerson(*club, "Moss");
+    {
+        std::unique_ptr<CQelBDataManager> other = Open();
+        ASSERT_TRUE(other->RemovePerson(other->GetGroups().front().GetPersons().front()));
+        ASSERT_TRUE(other->RemoveGroup(other->GetGroups().back()));
+    }
+    CQelPerson* ben = AddPerson(*club, "Berg");
+    CQelGroup* runners = AddGroup("Runners");
+    ASSERT_EQ(ben->GetID(), anna->GetID());
+    ASSERT_EQ(runners->GetID(), team->GetID());
+    CQelTest* bens = AddTest(*ben, "Ben", 1);
+
+    EXPECT_TRUE(manager->RemovePerson(*anna));
+    EXPECT_TRUE(manager->RemoveGroup(*team));
+
+    std::vector<const void*> cached;
+    for (const CQelGroup& group : manager->GetGroups()) {
+        cached.push_back(&group);
+        for (const CQelPerson& person : group.GetPersons())
+            cached.push_back(&person);
+    }
+    ASSERT_EQ(cached, (std::vector<const void*>{club, ben, runners}));
+    ASSERT_EQ(manager->GetTests(*ben).size(), 1u);
+    EXPECT_EQ(&manager->GetTests(*ben).front(), bens);
+    EXPECT_EQ(Count("Persons WHERE LastName = 'Berg'") + Count("Groups WHERE Name = 'Runners'"), 2);
+}
+
 // Two start dialogs open for a person who has no test settings yet: the
 // other copy continues first, then this one, whose values are the later.
 TEST_F(CQelBDataManagerTest, SettingsThatAnotherCopyStoredFirstTakeTheValuesStoredLater)
