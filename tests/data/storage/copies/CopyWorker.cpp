@@ -439,7 +439,8 @@ private:
         return Outcome::Done;
     }
 
-    // The protocol editor: it edits a copy and puts it in place once stored.
+    // The protocol editor: it edits a copy, which the manager puts in place
+    // once stored.
     Outcome EditProtocol()
     {
         CQelProtocol* original = Pick(Protocols());
@@ -449,10 +450,7 @@ private:
         edited.SetCreator(NewValue());
         edited.SetInformation(NewValue());
         edited.SetRPMForAutoStart(80 + Below(40));
-        if (!manager_->UpdateProtocol(edited))
-            return Fail("UpdateProtocol");
-        *original = edited;
-        return Outcome::Done;
+        return manager_->UpdateProtocol(*original, edited) ? Outcome::Done : Fail("UpdateProtocol");
     }
 
     // The protocol list deletes only protocols that no test uses.
