@@ -366,10 +366,20 @@ bool CQelBDataManager::UpdateProtocol(CQelProtocol& protocol, const CQelProtocol
 
 bool CQelBDataManager::DeleteProtocol(CQelProtocol& protocol)
 {
+    bool used = false;
     const bool deleted = WriteInTransaction([&] {
         const std::optional<bool> stored = Require(protocolCtrl_).IsStored(protocol);
-        return stored && (!*stored || Require(protocolCtrl_).Delete(protocol));
+        if (!stored || !*stored)
+            return stored.has_value();
+        // The caller counted the protocol's tests before; another copy may
+        // have stored one run with it since, which would be left pointing at
+        // no protocol, and then at whichever protocol takes the ID next.
+        const std::optional<bool> hasTests = Require(testCtrl_).ProtocolHasTests(protocol.GetID());
+        used = hasTests == true;
+        return hasTests == false && Require(protocolCtrl_).Delete(protocol);
     });
+    if (used)
+        ShowMessage("\"" + protocol.GetName() + "\"" + kProtocolHasTestsText);
     if (!deleted)
         return false;
     // Callers delete only protocols that no stored test uses, but a cached

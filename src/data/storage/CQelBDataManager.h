@@ -23,6 +23,10 @@
 
 // The software name under which this program registers itself in a file.
 inline constexpr const char* kSoftwareName = "Korvel QVX Software";
+// Said, after the protocol's name in double quotes, of a protocol that tests
+// use and that therefore cannot be deleted.
+inline constexpr const char* kProtocolHasTestsText =
+    " protocol has tests in the database. Please remove these tests first.";
 
 // Adds to the groups and persons everything this program stores: each
 // person's tests (their bouts loaded on request), the protocols, the test
@@ -107,7 +111,9 @@ public:
     // edit a copy of such a protocol.
     bool UpdateProtocol(CQelProtocol& protocol);
     // Callers delete only protocols no stored test uses (CountProtocolTests is
-    // 0); a cached test that still points at it is left without protocol.
+    // 0); a cached test that still points at it is left without protocol. A
+    // protocol that a stored test came to use since (another copy's) stays,
+    // and the user is told that it has tests.
     // Only the very row goes: a protocol that another copy removed already
     // may have left its ID to a newer one, which stays.
     bool DeleteProtocol(CQelProtocol& protocol);

@@ -747,6 +747,32 @@ TEST_F(CQelBDataManagerTest, RemovingWhatAnotherCopyRemovedLeavesTheNewcomerWith
     EXPECT_EQ(Count("Persons WHERE LastName = 'Berg'") + Count("Groups WHERE Name = 'Runners'"), 2);
 }
 
+// The protocol list counts a protocol's tests before it deletes the
+// protocol; another copy stores a test run with it in between.
+TEST_F(CQelBDataManagerTest, AProtocolThatATestCameToUseMeanwhileIsNotDeleted)
+{
+    CQelProtocol* sprint = AddProtocol("Double sprint");
+    ASSERT_EQ(manager->CountProtocolTests(*sprint), 0);
+    {
+        std::unique_ptr<CQelBDataManager> other = Open();
+        CQelGroup club;
+        club.SetName("Club");
+        CQelPerson anna(other->AddGroup(club));
+        CQelTest test(other->AddPerson(anna));
+        test.SetProtocol(&other->GetProtocols().front());
+        test.AddBout(CQelBout());
+        ASSERT_NE(other->AddTest(test), nullptr);
+    }
+    recorder.Clear();
+    EXPECT_FALSE(manager->DeleteProtocol(*sprint));
+    EXPECT_EQ(recorder.Texts(), std::vector<std::string>{"\"Double sprint\" protocol has tests in the database. "
+                                                         "Please remove these tests first."});
+    EXPECT_EQ(file.QueryText("SELECT p.Name FROM KorvelQVXTests t JOIN KorvelQVXProtocol p ON p.ID = t.ProtocolID"),
+              "Double sprint");
+    ASSERT_EQ(manager->GetProtocols().size(), 1u);
+    EXPECT_EQ(&manager->GetProtocols().front(), sprint);
+}
+
 // Two start dialogs open for a person who has no test settings yet: the
 // other copy continues first, then this one, whose values are the later.
 TEST_F(CQelBDataManagerTest, SettingsThatAnotherCopyStoredFirstTakeTheValuesStoredLater)
