@@ -79,12 +79,12 @@ void JournalWriter::Stored(const StoredRecord& record)
 
 void JournalWriter::Wrote(const ColumnWrite& write)
 {
-    Line({"wrote", write.marker, write.column, std::to_string(write.order), write.value});
+    Line({"wrote", write.marker, write.column, std::to_string(write.order), write.value, std::to_string(write.row)});
 }
 
 void JournalWriter::Removed(const Removal& removal)
 {
-    Line({"removed", removal.marker, std::to_string(removal.order)});
+    Line({"removed", removal.marker, std::to_string(removal.id), std::to_string(removal.order)});
 }
 
 void JournalWriter::Merged(const Merge& merge)
@@ -130,10 +130,10 @@ CopyJournal ReadJournal(const std::filesystem::path& path)
         const std::string kind = f.empty() ? "" : f[0];
         if (kind == "stored" && f.size() == 6)
             journal.stored.push_back({f[1], std::stoi(f[2]), std::stod(f[3]), std::stoll(f[4]), std::stoi(f[5])});
-        else if (kind == "wrote" && f.size() == 5)
-            journal.writes.push_back({f[1], f[2], std::stoll(f[3]), f[4]});
-        else if (kind == "removed" && f.size() == 3)
-            journal.removals.push_back({f[1], std::stoll(f[2])});
+        else if (kind == "wrote" && f.size() == 6)
+            journal.writes.push_back({f[1], f[2], std::stoll(f[3]), f[4], std::stoi(f[5])});
+        else if (kind == "removed" && f.size() == 4)
+            journal.removals.push_back({f[1], std::stoi(f[2]), std::stoll(f[3])});
         else if (kind == "merged" && f.size() >= 3)
             journal.merges.push_back({f[1], std::stoll(f[2]), {f.begin() + 3, f.end()}});
         else if (kind == "told" && f.size() == 2)

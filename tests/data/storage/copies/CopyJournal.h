@@ -20,18 +20,22 @@ struct StoredRecord {
 
 // A column of a record that a committed command meant to set: a text as
 // written, or for a record's owner (GroupID, PersonID, ProtocolID) the
-// marker of the owner meant, empty for none.
+// marker of the owner meant, empty for none, and the ID of the owner's row
+// that the copy held (a record stored again has more than one).
 struct ColumnWrite {
     std::string marker;
     std::string column;
     std::int64_t order = -1;
     std::string value;
+    std::int32_t row = 0;
 };
 
-// A record a command removed; order is that of the row's deletion, -1 when
-// the command found nothing to delete (another copy had removed it).
+// A record a command removed, by the ID of the row the copy held; order is
+// that of the row's deletion, -1 when the command found nothing to delete
+// (another copy had removed it) or for a protocol.
 struct Removal {
     std::string marker;
+    std::int32_t id = 0;
     std::int64_t order = -1;
 };
 

@@ -202,39 +202,66 @@ private:
         return order;
     }
 
-    static ColumnWrite Column(const char* name, const std::string& value) { return {"", name, -1, value}; }
-
-    // One column, now and then more, set to new values.
+    // One column, now and then more, set to new values; their names.
     template <typename Record, std::size_t N>
-    std::vector<ColumnWrite> ChangeSome(Record& record, const TextColumn<Record> (&columns)[N])
+    std::vector<std::string> ChangeSome(Record& record, const TextColumn<Record> (&columns)[N])
     {
         const int first = Below(static_cast<int>(N));
-        std::vector<ColumnWrite> changes;
+        std::vector<std::string> changed;
         for (std::size_t i = 0; i < N; ++i) {
             if (static_cast<int>(i) != first && !Chance(25))
                 continue;
-            changes.push_back(Column(columns[i].name, NewValue()));
-            columns[i].set(record, changes.back().value);
+            columns[i].set(record, NewValue());
+            changed.emplace_back(columns[i].name);
         }
-        return changes;
+        return changed;
     }
 
-    // Every column as the record holds it.
+    // Every column as the record holds it, or only those named.
+    template <typename Record>
+    static std::vector<ColumnWrite> Columns(const Record& record, const std::vector<std::string>& only = {})
+    {
+        std::vector<ColumnWrite> columns = AllColumns(record);
+        if (!only.empty())
+            std::erase_if(columns, [&](const ColumnWrite& c) {
+                return std::find(only.begin(), only.end(), c.column) == only.end();
+            });
+        return columns;
+    }
+
+    static ColumnWrite Column(const char* name, const std::string& value, std::int32_t row = 0)
+    {
+        return {"", name, -1, value, row};
+    }
+
     template <typename Record, std::size_t N>
-    static std::vector<ColumnWrite> Columns(const Record& record, const TextColumn<Record> (&columns)[N])
+    static std::vector<ColumnWrite> TextColumns(const Record& record, const TextColumn<Record> (&columns)[N])
     {
-        std::vector<ColumnWrite> all;
+        std::vector<ColumnWrite> texts;
         for (const TextColumn<Record>& column : columns)
-            all.push_back(Column(column.name, (record.*column.get)()));
-        return all;
+            texts.push_back(Column(column.name, (record.*column.get)()));
+        return texts;
     }
 
-    static std::vector<ColumnWrite> TestColumns(const CQelTest& test)
+    static std::vector<ColumnWrite> AllColumns(const CQelGroup& group) { return TextColumns(group, kGroupColumns); }
+
+    static std::vector<ColumnWrite> AllColumns(const CQelPerson& person)
     {
-        std::vector<ColumnWrite> all = Columns(test, kTestColumns);
-        all.push_back(Column("PersonID", test.RequirePerson().GetLastName()));
-        all.push_back(Column("ProtocolID", test.GetProtocol() != nullptr ? test.GetProtocol()->GetName() : ""));
-        return all;
+        std::vector<ColumnWrite> columns = TextColumns(person, kPersonColumns);
+        const CQelGroup& group = person.RequireGroup();
+        columns.push_back(Column("GroupID", group.GetName(), group.GetID()));
+        return columns;
+    }
+
+    static std::vector<ColumnWrite> AllColumns(const CQelTest& test)
+    {
+        std::vector<ColumnWrite> columns = TextColumns(test, kTestColumns);
+        const CQelPerson& person = test.RequirePerson();
+        columns.push_back(Column("PersonID", person.GetLastName(), person.GetID()));
+        const CQelProtocol* protocol = test.GetProtocol();
+        columns.push_back(protocol != nullptr ? Column("ProtocolID", protocol->GetName(), protocol->GetID())
+                                              : Column("ProtocolID", ""));
+        return columns;
     }
 
     std::vector<CQelGroup*> Groups()
@@ -255,11 +282,14 @@ private:
         return persons;
     }
 
+    // A merged test is known by the marker that its copy writes right after
+    // the merge; until then no other copy works on it, so that every write
+    // of it is noted.
     std::vector<CQelTest*> Tests(CQelPerson& person, bool withoutProtocolOnly = false)
     {
         std::vector<CQelTest*> tests;
         for (CQelTest& test : manager_->GetTests(person)) {
-            if (!withoutProtocolOnly || test.GetProtocol() == nullptr)
+            if (!test.GetSupervisor().empty() && (!withoutProtocolOnly || test.GetProtocol() == nullptr))
                 tests.push_back(&test);
         }
         return tests;
@@ -303,7 +333,7 @@ private:
         CQelGroup* stored = manager_->AddGroup(group);
         if (stored == nullptr)
             return Fail("AddGroup");
-        const std::int64_t order = Wrote('G', stored->GetID(), stored->GetName(), Columns(*stored, kGroupColumns));
+        const std::int64_t order = Wrote('G', stored->GetID(), stored->GetName(), Columns(*stored));
         if (order >= 0)
             journal_.Stored({stored->GetName(), stored->GetID(), stored->GetCreated(), order, 0});
         return Outcome::Done;
@@ -317,12 +347,12 @@ private:
             return Outcome::Skipped;
         CQelGroup before;
         before.CopyFieldsFrom(*group);
-        const std::vector<ColumnWrite> changes = ChangeSome(*group, kGroupColumns);
+        const std::vector<std::string> changed = ChangeSome(*group, kGroupColumns);
         if (!manager_->UpdateGroup(*group, before)) {
             group->CopyFieldsFrom(before);
             return Fail("UpdateGroup");
         }
-        Wrote('G', group->GetID(), group->GetName(), changes);
+        Wrote('G', group->GetID(), group->GetName(), Columns(*group, changed));
         return Outcome::Done;
     }
 
@@ -342,16 +372,17 @@ private:
         for (const CQelPerson& person : group->GetPersons())
             left.emplace_back(person.GetLastName(), person.GetID());
         const std::string marker = group->GetName();
+        const std::int32_t groupID = group->GetID();
         const bool removed = manager_->RemoveGroup(*group);
         for (const auto& [person, id] : left) {
             const bool stays = !removed && std::any_of(group->GetPersons().begin(), group->GetPersons().end(),
                                                        [&](const CQelPerson& p) { return p.GetLastName() == person; });
             if (!stays)
-                journal_.Removed({person, Order('P', id, true)});
+                journal_.Removed({person, id, Order('P', id, true)});
         }
         if (!removed)
             return Fail("RemoveGroup");
-        journal_.Removed({marker, -1});
+        journal_.Removed({marker, groupID, -1});
         return Outcome::Done;
     }
 
@@ -367,9 +398,7 @@ private:
         if (stored == nullptr)
             return Fail("AddPerson");
         const std::string& marker = stored->GetLastName();
-        std::vector<ColumnWrite> columns = Columns(*stored, kPersonColumns);
-        columns.push_back(Column("GroupID", stored->RequireGroup().GetName()));
-        const std::int64_t order = Wrote('P', stored->GetID(), marker, columns);
+        const std::int64_t order = Wrote('P', stored->GetID(), marker, Columns(*stored));
         if (order >= 0)
             journal_.Stored({marker, stored->GetID(), stored->GetCreated(), order, 0});
         return Outcome::Done;
@@ -382,12 +411,12 @@ private:
         if (person == nullptr)
             return Outcome::Skipped;
         const CQelPerson before = *person;
-        const std::vector<ColumnWrite> changes = ChangeSome(*person, kPersonColumns);
+        const std::vector<std::string> changed = ChangeSome(*person, kPersonColumns);
         if (!manager_->UpdatePerson(*person, before)) {
             *person = before;
             return Fail("UpdatePerson");
         }
-        Wrote('P', person->GetID(), person->GetLastName(), changes);
+        Wrote('P', person->GetID(), person->GetLastName(), Columns(*person, changed));
         return Outcome::Done;
     }
 
@@ -400,7 +429,7 @@ private:
             return Outcome::Skipped;
         if (!manager_->MovePerson(*person, *target))
             return Fail("MovePerson");
-        Wrote('P', person->GetID(), person->GetLastName(), {Column("GroupID", target->GetName())});
+        Wrote('P', person->GetID(), person->GetLastName(), Columns(*person, {"GroupID"}));
         return Outcome::Done;
     }
 
@@ -418,7 +447,7 @@ private:
         const std::int32_t id = person.GetID();
         if (!manager_->RemovePerson(person))
             return false;
-        journal_.Removed({marker, Order('P', id, true)});
+        journal_.Removed({marker, id, Order('P', id, true)});
         return true;
     }
 
@@ -460,9 +489,10 @@ private:
         if (protocol == nullptr || manager_->CountProtocolTests(*protocol) > 0)
             return Outcome::Skipped;
         const std::string marker = protocol->GetName();
+        const std::int32_t id = protocol->GetID();
         if (!manager_->DeleteProtocol(*protocol))
             return Fail("DeleteProtocol");
-        journal_.Removed({marker, -1});
+        journal_.Removed({marker, id, -1});
         return Outcome::Done;
     }
 
@@ -504,7 +534,7 @@ private:
         CQelTest* stored = manager_->AddTest(test);
         if (stored == nullptr)
             return Fail("AddTest");
-        const std::int64_t order = Wrote('T', stored->GetID(), marker, TestColumns(*stored));
+        const std::int64_t order = Wrote('T', stored->GetID(), marker, Columns(*stored));
         if (order >= 0)
             journal_.Stored({marker, stored->GetID(), stored->GetCreated(), order, bouts});
         return Outcome::Done;
@@ -519,7 +549,7 @@ private:
             return Outcome::Skipped;
         return EditTest(*test, [&](CQelTest& edited) {
             edited.SetPerson(target);
-            return std::vector<ColumnWrite>{Column("PersonID", target->GetLastName())};
+            return std::vector<std::string>{"PersonID"};
         });
     }
 
@@ -547,21 +577,22 @@ private:
             return Outcome::Skipped;
         return EditTest(*test, [&](CQelTest& edited) {
             edited.SetProtocol(protocol);
-            return std::vector<ColumnWrite>{Column("ProtocolID", protocol->GetName())};
+            return std::vector<std::string>{"ProtocolID"};
         });
     }
 
     // A cached test changed in place and written as the browser does it,
-    // back as it was when it was not written; edit returns what it meant.
-    Outcome EditTest(CQelTest& test, const std::function<std::vector<ColumnWrite>(CQelTest&)>& edit)
+    // back as it was when it was not written; edit returns the columns it
+    // changed.
+    Outcome EditTest(CQelTest& test, const std::function<std::vector<std::string>(CQelTest&)>& edit)
     {
         const CQelTest before = test;
-        const std::vector<ColumnWrite> meant = edit(test);
+        const std::vector<std::string> changed = edit(test);
         if (!manager_->UpdateTest(test, before)) {
             test = before;
             return Fail("UpdateTest");
         }
-        Wrote('T', test.GetID(), test.GetSupervisor(), meant);
+        Wrote('T', test.GetID(), test.GetSupervisor(), Columns(test, changed));
         return Outcome::Done;
     }
 
@@ -596,7 +627,7 @@ private:
         if (!manager_->UpdateTest(*merged, before)) {
             merged->SetSupervisor("");
             journal_.Unmarked();
-        } else if (Wrote(order, marker, TestColumns(*merged)) >= 0) {
+        } else if (Wrote(order, marker, Columns(*merged)) >= 0) {
             journal_.Stored({marker, merged->GetID(), merged->GetCreated(), order, static_cast<int>(singles.size())});
             std::vector<std::string> markers;
             for (const CQelTest* single : singles)
@@ -633,7 +664,7 @@ private:
                 continue;
             }
             if (!marker.empty())
-                journal_.Removed({marker, Order('T', id, true)});
+                journal_.Removed({marker, id, Order('T', id, true)});
         }
         return all;
     }

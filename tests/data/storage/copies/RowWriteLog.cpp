@@ -37,7 +37,10 @@ RowWriteLog::RowWriteLog(sqlite3* db) : db_(db)
     Run(db_, "CREATE TEMP TABLE copy_writes (tbl TEXT, operation TEXT, id INTEGER, n INTEGER)");
     for (const Table& table : kTables) {
         for (const Operation& operation : kOperations) {
-            Run(db_, std::string("CREATE TEMP TRIGGER copy_writes_") + table.name + "_" + operation.name + " AFTER " +
+            // Before the row is written, so that no copy's change counter
+            // has counted it yet: the engine fires a table's triggers of one
+            // kind in no promised order.
+            Run(db_, std::string("CREATE TEMP TRIGGER copy_writes_") + table.name + "_" + operation.name + " BEFORE " +
                          operation.name + " ON " + table.name +
                          " FOR EACH ROW BEGIN INSERT INTO copy_writes VALUES ('" + table.kind + "', '" +
                          operation.kind + "', " + operation.row + ".ID, (SELECT n FROM counter_table)); END");

@@ -9,7 +9,7 @@ struct sqlite3;
 // with the file's change counter as the write found it. Every running copy
 // raises that counter, under the write lock, for each such row it writes,
 // so the values place one copy's writes among all the others' in the order
-// in which they reached the file. Kept in a temporary table of the
+// in which they reached the file, each write a value of its own. Kept in a temporary table of the
 // connection: the file stays as the program leaves it, and a write that is
 // rolled back takes its entry with it.
 class RowWriteLog {

@@ -87,6 +87,7 @@ public:
     std::vector<std::string> Run()
     {
         CheckIntegrity();
+        CheckOrders();
         for (const Table* table : kTables)
             Read(*table);
         for (const Table* table : kTables)
@@ -127,6 +128,32 @@ private:
             verdict += check.ColumnUtf8(0);
         if (verdict != "ok")
             findings_.push_back("the integrity check says: " + (verdict.empty() ? check.ErrorText() : verdict));
+    }
+
+    // Each write of a row has an order of its own; two records' writes
+    // sharing one could not be told apart in time.
+    void CheckOrders()
+    {
+        std::map<std::int64_t, std::string> writers;
+        std::set<std::int64_t> shared;
+        const auto note = [&](std::int64_t order, const std::string& marker) {
+            if (order < 0)
+                return;
+            const auto [known, added] = writers.emplace(order, marker);
+            if (!added && known->second != marker && shared.insert(order).second)
+                findings_.push_back("the writes of " + Quoted(known->second) + " and " + Quoted(marker) +
+                                    " share the order " + std::to_string(order));
+        };
+        for (const auto& [marker, columns] : writes_) {
+            for (const auto& [column, writes] : columns) {
+                for (const ColumnWrite& write : writes)
+                    note(write.order, marker);
+            }
+        }
+        for (const auto& [marker, removals] : removals_) {
+            for (const Removal& removal : removals)
+                note(removal.order, marker);
+        }
     }
 
     void Read(const Table& table)
@@ -215,32 +242,41 @@ private:
         });
     }
 
-    // The values that the last committed writes of the column before the
-    // given order meant (all of them when writes share that order).
+    // The last committed writes of the column before the given order (more
+    // than one when writes share that order).
+    std::vector<const ColumnWrite*> LastWrites(const std::string& marker, const std::string& column,
+                                               std::int64_t before = INT64_MAX) const
+    {
+        std::vector<const ColumnWrite*> last;
+        const auto record = writes_.find(marker);
+        if (record == writes_.end())
+            return last;
+        const auto found = record->second.find(column);
+        if (found == record->second.end())
+            return last;
+        for (const ColumnWrite& write : found->second) {
+            if (write.order >= before || (!last.empty() && write.order < last.front()->order))
+                continue;
+            if (!last.empty() && write.order > last.front()->order)
+                last.clear();
+            last.push_back(&write);
+        }
+        return last;
+    }
+
+    // The values those writes meant.
     std::set<std::string> Meant(const std::string& marker, const std::string& column,
                                 std::int64_t before = INT64_MAX) const
     {
         std::set<std::string> values;
-        const auto record = writes_.find(marker);
-        if (record == writes_.end())
-            return values;
-        const auto found = record->second.find(column);
-        if (found == record->second.end())
-            return values;
-        std::int64_t last = -1;
-        for (const ColumnWrite& write : found->second) {
-            if (write.order >= before || write.order < last)
-                continue;
-            if (write.order > last)
-                values.clear();
-            last = write.order;
-            values.insert(write.value);
-        }
+        for (const ColumnWrite* write : LastWrites(marker, column, before))
+            values.insert(write->value);
         return values;
     }
 
     // When a test went from the file: its own deletion, or the removal of
-    // the person it belonged to then.
+    // the row of the person it belonged to then (a person stored again has
+    // more than one).
     std::optional<std::int64_t> GoneAt(const std::string& test) const
     {
         std::optional<std::int64_t> gone;
@@ -256,8 +292,11 @@ private:
             if (&TableOf(marker) != &kPersons)
                 continue;
             for (const Removal& removal : removals) {
-                if (removal.order >= 0 && Meant(test, "PersonID", removal.order).count(marker) > 0)
-                    earliest(removal.order);
+                for (const ColumnWrite* owner :
+                     LastWrites(test, "PersonID", std::max<std::int64_t>(removal.order, 0))) {
+                    if (owner->value == marker && owner->row == removal.id)
+                        earliest(removal.order);
+                }
             }
         }
         return gone;
