@@ -22,8 +22,7 @@ namespace {
 // protocols fit each other as the browser's menus require.
 constexpr std::int32_t kWorkTime = 30;
 
-// A text column that the editors change, and the other columns stay as
-// they are.
+// A text column that the editors change, with the record's accessors.
 template <typename Record>
 struct TextColumn {
     const char* name;
