@@ -63,19 +63,6 @@ protected:
         return dialog;
     }
 
-    // Every port name without an ergometer of the test is pinned to nothing,
-    // so that the serial ports of the machine never join the list.
-    void PinOtherPortsToNothing()
-    {
-        const std::filesystem::path pins = folder.Path() / "dosdevices";
-        std::filesystem::create_directories(pins);
-        for (int port = 1; port <= 29; ++port) {
-            const std::filesystem::path pin = pins / ("com" + std::to_string(port));
-            if (!std::filesystem::exists(std::filesystem::symlink_status(pin)))
-                std::filesystem::create_symlink(folder.Path() / "no-such-device", pin);
-        }
-    }
-
     static QString Text(const QWidget& form, const char* label) { return Control<QLabel>(form, label).text(); }
     static QPushButton& Button(const QWidget& form, const char* name) { return Control<QPushButton>(form, name); }
     static UpDownEdit& UpDown(const QWidget& form, const char* name) { return Control<UpDownEdit>(form, name); }
@@ -118,7 +105,7 @@ protected:
     ReadyStartDialogTest()
     {
         Settings::Instance().SetComPort(1);
-        PinOtherPortsToNothing();
+        folder.PinFreePortsToNothing();
     }
 
     // Continues with the protocol; true when the dialog closed with OK.
@@ -139,7 +126,7 @@ TEST_F(StartDialogTest, ChoosesTheStoredPortAndShowsTheLivePedalRateOfTheChosenO
     ErgometerSimulator com3(folder.Path(), 3);
     // A name that cannot be stored is not offered, however it is pinned.
     ErgometerSimulator com30(folder.Path(), 30);
-    PinOtherPortsToNothing();
+    folder.PinFreePortsToNothing();
     db.AddProtocol("Wingate", {7.5});
 
     auto dialog = Open();
@@ -172,7 +159,7 @@ TEST_F(StartDialogTest, ChoosesTheStoredPortAndShowsTheLivePedalRateOfTheChosenO
 
 TEST_F(StartDialogTest, WithoutPortsItSaysSoAndContinueAsksForOne)
 {
-    PinOtherPortsToNothing();
+    folder.PinFreePortsToNothing();
     db.AddProtocol("Wingate", {7.5});
     auto dialog = Open();
     EXPECT_TRUE(Ports(*dialog).isEmpty());
