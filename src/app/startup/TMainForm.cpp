@@ -111,6 +111,10 @@ void TMainForm::ShowAtStart()
     if (const QScreen* screen = this->screen())
         setGeometry(screen->availableGeometry());
     showMaximized();
+    // The data logger came up during start-up, before this window: it is
+    // brought above the window that now fills the screen.
+    if (dataLogger_)
+        dataLogger_->raise();
 }
 
 void TMainForm::SetUpImages()

@@ -142,3 +142,15 @@ TEST_F(WindowsOverTheMainWindow, ResultWindowsStayAboveTheMainWindowAndBelowEver
         EXPECT_TRUE(BecomeAbove(results, main));
     }
 }
+
+// With data logging on, the data logger opens in view, above the main
+// window that fills the screen, where the user can see the lines come in.
+TEST_F(WindowsOverTheMainWindow, TheDataLoggerOpensAboveTheMainWindow)
+{
+    ASSERT_TRUE(OnAnXServerWithAWindowManager()) << "run this test with tests/support/with-own-display --window-manager";
+    StartMaximised("[General]\r\nWelcoming Screen=0\r\n[Settings]\r\nParadoxImported=1\r\nDataLogging=1\r\n");
+    const std::vector<QWidget*> loggers = VisibleWindows("TDataLoggerForm");
+    ASSERT_EQ(loggers.size(), 1u);
+    EXPECT_TRUE(BecomeAbove({loggers[0]}, {form_.get()}));
+    SaveScreen(*loggers[0], "data-logger-at-start");
+}
