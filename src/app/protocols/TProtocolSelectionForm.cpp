@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLayout>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -206,15 +207,25 @@ void TProtocolSelectionForm::ProtocolListViewChange()
 
 void TProtocolSelectionForm::FitToProtocols()
 {
-    // Sized with the texts of each listed protocol in turn, so that choosing
-    // one never cuts a text; never beyond the screen.
+    // One size for every listed protocol, so that choosing one never moves
+    // the buttons under the pointer: as wide as the widest protocol's texts
+    // need, and as high as the tallest one's need at that width, the list
+    // giving up its room to them first. The dialog never shrinks, so a
+    // refilled list leaves the buttons where they were; never beyond the
+    // screen.
+    ensurePolished();
     QSize least = size();
     for (int row = 0; row < protocols_->rowCount(); ++row) {
         ShowProtocol(protocols_->Protocol(row));
-        least = least.expandedTo(sizeHint());
+        least.setWidth(std::max(least.width(), sizeHint().width()));
+    }
+    const QLayout& content = *layout();
+    for (int row = 0; row < protocols_->rowCount(); ++row) {
+        ShowProtocol(protocols_->Protocol(row));
+        least.setHeight(std::max(least.height(), content.totalMinimumHeightForWidth(least.width())));
     }
     ProtocolListViewChange();
-    FixDialogSize(*this, least);
+    FixDialogSizeAt(*this, least);
 }
 
 void TProtocolSelectionForm::ShowProtocol(const CQelProtocol* protocol)

@@ -262,6 +262,66 @@ TEST_F(ReadyStartDialogTest, TheWidestTextsStayWholeAndTheDialogOnTheScreen)
     EXPECT_TRUE(Control<ElidingLabel>(*dialog, "NameLabel").toolTip().isEmpty());
 }
 
+// The dialog keeps its size whatever protocol is chosen, also once one is
+// created in it: Continue and Close stay where the pointer aims, and every
+// text of the chosen protocol shows whole.
+TEST_F(ReadyStartDialogTest, ChoosingOrCreatingAProtocolNeverMovesTheButtons)
+{
+    person.SetWeight(78000);
+    const struct {
+        const char* name;
+        std::vector<double> weights;
+        int brakeType;
+        int startType;
+    } kinds[] = {
+        {"Single in percent", {7.5}, 1, 1},
+        {"Sprints in kilograms", std::vector<double>(6, 7.5), 0, 0},
+        {"Sprints in percent", std::vector<double>(8, 7.5), 1, 2},
+    };
+    for (const auto& kind : kinds) {
+        CQelProtocol& protocol = db.AddProtocol(kind.name, kind.weights);
+        protocol.SetBrakeType(kind.brakeType);
+        protocol.SetStartType(kind.startType);
+        protocol.SetRestTime(30);
+        ASSERT_TRUE(db.Manager().UpdateProtocol(protocol));
+    }
+    auto dialog = Open();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return dialog->windowHandle() && dialog->windowHandle()->isExposed(); }));
+    // Where each button is on the screen.
+    const auto buttons = [&] {
+        std::vector<std::string> where;
+        for (const char* name : {"ContinueBitBtn", "CloseBitBtn"}) {
+            const QPushButton& button = Button(*dialog, name);
+            const QPoint at = button.mapToGlobal(QPoint());
+            where.push_back(std::to_string(at.x()) + "," + std::to_string(at.y()) + " " +
+                            std::to_string(button.width()) + "x" + std::to_string(button.height()));
+        }
+        return where;
+    };
+    const std::vector<std::string> opened = buttons();
+    for (const char* protocol : {"Wingate", "Single in percent", "Sprints in kilograms", "Sprints in percent", "Wingate"}) {
+        SCOPED_TRACE(protocol);
+        Select(*dialog, protocol);
+        ProcessEventsFor(milliseconds(20));
+        EXPECT_EQ(buttons(), opened);
+        EXPECT_EQ(LabelsNotWhole(*dialog), std::vector<std::string>{});
+    }
+
+    WhenModalIs<TProtocolEditorForm>([](TProtocolEditorForm& editor) {
+        Control<QLineEdit>(editor, "NameEdit").setText("Created sprints");
+        Control<QRadioButton>(editor, "BrakeType1").setChecked(true);
+        for (int bout = 0; bout < 4; ++bout)
+            Control<QPushButton>(editor, "AddBitBtn").click();
+        Control<QPushButton>(editor, "SaveBitBtn").click();
+    });
+    Button(*dialog, "AddBitBtn").click();
+    Select(*dialog, "Created sprints");
+    ProcessEventsFor(milliseconds(20));
+    EXPECT_EQ(buttons(), opened);
+    EXPECT_EQ(LabelsNotWhole(*dialog), std::vector<std::string>{});
+    SaveScreenshot(*dialog, "TProtocolSelectionForm-created-sprints");
+}
+
 // 7.5 % of 78 kg is 5850 g, shown as the test window and the results show it.
 TEST_F(ReadyStartDialogTest, PercentBrakeWeightsAreShownFromTheirExactGrams)
 {
