@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QString>
 #include <QStringList>
 #include <QTabWidget>
@@ -81,4 +82,13 @@ inline std::vector<std::string> LabelsNotWhole(const QWidget& window)
             cut.push_back(label->objectName().toStdString() + " \"" + label->text().toStdString() + "\"");
     }
     return cut;
+}
+
+// How the user finds the text of a read-only edit too narrow for it: "start"
+// when the edit shows it from its first letter (an edit keeps its cursor in
+// view), else "end"; and "+ tooltip" when the whole text is its tooltip.
+inline std::string HowCutTextShows(const QLineEdit& edit)
+{
+    return std::string(edit.cursorPosition() == 0 ? "start" : "end") +
+           (edit.toolTip() == edit.text() ? " + tooltip" : "");
 }
