@@ -13,6 +13,7 @@
 #include "BikeDataReader.h"
 #include "CQelBDataManager.h"
 #include "ComPortConnection.h"
+#include "CutItemToolTips.h"
 #include "DateTime.h"
 #include "Exception.h"
 #include "FixedDialogSize.h"
@@ -108,6 +109,7 @@ TProtocolSelectionForm::TProtocolSelectionForm(QWidget* owner, CQelPerson& perso
     ui_->StartTypeLabel->setWordWrap(true);
     ui_->Label5->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ui_->ProtocolListView->setModel(protocols_);
+    CutItemToolTips::Install(*ui_->ProtocolListView);
     ui_->ProtocolListView->setColumnWidth(ProtocolListModel::kNameColumn, kNameColumnWidth);
     ui_->ProtocolListView->setColumnWidth(ProtocolListModel::kTestsColumn, kTestsColumnWidth);
     ui_->ProtocolListView->header()->setStretchLastSection(false);

@@ -322,6 +322,22 @@ TEST_F(ReadyStartDialogTest, ChoosingOrCreatingAProtocolNeverMovesTheButtons)
     SaveScreenshot(*dialog, "TProtocolSelectionForm-created-sprints");
 }
 
+// Two long names that begin alike are told apart by their tooltips, which
+// the list gives a name it cuts short, and only such a name.
+TEST_F(ReadyStartDialogTest, AProtocolNameTheListCutsShowsWholeInItsTooltip)
+{
+    const std::string study = "Repeated sprint ability study, six sprints of six seconds";
+    for (const char* arm : {" (Control)", " (Intervention)"})
+        db.AddProtocol(study + arm, std::vector<double>(6, 7.5));
+    auto dialog = Open();
+    auto& list = Control<QTreeView>(*dialog, "ProtocolListView");
+    std::vector<std::string> toolTips;
+    for (int row = 0; row < list.model()->rowCount(); ++row)
+        toolTips.push_back(ToolTipOf(list, list.model()->index(row, 0)).toStdString());
+    EXPECT_EQ(toolTips, (std::vector<std::string>{"", study + " (Control)", study + " (Intervention)"}));
+    SaveScreenshot(*dialog, "TProtocolSelectionForm-long-protocol-names");
+}
+
 // 7.5 % of 78 kg is 5850 g, shown as the test window and the results show it.
 TEST_F(ReadyStartDialogTest, PercentBrakeWeightsAreShownFromTheirExactGrams)
 {

@@ -2,17 +2,21 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QString>
 #include <QStringList>
 #include <QTabWidget>
+#include <QToolTip>
 #include <QWidget>
 
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "QtWait.h"
 
 // The control of a window by its object name, as tests drive forms; a
 // missing control or one of another kind fails the test with its name.
@@ -91,4 +95,17 @@ inline std::string HowCutTextShows(const QLineEdit& edit)
 {
     return std::string(edit.cursorPosition() == 0 ? "start" : "end") +
            (edit.toolTip() == edit.text() ? " + tooltip" : "");
+}
+
+// The tooltip the user gets when pointing at an item of a view; empty for
+// none.
+inline QString ToolTipOf(QAbstractItemView& view, const QModelIndex& index)
+{
+    // A tooltip of an earlier point is gone first.
+    QToolTip::hideText();
+    ProcessEventsUntil([] { return !QToolTip::isVisible(); });
+    const QPoint at = view.visualRect(index).center();
+    QHelpEvent event(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view.viewport(), &event);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
