@@ -262,6 +262,9 @@ QString TProtocolSelectionForm::BrakesText(const CQelProtocol& protocol) const
 {
     const bool percent = protocol.GetBrakeType() == kPercentBrake;
     const std::vector<double>& weights = protocol.GetBrakeWeights();
+    // The lines of many weights break between two weights, never inside one
+    // ("7.5 % (5.9 kg)" stays together): its blanks do not break.
+    const auto unbroken = [](QString weight) { return weight.replace(QChar(' '), QChar::Nbsp); };
     QString text;
     for (std::size_t bout = 0; bout < weights.size(); ++bout) {
         if (bout > 0)
@@ -269,9 +272,10 @@ QString TProtocolSelectionForm::BrakesText(const CQelProtocol& protocol) const
         const QString kilograms = QString::fromStdString(
             BrakeWeightText(BoutBrakeWeightKg(protocol, bout, WeightGrams()), ffFixed, 15, 1));
         if (percent)
-            text += Fixed(weights[bout], 1) + QStringLiteral(" % (") + kilograms + QStringLiteral(" kg) ");
+            text += unbroken(Fixed(weights[bout], 1) + QStringLiteral(" % (") + kilograms + QStringLiteral(" kg)")) +
+                    QStringLiteral(" ");
         else
-            text += kilograms + QStringLiteral(" kg");
+            text += unbroken(kilograms + QStringLiteral(" kg"));
     }
     return text;
 }

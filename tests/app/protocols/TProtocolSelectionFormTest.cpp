@@ -64,6 +64,11 @@ protected:
     }
 
     static QString Text(const QWidget& form, const char* label) { return Control<QLabel>(form, label).text(); }
+    // The label's text as it reads: a blank that does not break is a blank.
+    static QString Shown(const QWidget& form, const char* label)
+    {
+        return Text(form, label).replace(QChar::Nbsp, QChar(' '));
+    }
     static QPushButton& Button(const QWidget& form, const char* name) { return Control<QPushButton>(form, name); }
     static UpDownEdit& UpDown(const QWidget& form, const char* name) { return Control<UpDownEdit>(form, name); }
 
@@ -347,7 +352,34 @@ TEST_F(ReadyStartDialogTest, PercentBrakeWeightsAreShownFromTheirExactGrams)
     person.SetWeight(78000);
     auto dialog = Open();
     Select(*dialog, "Percent");
-    EXPECT_EQ(Text(*dialog, "BrakesLabel"), "7.5 % (5.9 kg)  / 7.3 % (5.7 kg) ");
+    EXPECT_EQ(Shown(*dialog, "BrakesLabel"), "7.5 % (5.9 kg)  / 7.3 % (5.7 kg) ");
+}
+
+// The brake weights of many bouts take several lines, broken between two
+// weights and never inside one: "7.5 % (5.9 kg)" and "7.5 kg" stay whole.
+TEST_F(ReadyStartDialogTest, TheBrakeWeightsBreakBetweenWeightsOnly)
+{
+    person.SetWeight(78000);
+    CQelProtocol& percent = db.AddProtocol("Percent", std::vector<double>(5, 7.5));
+    percent.SetBrakeType(1);
+    ASSERT_TRUE(db.Manager().UpdateProtocol(percent));
+    db.AddProtocol("Kilograms", std::vector<double>(12, 7.5));
+    auto dialog = Open();
+    for (const char* protocol : {"Percent", "Kilograms"}) {
+        SCOPED_TRACE(protocol);
+        Select(*dialog, protocol);
+        ProcessEventsFor(milliseconds(20));
+        const QStringList lines = ShownLines(Control<QLabel>(*dialog, "BrakesLabel"));
+        ASSERT_GT(lines.size(), 1);
+        for (const QString& line : lines) {
+            const QString shown = line.trimmed();
+            EXPECT_EQ(shown.count('('), shown.count(')')) << shown.toStdString();
+            EXPECT_FALSE(shown.startsWith("kg") || shown.startsWith("%") || shown.startsWith("("))
+                << shown.toStdString();
+        }
+    }
+    Select(*dialog, "Percent");
+    SaveScreenshot(*dialog, "TProtocolSelectionForm-brake-weights-of-five-bouts");
 }
 
 TEST_F(ReadyStartDialogTest, WeightsAreShownAndStoredBackUnchanged)
@@ -466,7 +498,7 @@ TEST_F(ReadyStartDialogTest, ProtocolListCountsTestsSortsAndDescribesTheSelectio
     EXPECT_TRUE(Button(form, "ContinueBitBtn").isEnabled());
     EXPECT_EQ(Text(form, "BoutsLabel"), "2");
     EXPECT_EQ(Text(form, "BoutDurationLabel"), "30");
-    EXPECT_EQ(Text(form, "BrakesLabel"), "7.5 % (6.0 kg)  / 10.0 % (8.0 kg) ");
+    EXPECT_EQ(Shown(form, "BrakesLabel"), "7.5 % (6.0 kg)  / 10.0 % (8.0 kg) ");
     EXPECT_EQ(Text(form, "RestTimeLabel"), "120");
     EXPECT_EQ(Text(form, "RestPedalingLabel"), "True");
     EXPECT_EQ(Text(form, "StartTypeLabel"), "Fully Automatic - Drop basket at 80 RPM");
@@ -476,7 +508,7 @@ TEST_F(ReadyStartDialogTest, ProtocolListCountsTestsSortsAndDescribesTheSelectio
     Select(form, "alpha");
     EXPECT_TRUE(Button(form, "EditBitBtn").isEnabled());
     EXPECT_TRUE(Button(form, "DeleteBitBtn").isEnabled());
-    EXPECT_EQ(Text(form, "BrakesLabel"), "5.0 kg");
+    EXPECT_EQ(Shown(form, "BrakesLabel"), "5.0 kg");
     EXPECT_EQ(Text(form, "StartTypeLabel"), "Fully manual");
     for (const char* label : {"RestLabel", "RestPedalingLabel", "Label6", "RestTimeLabel"})
         EXPECT_FALSE(Control<QLabel>(form, label).isVisible()) << label;

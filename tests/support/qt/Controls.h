@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTabWidget>
+#include <QTextLayout>
 #include <QToolTip>
 #include <QWidget>
 
@@ -108,4 +109,22 @@ inline QString ToolTipOf(QAbstractItemView& view, const QModelIndex& index)
     QHelpEvent event(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
     QApplication::sendEvent(view.viewport(), &event);
     return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+// The lines in which a word-wrapped label shows its text at its present
+// width, as the label breaks them.
+inline QStringList ShownLines(const QLabel& label)
+{
+    QTextLayout layout(label.text(), label.font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(label.contentsRect().width());
+        lines << label.text().mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    return lines;
 }
