@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QTabBar>
 #include <QTableView>
+#include <QScrollBar>
 #include <QTabWidget>
 
 #include <cmath>
@@ -416,6 +417,29 @@ TEST_F(TBoutComparisonFormTest, LongSubjectsAreCutInTheirColumnAndEveryCaptionSh
         SaveScreenshot(form, bouts == 1 ? "comparison-window-long-subject-single"
                                         : "comparison-window-long-subject-repeated");
         delete window.data();
+    }
+}
+
+// Every column of the grid is in view, the last (tPP) too, whether all the
+// records fit without scrolling (the subject then takes the scroll bar's
+// room) or not; nothing hides behind a sideways scroll bar.
+TEST_F(TBoutComparisonFormTest, EveryColumnIsInViewWhetherTheRowsFitOrNot)
+{
+    for (const int bouts : {1, 3}) {
+        for (const int tests : {3, 30}) {
+            SCOPED_TRACE(std::to_string(bouts) + " bouts, " + std::to_string(tests) + " tests");
+            Make(tests, bouts);
+            TBoutComparisonForm& form = Open("RSA " + std::to_string(bouts));
+            form.resize(855, 506); // as the browser opens it
+            ProcessEventsFor(std::chrono::milliseconds(50));
+            const QTableView& grid = Control<QTableView>(form, "CompDataStringGrid");
+            ASSERT_EQ(grid.verticalHeader()->length() <= grid.viewport()->height(), tests == 3);
+            EXPECT_FALSE(grid.horizontalScrollBar()->isVisible());
+            EXPECT_LE(grid.horizontalHeader()->length(), grid.viewport()->width());
+            if (bouts == 1 && tests == 3)
+                SaveScreenshot(form, "comparison-window-every-column-in-view");
+            delete window.data();
+        }
     }
 }
 
