@@ -396,10 +396,9 @@ TEST_F(TBoutComparisonFormTest, LongSubjectsAreCutInTheirColumnAndEveryCaptionSh
         EXPECT_EQ(grid.columnWidth(1), 155 + 17); // three rows fit
         EXPECT_EQ(grid.model()->index(1, 1).data(Qt::ToolTipRole).toString(), subject);
         EXPECT_EQ(grid.textElideMode(), Qt::ElideRight);
-        // The values beside the subject are in view (the designed grid is
-        // narrower than its last column's end).
+        // The values beside the subject are in view.
         const QHeaderView& header = *grid.horizontalHeader();
-        for (int c = 0; c <= (bouts == 1 ? 8 : 7); ++c)
+        for (int c = 0; c < header.count(); ++c)
             EXPECT_LE(header.sectionViewportPosition(c) + header.sectionSize(c), grid.viewport()->width()) << c;
 
         auto& pages = Control<QTabWidget>(form, "GraphsPageControl");
