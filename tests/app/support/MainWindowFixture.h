@@ -83,15 +83,10 @@ protected:
     // A group with a person who rode a two-bout test, listed in the tree.
     void AddPersonWithTest()
     {
-        CQelBDataManager& manager = CQelBDataManager::Instance();
-        CQelGroup group;
-        group.SetName("Sprinters");
-        CQelGroup* sprinters = manager.AddGroup(group);
-        ASSERT_NE(sprinters, nullptr);
-        CQelPerson person(sprinters);
+        CQelPerson person;
         person.SetLastName("Berg");
         person.SetFirstName("Anna");
-        CQelPerson* anna = manager.AddPerson(person);
+        CQelPerson* anna = StoreInNewGroup("Sprinters", person);
         ASSERT_NE(anna, nullptr);
         CQelTest test(anna);
         test.SetCreated(45002.0);
@@ -108,7 +103,7 @@ protected:
             bout.SetFlyWheelLog(generated[static_cast<std::size_t>(i)].StoredLog);
             test.AddBout(bout);
         }
-        ASSERT_NE(manager.AddTest(test), nullptr);
+        ASSERT_NE(CQelBDataManager::Instance().AddTest(test), nullptr);
         form_->ReloadKeepingSelection();
     }
 
