@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QStyle>
 #include <QThread>
 #include <QTimer>
@@ -103,6 +104,17 @@ bool TMainForm::RunStartUp()
     const MainFormWindows::Browser browser = MainFormWindows::CreateBrowser(*this);
     InstallBrowser(browser.pane, browser.browser);
     return true;
+}
+
+void TMainForm::ShowAtStart()
+{
+    if (const QScreen* screen = this->screen())
+        setGeometry(screen->availableGeometry());
+    showMaximized();
+    // The data logger came up during start-up, before this window: it is
+    // brought above the window that now fills the screen.
+    if (dataLogger_)
+        dataLogger_->raise();
 }
 
 void TMainForm::SetUpImages()

@@ -4,7 +4,6 @@
 #include <QDialog>
 #include <QPointer>
 #include <QProcess>
-#include <QScreen>
 #include <QTableView>
 #include <QWindow>
 
@@ -21,6 +20,7 @@
 #include "QtWait.h"
 #include "ReportPrinter.h"
 #include "TBoutComparisonForm.h"
+#include "StackedWindows.h"
 #include "TestArtifacts.h"
 #include "WindowStacking.h"
 
@@ -31,27 +31,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool OnAnXServerWithAWindowManager()
-{
-    return QGuiApplication::platformName() == "xcb" && !WindowStacking::WindowManagerName().empty();
-}
-
-unsigned long Id(const QWidget& window)
-{
-    return static_cast<unsigned long>(window.winId());
-}
+using StackedWindows::OnAnXServerWithAWindowManager;
 
 // Waits until the window manager stacks `upper` above `lower`.
 bool BecomesAbove(const QWidget& upper, const QWidget& lower)
 {
-    return ProcessEventsUntil([&] { return WindowStacking::IsAbove(Id(upper), Id(lower)); }, 20s);
-}
-
-// A picture of the whole screen as the user sees it.
-void SaveScreen(const QString& name)
-{
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        screen->grabWindow(0).save(ArtifactPath(name + ".png"));
+    return StackedWindows::BecomeAbove({&upper}, {&lower});
 }
 
 class DialogsOverResultWindows : public BoutWindowFixture {};
@@ -76,7 +61,7 @@ TEST_F(DialogsOverResultWindows, EveryDialogComesAboveAnOpenAnalysisWindow)
     host.activateWindow();
     ASSERT_TRUE(ProcessEventsUntil([&] { return QApplication::activeWindow() == &host; }, 20s));
     ProcessEventsFor(200ms);
-    ASSERT_TRUE(WindowStacking::IsAbove(Id(analysis), Id(host)));
+    ASSERT_TRUE(WindowStacking::IsAbove(StackedWindows::Id(analysis), StackedWindows::Id(host)));
 
     struct Case {
         const char* name;
@@ -97,12 +82,8 @@ TEST_F(DialogsOverResultWindows, EveryDialogComesAboveAnOpenAnalysisWindow)
         bool above = false;
         WhenModal([&](QWidget& dialog) {
             above = BecomesAbove(dialog, analysis);
-            // Painted whole before the picture: the server has every stroke
-            // by the time it answers the picture's request.
-            ProcessEventsUntil([&] { return dialog.windowHandle()->isExposed(); }, 20s);
-            dialog.repaint();
-            above = above && WindowStacking::IsAbove(Id(dialog), Id(analysis));
-            SaveScreen(QString("dialog-above-analysis-window-") + c.name);
+            StackedWindows::SaveScreen(dialog, QString("dialog-above-analysis-window-") + c.name);
+            above = above && WindowStacking::IsAbove(StackedWindows::Id(dialog), StackedWindows::Id(analysis));
             if (auto* modal = qobject_cast<QDialog*>(&dialog))
                 modal->reject();
             else
