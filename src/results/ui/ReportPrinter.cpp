@@ -41,10 +41,25 @@ bool ReportPrinter::Print(BandReport& report)
     return Print(report, Current());
 }
 
+namespace {
+
+// Whether a print can start on the printer. Tried and refused, a start would
+// leave the printer active for good, so that even Print Setup could no
+// longer choose another: the file printer without a file, which is what a
+// machine without printers offers until Print Setup, is refused here instead.
+bool CanStart(const QPrinter& printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        return !printer.outputFileName().isEmpty();
+    return !printer.printerName().isEmpty();
+}
+
+} // namespace
+
 bool ReportPrinter::Print(BandReport& report, QPrinter& printer)
 {
     const std::vector<ReportPage> pages = report.Layout();
-    if (printer.outputFormat() == QPrinter::NativeFormat && printer.printerName().isEmpty()) {
+    if (!CanStart(printer)) {
         ShowMessage(kNoPrinterText);
         return false;
     }

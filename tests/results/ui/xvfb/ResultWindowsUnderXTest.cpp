@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QDialog>
 #include <QPointer>
 #include <QProcess>
@@ -16,11 +21,13 @@
 #include "FlywheelInertia.h"
 #include "GeneratedTests.h"
 #include "ModalDriver.h"
+#include "PdfTools.h"
 #include "QtExportDialogs.h"
 #include "QtUserNotification.h"
 #include "QtWait.h"
 #include "ReportPrinter.h"
 #include "TBoutComparisonForm.h"
+#include "TempHome.h"
 #include "TestArtifacts.h"
 #include "WindowStacking.h"
 
@@ -114,6 +121,54 @@ TEST_F(DialogsOverResultWindows, EveryDialogComesAboveAnOpenAnalysisWindow)
         // Back on top of the main window once the dialog is gone.
         EXPECT_TRUE(BecomesAbove(analysis, host));
     }
+}
+
+namespace {
+
+class PrintingWithoutAPrinter : public BoutWindowFixture {};
+
+} // namespace
+
+// A newcomer on a machine without a printer presses Print before anything
+// else, as the analysis window offers it: the report cannot be printed and
+// the message says to choose a printer in Print Setup. Print Setup then
+// offers the file printer with print.pdf in the home folder, and the next
+// Print writes the report there.
+TEST_F(PrintingWithoutAPrinter, PrintThenPrintSetupThenPrintWritesTheReportToTheOfferedFile)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run this test with tests/support/with-own-display";
+    const TempHome home;
+    const QString offered = QDir::home().filePath("print.pdf");
+    AddBouts({7.5f, 7.5f}, 10);
+    Open(true, true);
+    ASSERT_TRUE(host.printEnabled);
+
+    host.printHandler();
+    EXPECT_EQ(notes.Texts(), std::vector<std::string>{ReportPrinter::kNoPrinterText});
+    EXPECT_TRUE(QDir::home().entryList(QDir::Files).isEmpty());
+
+    QString fileShown;
+    QString printerShown;
+    WhenModalIs<QPrintDialog>([&](QPrintDialog& dialog) {
+        if (auto* file = dialog.findChild<QLineEdit*>("filename"))
+            fileShown = file->text();
+        if (auto* printers = dialog.findChild<QComboBox*>("printers"))
+            printerShown = printers->currentText();
+        SaveScreenshot(dialog, "print-setup-without-a-printer");
+        dialog.accept();
+    });
+    ReportPrinter::Setup(nullptr);
+    EXPECT_EQ(fileShown.toStdString(), offered.toStdString());
+    EXPECT_TRUE(printerShown.contains("PDF")) << printerShown.toStdString();
+
+    notes.Clear();
+    host.printHandler();
+    EXPECT_TRUE(notes.Texts().empty());
+    ASSERT_TRUE(QFileInfo::exists(offered));
+    const QString text = PdfText(offered);
+    EXPECT_TRUE(text.contains("Korvel Test Report")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Meyer")) << text.toStdString();
+    EXPECT_TRUE(PdfPagesToArtifacts(offered, "print-after-print-setup-without-a-printer"));
 }
 
 namespace {
