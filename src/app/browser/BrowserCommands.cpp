@@ -85,13 +85,33 @@ void BrowserCommands::AnalyseSelected()
         if (row->kind == BrowserRowData::kTest && row->test != nullptr)
             tests.push_back(row->test);
     }
+    if (!StillStored(tests))
+        return;
     const BoutsOfTheCommand read(tests);
     const bool loaded = tests.size() > 1 && LoadBoutsInOnePass(CQelBDataManager::Instance(), tests);
     for (const BrowserRowData& row : rows)
-        AnalyseRow(row, loaded);
+        OpenAnalysis(row, loaded);
 }
 
-void BrowserCommands::AnalyseRow(const BrowserRowData& row, bool boutsLoaded)
+void BrowserCommands::AnalyseRow(const BrowserRowData& row)
+{
+    if (row.kind == BrowserRowData::kTest && row.test != nullptr && StillStored({row.test}))
+        OpenAnalysis(row, false);
+}
+
+bool BrowserCommands::StillStored(const std::vector<CQelTest*>& tests)
+{
+    CQelBDataManager& manager = CQelBDataManager::Instance();
+    for (const CQelTest* test : tests) {
+        if (!manager.TestStillStored(*test)) {
+            browser_.RebuildKeepingSelection();
+            return false;
+        }
+    }
+    return true;
+}
+
+void BrowserCommands::OpenAnalysis(const BrowserRowData& row, bool boutsLoaded)
 {
     if (row.kind != BrowserRowData::kTest || row.test == nullptr)
         return;
@@ -285,7 +305,7 @@ void BrowserCommands::MergeIntoProtocol(std::int32_t protocolID)
     if (AskQuestion("Are you sure that you want to merge these tests into one?", Answer::No) != Answer::Yes)
         return;
     const std::vector<CQelTest*> tests = SelectedTests();
-    if (tests.empty())
+    if (tests.empty() || !StillStored(tests))
         return;
     CQelBDataManager& manager = CQelBDataManager::Instance();
     const CQelProtocol* protocol = FindProtocol(manager, protocolID);

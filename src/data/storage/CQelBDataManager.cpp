@@ -282,6 +282,14 @@ bool CQelBDataManager::DeleteTest(CQelTest& test)
     return true;
 }
 
+bool CQelBDataManager::TestStillStored(const CQelTest& test)
+{
+    if (Require(testCtrl_).IsStored(test) != false)
+        return true;
+    ShowMessage(RemovedMeanwhile("A test of " + NameOf(test.RequirePerson())) + "Nothing has been done with it.");
+    return false;
+}
+
 bool CQelBDataManager::TestExists(const CQelTest& test)
 {
     return Require(testCtrl_).TestExists(test, test.RequirePerson().GetID());

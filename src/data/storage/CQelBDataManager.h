@@ -79,6 +79,11 @@ public:
     using CBaseQelDataManager::ForgetRolledBack;
     void ForgetRolledBack(CQelTest& test);
     bool TestExists(const CQelTest& test);
+    // Whether the test's row is still the very row it was read from or
+    // stored as (its ID with its Created). A test another copy removed is
+    // told to the user, as the writes on it are, and answers false; a look
+    // that fails counts as there, so the caller goes on as before.
+    bool TestStillStored(const CQelTest& test);
 
     // Null, with nothing cached, when the protocol was not stored.
     CQelProtocol* AddProtocol(CQelProtocol& protocol);

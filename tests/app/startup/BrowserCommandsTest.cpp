@@ -5,6 +5,7 @@
 #include <QMenu>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 
@@ -18,6 +19,7 @@
 #include "Settings.h"
 #include "SqliteTransaction.h"
 #include "TempDir.h"
+#include "TestPersonFile.h"
 
 namespace {
 
@@ -363,6 +365,67 @@ TEST_F(BrowserCommandsTest, MergedTestAnalysesLikeItsSingleTests)
     const Analysis olderAlone(older);
     EXPECT_FLOAT_EQ(analysis.GetBoutAnalysis(0).GetPeakPower(), newerAlone.GetPeakPower());
     EXPECT_FLOAT_EQ(analysis.GetBoutAnalysis(1).GetPeakPower(), olderAlone.GetPeakPower());
+}
+
+// Another running copy removed the newer of Anna's two tests after this
+// copy listed them. A command on it acts on nothing that is gone: no window
+// opens on it and no merge stores its data again. The user is told, and
+// the list shows the file as it is, with the selection kept.
+TEST_F(BrowserCommandsTest, ACommandOnATestAnotherCopyRemovedDoesNothingWithItAndTheListShowsTheFile)
+{
+    struct Command {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Command commands[] = {
+        {"Analyse", [this] { browser->AnalyseSelected(); }},
+        {"DoubleClick", [this] { List().doubleClicked(Model().index(0, 0, Model().index(0, 0))); }},
+        {"MergeIntoProtocol",
+         [this] {
+             SelectRow(0, 1, true);
+             QMenu* merge = Submenu(*browser->PopupMenuFor(Model().index(0, 0)), "Merge into Protocol");
+             ASSERT_NE(merge, nullptr);
+             ASSERT_FALSE(merge->actions().isEmpty());
+             notes.ScriptAnswers({Answer::Yes});
+             merge->actions().front()->trigger();
+         }},
+    };
+    AddProtocol("Two bouts", 30, 2);
+    for (const Command& command : commands) {
+        SCOPED_TRACE(command.name);
+        anna = &Manager().GetGroups().front().GetPersons().front(); // the reload before made her anew
+        AddSingleTest(45001.0, 5);
+        AddSingleTest(45002.0, 6);
+        MakeBrowser();
+        SelectNode("Sprinters/Berg Anna");
+        {
+            std::unique_ptr<CQelBDataManager> other = OpenTestManager(file);
+            for (CQelTest& newer : other->GetTests(other->GetGroups().front().GetPersons().front())) {
+                if (newer.GetCreated() == 45002.0) {
+                    ASSERT_TRUE(other->DeleteTest(newer));
+                    break;
+                }
+            }
+        }
+        SelectRow(0, 0); // newest first: the test that is gone
+        opened.clear();
+        notes.Clear();
+
+        command.run();
+
+        EXPECT_TRUE(opened.empty());
+        EXPECT_EQ(file.QueryInt("SELECT COUNT(*) FROM KorvelQVXTests"), 1);
+        ASSERT_EQ(notes.Notices().size(), 1u);
+        EXPECT_NE(notes.Notices()[0].text.find("A test of 'Anna Berg' had been removed"), std::string::npos)
+            << notes.Notices()[0].text;
+        ASSERT_NE(Tree().GetSelectedPerson(), nullptr);
+        EXPECT_EQ(Tree().GetSelectedPerson()->GetLastName(), "Berg");
+        ASSERT_EQ(Model().rowCount(Model().index(0, 0)), 1);
+        EXPECT_EQ(ListedTest(0).GetCreated(), 45001.0);
+
+        ASSERT_TRUE(Manager().DeleteTest(ListedTest(0)));
+        host.reset();
+    }
 }
 
 TEST_F(BrowserCommandsTest, ExportAllWritesTheOthersAndNamesTheSkippedTest)
