@@ -1,5 +1,6 @@
 #include "ReportPrinter.h"
 
+#include <QDir>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -31,9 +32,18 @@ QPrinter& ReportPrinter::Current()
 
 void ReportPrinter::Setup(QWidget* parent)
 {
-    QPrintDialog dialog(&Current(), parent);
+    QPrinter& printer = Current();
+    // The file printer without a file, as a machine without printers has it
+    // until its first Print Setup: the dialog would offer a file in whatever
+    // folder the program was started from; the home folder is where the user
+    // looks for it. Cancelled, the printer stays without a file.
+    const bool noFile = printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty();
+    if (noFile)
+        printer.setOutputFileName(QDir::home().filePath("print.pdf"));
+    QPrintDialog dialog(&printer, parent);
     dialog.setWindowTitle("Print Setup");
-    dialog.exec();
+    if (dialog.exec() != QDialog::Accepted && noFile)
+        printer.setOutputFileName({});
 }
 
 bool ReportPrinter::Print(BandReport& report)

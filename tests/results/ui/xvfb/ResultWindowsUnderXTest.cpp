@@ -2,17 +2,18 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QPrintDialog>
-#include <QDialog>
 #include <QPointer>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QScreen>
 #include <QTableView>
 #include <QWindow>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -129,15 +130,20 @@ class PrintingWithoutAPrinter : public BoutWindowFixture {};
 
 } // namespace
 
-// A newcomer on a machine without a printer presses Print before anything
-// else, as the analysis window offers it: the report cannot be printed and
-// the message says to choose a printer in Print Setup. Print Setup then
-// offers the file printer with print.pdf in the home folder, and the next
-// Print writes the report there.
+// A newcomer on a machine without a printer, who started the program from
+// a folder in his home folder (a clone of the program's sources), presses
+// Print before anything else, as the analysis window offers it: the report
+// cannot be printed and the message says to choose a printer in Print
+// Setup. Print Setup, cancelled, chooses nothing; confirmed, it offers the
+// file printer with print.pdf in the home folder, and the next Print writes
+// the report there.
 TEST_F(PrintingWithoutAPrinter, PrintThenPrintSetupThenPrintWritesTheReportToTheOfferedFile)
 {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run this test with tests/support/with-own-display";
     const TempHome home;
+    const std::filesystem::path started = home.Documents().parent_path() / "korvel";
+    std::filesystem::create_directories(started);
+    std::filesystem::current_path(started);
     const QString offered = QDir::home().filePath("print.pdf");
     AddBouts({7.5f, 7.5f}, 10);
     Open(true, true);
@@ -145,7 +151,15 @@ TEST_F(PrintingWithoutAPrinter, PrintThenPrintSetupThenPrintWritesTheReportToThe
 
     host.printHandler();
     EXPECT_EQ(notes.Texts(), std::vector<std::string>{ReportPrinter::kNoPrinterText});
-    EXPECT_TRUE(QDir::home().entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(offered));
+
+    // Print Setup cancelled chooses nothing: Print says the same again.
+    WhenModalIs<QPrintDialog>([](QPrintDialog& dialog) { dialog.reject(); });
+    ReportPrinter::Setup(nullptr);
+    notes.Clear();
+    host.printHandler();
+    EXPECT_EQ(notes.Texts(), std::vector<std::string>{ReportPrinter::kNoPrinterText});
+    EXPECT_FALSE(QFileInfo::exists(offered));
 
     QString fileShown;
     QString printerShown;
