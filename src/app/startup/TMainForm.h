@@ -105,6 +105,9 @@ private:
     void ConnectCommands();
     std::array<BrowserButton, 7> BrowserButtons() const;
     bool PollMayReload() const;
+    // Reloads as the change poll does when another copy changed groups,
+    // persons or tests; whether it did.
+    bool ReloadWhenChanged();
 
     void WingateTestMenuItmeClick();
     void HelpToolButtonClick();

@@ -24,16 +24,22 @@
 #include <vector>
 
 #include "CQelBDataManager.h"
+#include "CQelBout.h"
+#include "CQelDatabase_SQLite.h"
+#include "ErgometerSimulator.h"
 #include "MainWindowFixture.h"
 #include "Settings.h"
 #include "ModalDriver.h"
 #include "OldDatabaseFolder.h"
 #include "QELDBTreeView.h"
+#include "QtSystemFactory.h"
 #include "QtWait.h"
 #include "ReportPrinter.h"
 #include "TDBConvertForm.h"
 #include "TDataLoggerForm.h"
 #include "TMainBrowserForm.h"
+#include "TProtocolSelectionForm.h"
+#include "TWingateTestForm.h"
 #include "TSelectCompareForm.h"
 #include "TempDir.h"
 
@@ -350,6 +356,102 @@ TEST_F(MainWindowConnectionsTest, DatesOutsideTheCalendarShowAsInvalidAndLeaveTh
     Run("Synchronize1");
     EXPECT_NE(std::find(listed.begin(), listed.end(), "Invalid date"), listed.end());
     EXPECT_TRUE(notifications_.Texts().empty()) << notifications_.Texts().front();
+}
+
+// Another running copy removes Anna Berg, and her test with her, while
+// this copy runs a test with her; the test window stores the test just
+// ridden under her stored again (a new ID). The browser then shows the file
+// as it is: the test just ridden, not the one the other copy removed, and
+// Analyse opens the test just ridden.
+TEST_F(MainWindowConnectionsTest, AfterATestStoredUnderAPersonStoredAgainTheListShowsTheFileAsItIs)
+{
+    StartOn(kPlainStart);
+    AddPersonWithTest();
+    CQelBDataManager& manager = CQelBDataManager::Instance();
+    CQelProtocol sprint;
+    sprint.SetName("One sprint");
+    sprint.SetBrakeWeights({7.5});
+    sprint.SetWorkTime(30);
+    ASSERT_NE(manager.AddProtocol(sprint), nullptr);
+    // A person after her, so that she is stored again under another ID.
+    CQelPerson carl(&manager.GetGroups().front());
+    carl.SetFirstName("Carl");
+    carl.SetLastName("Dahl");
+    ASSERT_NE(manager.AddPerson(carl), nullptr);
+    form_->ReloadKeepingSelection();
+    form_->show();
+    Select("Sprinters/Berg Anna");
+    CQelPerson* anna = form_->SelectedPerson();
+    ASSERT_NE(anna, nullptr);
+    const std::int32_t formerID = anna->GetID();
+
+    auto database = std::make_unique<CQelDatabase_SQLite>("Qel Database v.3.0");
+    ASSERT_TRUE(database->Open(WorkingPath().string()));
+    CQelBDataManager otherCopy(std::move(database));
+    ErgometerSimulator::PinAbsentPorts(program_.Path(), 9);
+    ErgometerSimulator ergometer(program_.Path(), 1);
+    QtSystemFactory factory;
+    SystemFactory::SetInstance(&factory);
+    WhenModalIs<TProtocolSelectionForm>([&](TProtocolSelectionForm& dialog) {
+        auto& protocols = *dialog.findChild<QTreeView*>("ProtocolListView");
+        const QModelIndexList rows = protocols.model()->match(protocols.model()->index(0, 0), Qt::DisplayRole,
+                                                              "One sprint", 1, Qt::MatchExactly);
+        ASSERT_FALSE(rows.isEmpty());
+        protocols.setCurrentIndex(rows.first());
+        // The test window: the other copy removes Anna while her bout is
+        // ridden, and the test is stored as the window stores it.
+        WhenModalIs<TWingateTestForm>([&](TWingateTestForm& testWindow) {
+            CQelGroup& otherSprinters = otherCopy.GetGroups().front();
+            for (CQelPerson& person : otherSprinters.GetPersons()) {
+                if (person.GetLastName() == "Berg") {
+                    ASSERT_TRUE(otherCopy.RemovePerson(person));
+                    break;
+                }
+            }
+            CQelTest ridden(anna);
+            ridden.SetCreated(45003.5);
+            ridden.SetTestDuration(30);
+            ridden.SetPersonWeight(75000);
+            ridden.SetSamplingMagnets(2692);
+            CQelBout bout;
+            bout.SetBrakeWeight(7.5);
+            bout.SetDuration(30);
+            bout.SetCreated(45003.5);
+            bout.SetFlyWheelLog(PulseLogGenerator::Test(SprintSetup{8}, {BoutPlan{}}).front().StoredLog);
+            ridden.AddBout(bout);
+            EXPECT_NE(manager.AddTest(ridden), nullptr);
+            testWindow.reject();
+        });
+        dialog.findChild<QPushButton*>("ContinueBitBtn")->click();
+    });
+    Run("TestToolButton");
+    SystemFactory::SetInstance(nullptr);
+    ASSERT_EQ(notifications_.Texts().size(), 1u);
+    EXPECT_NE(notifications_.Texts().front().find("'Anna Berg' has been stored again"), std::string::npos);
+    std::int32_t storedAgainID = -1;
+    otherCopy.SetDatabase(*otherCopy.GetDatabase());
+    for (const CQelPerson& person : otherCopy.GetGroups().front().GetPersons()) {
+        if (person.GetLastName() == "Berg")
+            storedAgainID = person.GetID();
+    }
+    ASSERT_NE(storedAgainID, formerID);
+
+    ASSERT_NE(form_->SelectedPerson(), nullptr);
+    EXPECT_EQ(form_->SelectedPerson()->GetID(), storedAgainID);
+    const QAbstractItemModel& list = *Browser().List()->model();
+    const QModelIndex tests = list.index(0, 0);
+    ASSERT_EQ(list.rowCount(tests), 1);
+    EXPECT_TRUE(list.index(0, 0, tests).data().toString().startsWith("18.03.2023  12:00"))
+        << list.index(0, 0, tests).data().toString().toStdString();
+
+    Browser().List()->selectionModel()->select(list.index(0, 0, tests),
+                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    Run("AnalyseToolButton");
+    const std::vector<QWidget*> windows = VisibleWindows("TBoutAnalysisForm");
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_TRUE(windows[0]->findChild<QLineEdit*>("TestDateTimeEdit")->text().startsWith("18.3.2023 12:00"));
+    EXPECT_EQ(windows[0]->findChild<QTableView*>("ResultStringGrid")->model()->rowCount(), 1);
+    windows[0]->close();
 }
 
 } // namespace

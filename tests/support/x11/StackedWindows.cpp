@@ -1,6 +1,7 @@
 #include "StackedWindows.h"
 
 #include <QGuiApplication>
+#include <QProcess>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -40,6 +41,14 @@ unsigned long Id(const QWidget& window)
 {
     const QWindow* handle = window.windowHandle();
     return static_cast<unsigned long>(handle != nullptr ? handle->winId() : window.winId());
+}
+
+bool ClickIn(const QWidget& window, const QPoint& point)
+{
+    QProcess xdotool;
+    xdotool.start("xdotool", {"mousemove", "--window", QString::number(Id(window)), QString::number(point.x()),
+                              QString::number(point.y()), "click", "1"});
+    return xdotool.waitForFinished(15000) && xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
 }
 
 bool BecomeAbove(const std::vector<const QWidget*>& upper, const std::vector<const QWidget*>& lower)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 
 #include <vector>
@@ -17,6 +18,11 @@ bool OnAnXServerWithAWindowManager();
 // when it is to stay on top from its showing on, and the widget's own id
 // does not follow.
 unsigned long Id(const QWidget& window);
+
+// Clicks the left button through the X server at a point of the window's
+// own coordinates: wherever the window manager has put the window by then,
+// the click lands on what the point names. Whether xdotool did it.
+bool ClickIn(const QWidget& window, const QPoint& point);
 
 // Waits, within a bound, until every window of `upper` lies above every one
 // of `lower`; whether they do.
