@@ -1,5 +1,3 @@
-#include <QScreen>
-
 #include <exception>
 
 #include "KorvelApplication.h"
@@ -16,10 +14,7 @@ int main(int argc, char** argv)
             return 0;
         if (mainForm.ShowsDataLogger())
             services.RelayDataLog(mainForm);
-        // Also fills the screen where no window manager maximises it.
-        if (const QScreen* screen = mainForm.screen())
-            mainForm.setGeometry(screen->availableGeometry());
-        mainForm.showMaximized();
+        mainForm.ShowAtStart();
         return application.exec();
     } catch (const std::exception& error) {
         KorvelApplication::ShowEscapedError(error.what());

@@ -294,9 +294,15 @@ bool TestController::OfferToSaveIncomplete()
 {
     if (stored_ != nullptr)
         return true;
-    if (saving_ || record_.GetBouts().empty())
+    // While the question is open its loop runs events, and a pulled cable
+    // offers the same bouts again: the question open decides, the user's
+    // answer to it is the one that counts.
+    if (saving_ || asking_ || record_.GetBouts().empty())
         return false;
-    if (AskQuestion(kSaveIncompleteQuestion, Answer::No) != Answer::Yes)
+    asking_ = true;
+    const Answer answer = AskQuestion(kSaveIncompleteQuestion, Answer::No);
+    asking_ = false;
+    if (answer != Answer::Yes)
         return false;
     if (SaveTest())
         return true;

@@ -77,7 +77,9 @@ public:
     // refused as Arm is.
     bool ResetAndArm();
     // After "Stop": offers to store the bouts finished so far; true when the
-    // test is stored (also when it was stored before).
+    // test is stored (also when it was stored before). Asked while the offer
+    // is open already, it asks nothing and answers false: the open one
+    // decides.
     bool AskSaveIncomplete();
     // Once the protocol's last bout has ended: completes what has ended
     // before it returns (the last bout stores the test, or offers to keep
@@ -126,6 +128,7 @@ private:
     CQelTest record_;
     CQelTest* stored_ = nullptr;
     bool saving_ = false;
+    bool asking_ = false; // the offer to keep an incomplete test is open
     std::int32_t completed_ = 0; // finished bouts taken up for completion
 
     CQelPerson& person_;

@@ -28,14 +28,19 @@ inline int TitleWidth(const QWidget& window)
     return QFontMetrics(font).horizontalAdvance(window.windowTitle()) + 5 * titleBar;
 }
 
-// Gives a single-bordered dialog the size its layout asks for (at least its
-// designed one and `least`) and its whole title, which the user cannot
-// change: Qt's fixed-size window hint acts on Windows alone. Never larger
-// than the screen. Called once its content is filled in.
-inline void FixDialogSize(QWidget& dialog, const QSize& least = {})
+// Fixes a single-bordered dialog at the size given, widened to its whole
+// title, which the user cannot change: Qt's fixed-size window hint acts on
+// Windows alone. Never larger than the screen.
+inline void FixDialogSizeAt(QWidget& dialog, const QSize& size)
 {
-    const QSize wanted = dialog.size().expandedTo(dialog.sizeHint()).expandedTo(least);
-    dialog.setFixedSize(wanted.expandedTo({TitleWidth(dialog), 0}).boundedTo(ScreenRoom(dialog)));
+    dialog.setFixedSize(size.expandedTo({TitleWidth(dialog), 0}).boundedTo(ScreenRoom(dialog)));
+}
+
+// Fixes a single-bordered dialog at the size its layout asks for, at least
+// its designed one. Called once its content is filled in.
+inline void FixDialogSize(QWidget& dialog)
+{
+    FixDialogSizeAt(dialog, dialog.size().expandedTo(dialog.sizeHint()));
 }
 
 // Puts a window in the middle of the screen.

@@ -4,12 +4,12 @@
 
 class QWidget;
 
-// Keeps a top-level window above the program's other windows, except while
-// a modal dialog or message box that blocks it is up (every modal one but
-// the window's own): the window then steps down among the others, as the
-// desktop the program was first made for lowers such windows, so that the
-// dialog is never hidden behind it and the program never looks frozen. It
-// is on top again as soon as the dialog has gone.
+// Keeps a top-level window above the program's other windows, the main
+// window above all, also while a modal dialog or message box is up: such a
+// dialog is lifted on top as well while it shows (it opens after the window
+// and so lies above it), and so is every dialog it opens in turn. The
+// window never drops behind the main window, where the user would think it
+// closed, and the dialog that waits for him is never hidden behind it.
 class StaysOnTop : public QObject {
     Q_OBJECT
 
@@ -20,8 +20,12 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    explicit StaysOnTop(QWidget& window);
-    void SetOnTop(bool onTop);
+    // `whileShown`: the window is a lifted dialog, let down again and no
+    // longer watched once it hides.
+    StaysOnTop(QWidget& window, bool whileShown);
+    static void SetOnTop(QWidget& window, bool onTop);
+    static void LiftModalDialog(const QWidget& blocked);
 
     QWidget& window_;
+    bool whileShown_;
 };

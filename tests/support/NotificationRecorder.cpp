@@ -19,14 +19,27 @@ void NotificationRecorder::Show(const Notice& notice)
 
 Answer NotificationRecorder::Ask(const Question& question)
 {
+    std::function<void()> whileOpen;
+    {
+        std::lock_guard lock(mutex_);
+        questions_.push_back(question);
+        texts_.push_back(question.text);
+        whileOpen.swap(whileAsking_);
+    }
+    if (whileOpen)
+        whileOpen();
     std::lock_guard lock(mutex_);
-    questions_.push_back(question);
-    texts_.push_back(question.text);
     if (answers_.empty())
         return question.defaultAnswer;
     const Answer answer = answers_.front();
     answers_.pop_front();
     return answer;
+}
+
+void NotificationRecorder::WhileAsking(std::function<void()> hook)
+{
+    std::lock_guard lock(mutex_);
+    whileAsking_ = std::move(hook);
 }
 
 void NotificationRecorder::ScriptAnswers(std::initializer_list<Answer> answers)
@@ -60,4 +73,5 @@ void NotificationRecorder::Clear()
     questions_.clear();
     texts_.clear();
     answers_.clear();
+    whileAsking_ = nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -19,6 +20,10 @@ public:
     Answer Ask(const Question& question) override;
 
     void ScriptAnswers(std::initializer_list<Answer> answers);
+    // Runs once, while the next question is open and before it is answered,
+    // as the question's own event loop lets events run meanwhile. It may show
+    // messages and ask questions itself.
+    void WhileAsking(std::function<void()> hook);
 
     std::vector<Notice> Notices() const;
     std::vector<Question> Questions() const;
@@ -31,4 +36,5 @@ private:
     std::vector<Question> questions_;
     std::vector<std::string> texts_;
     std::deque<Answer> answers_;
+    std::function<void()> whileAsking_;
 };

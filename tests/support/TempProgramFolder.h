@@ -8,4 +8,8 @@ class TempProgramFolder : public TempDir {
 public:
     TempProgramFolder();
     ~TempProgramFolder();
+
+    // Pins every port name not pinned yet (to an ergometer of the test) to
+    // nothing, so that the serial ports of the machine never join a list.
+    void PinFreePortsToNothing() const;
 };

@@ -21,6 +21,9 @@
 
 namespace {
 
+// What the user is told was not done with a test another copy removed.
+constexpr const char* kNothingDone = "Nothing has been done with it.";
+
 bool IsMetricDisplay()
 {
     return Settings::Instance().GetSI() == 1;
@@ -85,13 +88,33 @@ void BrowserCommands::AnalyseSelected()
         if (row->kind == BrowserRowData::kTest && row->test != nullptr)
             tests.push_back(row->test);
     }
+    if (!StillStored(tests, kNothingDone))
+        return;
     const BoutsOfTheCommand read(tests);
     const bool loaded = tests.size() > 1 && LoadBoutsInOnePass(CQelBDataManager::Instance(), tests);
     for (const BrowserRowData& row : rows)
-        AnalyseRow(row, loaded);
+        OpenAnalysis(row, loaded);
 }
 
-void BrowserCommands::AnalyseRow(const BrowserRowData& row, bool boutsLoaded)
+void BrowserCommands::AnalyseRow(const BrowserRowData& row)
+{
+    if (row.kind == BrowserRowData::kTest && row.test != nullptr && StillStored({row.test}, kNothingDone))
+        OpenAnalysis(row, false);
+}
+
+bool BrowserCommands::StillStored(const std::vector<CQelTest*>& tests, const char* notDone)
+{
+    CQelBDataManager& manager = CQelBDataManager::Instance();
+    for (const CQelTest* test : tests) {
+        if (!manager.TestStillStored(*test, notDone)) {
+            browser_.RebuildKeepingSelection();
+            return false;
+        }
+    }
+    return true;
+}
+
+void BrowserCommands::OpenAnalysis(const BrowserRowData& row, bool boutsLoaded)
 {
     if (row.kind != BrowserRowData::kTest || row.test == nullptr)
         return;
@@ -285,7 +308,7 @@ void BrowserCommands::MergeIntoProtocol(std::int32_t protocolID)
     if (AskQuestion("Are you sure that you want to merge these tests into one?", Answer::No) != Answer::Yes)
         return;
     const std::vector<CQelTest*> tests = SelectedTests();
-    if (tests.empty())
+    if (tests.empty() || !StillStored(tests, kTestsNotMerged))
         return;
     CQelBDataManager& manager = CQelBDataManager::Instance();
     const CQelProtocol* protocol = FindProtocol(manager, protocolID);

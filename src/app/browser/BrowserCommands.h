@@ -28,6 +28,8 @@ public:
     // Empties the container, reloads every record around the caller's
     // reload and rebuilds the tree with the selected group or person kept.
     virtual void RebuildKeepingSelection(const std::function<void()>& reload) = 0;
+    // The same around a reload of every record from the file as it is.
+    virtual void RebuildKeepingSelection() = 0;
     // The parent of the commands' dialogs.
     virtual QWidget& Widget() = 0;
 };
@@ -49,8 +51,7 @@ public:
     void SetExportDialogs(ExportDialogs* dialogs) { exportDialogs_ = dialogs; }
 
     void AnalyseSelected();
-    // Reads the test's bouts first unless the caller already did.
-    void AnalyseRow(const BrowserRowData& row, bool boutsLoaded = false);
+    void AnalyseRow(const BrowserRowData& row);
 
     // By the view: the group, the person or the tests.
     void RemoveSelected();
@@ -103,6 +104,12 @@ signals:
     void databaseChanged();
 
 private:
+    // Reads the test's bouts first unless the caller already did.
+    void OpenAnalysis(const BrowserRowData& row, bool boutsLoaded);
+    // Whether every test is still in the file. A test another copy removed
+    // since the list was made is told, and the views are rebuilt from the
+    // file: a command shows nothing that is gone and stores none of it again.
+    bool StillStored(const std::vector<CQelTest*>& tests, const char* notDone);
     // Selects the first selected row's record in the tree.
     void SelectStep();
     QELDBTreeView* Tree() const;

@@ -17,6 +17,7 @@
 #include "CQelEditGroupCtrl.h"
 #include "CQelEditPersonCtrl.h"
 #include "CQelTestSettings.h"
+#include "CutItemToolTips.h"
 #include "MainWindowHost.h"
 #include "TestContainer.h"
 #include "TreeBrowser.h"
@@ -49,6 +50,7 @@ QELDBTreeView::QELDBTreeView(QWidget* owner, TreeBrowser* browser, MainWindowHos
 {
     setObjectName(QStringLiteral("QELDBTreeView"));
     setModel(&nodes_);
+    CutItemToolTips::Install(*this);
     setHeaderHidden(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);

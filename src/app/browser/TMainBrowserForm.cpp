@@ -12,6 +12,7 @@
 #include "BrowserIcons.h"
 #include "BrowserMenus.h"
 #include "CQelBDataManager.h"
+#include "CutItemToolTips.h"
 #include "QELDBTreeView.h"
 #include "Settings.h"
 #include "WaitCursor.h"
@@ -61,6 +62,7 @@ TMainBrowserForm::TMainBrowserForm(QWidget* owner, MainWindowHost* mainWindow)
     connect(ui->MoreSpeedButton, &QToolButton::clicked, this, &TMainBrowserForm::MoreSpeedButtonClick);
 
     QTreeView* list = ui->ContentsDrawTree;
+    CutItemToolTips::Install(*list);
     list_ = std::make_unique<BrowserList>(*list);
     commands_ = std::make_unique<BrowserCommands>(*this, *list_);
     connect(commands_.get(), &BrowserCommands::boutAnalysisRequested, this, &TMainBrowserForm::boutAnalysisRequested);

@@ -48,7 +48,7 @@ public:
     // Empties the container, reloads every record from the data manager's
     // own connection and rebuilds the tree with the selected group or
     // person kept (Refresh, the change poll, Synchronize).
-    void RebuildKeepingSelection();
+    void RebuildKeepingSelection() override;
     // The same around a reload of the caller's (Change Database, import).
     void RebuildKeepingSelection(const std::function<void()>& reload) override;
 

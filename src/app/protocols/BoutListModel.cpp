@@ -1,6 +1,6 @@
 #include "BoutListModel.h"
 
-#include "FloatText.h"
+#include "CQelProtocol.h"
 
 BoutListModel::BoutListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -77,5 +77,8 @@ QVariant BoutListModel::headerData(int section, Qt::Orientation orientation, int
 
 QString BoutListModel::WeightText(double weight)
 {
-    return QString::fromStdString(FloatToText(weight, ffFixed, 4, 1));
+    // Rounded from the decimal the weight was entered as, as every other
+    // window writes a brake weight: 5.85 kg reads 5.9, not the 5.8 of the
+    // double just below it. A percentage has its one decimal already.
+    return QString::fromStdString(BrakeWeightText(weight, ffFixed, 4, 1));
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLayout>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -12,6 +13,7 @@
 #include "BikeDataReader.h"
 #include "CQelBDataManager.h"
 #include "ComPortConnection.h"
+#include "CutItemToolTips.h"
 #include "DateTime.h"
 #include "Exception.h"
 #include "FixedDialogSize.h"
@@ -105,6 +107,7 @@ TProtocolSelectionForm::TProtocolSelectionForm(QWidget* owner, CQelPerson& perso
     ui_->StartTypeLabel->setWordWrap(true);
     ui_->Label5->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ui_->ProtocolListView->setModel(protocols_);
+    CutItemToolTips::Install(*ui_->ProtocolListView);
     ui_->ProtocolListView->setColumnWidth(ProtocolListModel::kNameColumn, kNameColumnWidth);
     ui_->ProtocolListView->setColumnWidth(ProtocolListModel::kTestsColumn, kTestsColumnWidth);
     ui_->ProtocolListView->header()->setStretchLastSection(false);
@@ -204,15 +207,25 @@ void TProtocolSelectionForm::ProtocolListViewChange()
 
 void TProtocolSelectionForm::FitToProtocols()
 {
-    // Sized with the texts of each listed protocol in turn, so that choosing
-    // one never cuts a text; never beyond the screen.
+    // One size for every listed protocol, so that choosing one never moves
+    // the buttons under the pointer: as wide as the widest protocol's texts
+    // need, and as high as the tallest one's need at that width, the list
+    // giving up its room to them first. The dialog never shrinks, so a
+    // refilled list leaves the buttons where they were; never beyond the
+    // screen.
+    ensurePolished();
     QSize least = size();
     for (int row = 0; row < protocols_->rowCount(); ++row) {
         ShowProtocol(protocols_->Protocol(row));
-        least = least.expandedTo(sizeHint());
+        least.setWidth(std::max(least.width(), sizeHint().width()));
+    }
+    const QLayout& content = *layout();
+    for (int row = 0; row < protocols_->rowCount(); ++row) {
+        ShowProtocol(protocols_->Protocol(row));
+        least.setHeight(std::max(least.height(), content.totalMinimumHeightForWidth(least.width())));
     }
     ProtocolListViewChange();
-    FixDialogSize(*this, least);
+    FixDialogSizeAt(*this, least);
 }
 
 void TProtocolSelectionForm::ShowProtocol(const CQelProtocol* protocol)
@@ -247,6 +260,9 @@ QString TProtocolSelectionForm::BrakesText(const CQelProtocol& protocol) const
 {
     const bool percent = protocol.GetBrakeType() == kPercentBrake;
     const std::vector<double>& weights = protocol.GetBrakeWeights();
+    // The lines of many weights break between two weights, never inside one
+    // ("7.5 % (5.9 kg)" stays together): its blanks do not break.
+    const auto unbroken = [](QString weight) { return weight.replace(QChar(' '), QChar::Nbsp); };
     QString text;
     for (std::size_t bout = 0; bout < weights.size(); ++bout) {
         if (bout > 0)
@@ -254,9 +270,10 @@ QString TProtocolSelectionForm::BrakesText(const CQelProtocol& protocol) const
         const QString kilograms = QString::fromStdString(
             BrakeWeightText(BoutBrakeWeightKg(protocol, bout, WeightGrams()), ffFixed, 15, 1));
         if (percent)
-            text += Fixed(weights[bout], 1) + QStringLiteral(" % (") + kilograms + QStringLiteral(" kg) ");
+            text += unbroken(Fixed(weights[bout], 1) + QStringLiteral(" % (") + kilograms + QStringLiteral(" kg)")) +
+                    QStringLiteral(" ");
         else
-            text += kilograms + QStringLiteral(" kg");
+            text += unbroken(kilograms + QStringLiteral(" kg"));
     }
     return text;
 }

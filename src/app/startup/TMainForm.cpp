@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QStyle>
 #include <QThread>
 #include <QTimer>
@@ -103,6 +104,17 @@ bool TMainForm::RunStartUp()
     const MainFormWindows::Browser browser = MainFormWindows::CreateBrowser(*this);
     InstallBrowser(browser.pane, browser.browser);
     return true;
+}
+
+void TMainForm::ShowAtStart()
+{
+    if (const QScreen* screen = this->screen())
+        setGeometry(screen->availableGeometry());
+    showMaximized();
+    // The data logger came up during start-up, before this window: it is
+    // brought above the window that now fills the screen.
+    if (dataLogger_)
+        dataLogger_->raise();
 }
 
 void TMainForm::SetUpImages()
@@ -335,10 +347,16 @@ void TMainForm::TriggerTimerTimer()
     // leave it for the next one.
     if (!PollMayReload())
         return;
+    ReloadWhenChanged();
+}
+
+bool TMainForm::ReloadWhenChanged()
+{
     CaQelDatabase* database = CQelBDataManager::Instance().GetDatabase();
     if (!database || database->IsUnchanged())
-        return;
+        return false;
     ReloadKeepingSelection();
+    return true;
 }
 
 void TMainForm::ReloadKeepingSelection()
@@ -390,7 +408,13 @@ void TMainForm::WingateTestMenuItmeClick()
             MainFormWindows::RunTestWindow(*this, person, **chosen, settings_.GetSIUnits(), testSettings);
         }
     }
-    if (chosen && browser_)
+    if (!chosen)
+        return;
+    // The poll was off for the whole test. Another copy may have changed the
+    // file meanwhile: removed the person, whom storing the test then stored
+    // again under a new ID, with his earlier tests. The views show the file
+    // as it is now, and no row is left of a test that is gone.
+    if (!ReloadWhenChanged() && browser_)
         browser_->ShowPersonView();
 }
 

@@ -42,6 +42,9 @@ public:
     bool StartUpCompleted() const { return startUpCompleted_; }
     // The data logger window came up at start (DataLogging=1).
     bool ShowsDataLogger() const { return !dataLogger_.isNull(); }
+    // Shows the window as the program starts: maximised, filling the
+    // screen also where no window manager maximises it.
+    void ShowAtStart();
 
     void EnablePrintExport(bool print, bool exportEnabled) override;
     void SetPrintExportHandlers(std::function<void()> print, std::function<void()> exportData) override;
@@ -102,6 +105,9 @@ private:
     void ConnectCommands();
     std::array<BrowserButton, 7> BrowserButtons() const;
     bool PollMayReload() const;
+    // Reloads as the change poll does when another copy changed groups,
+    // persons or tests; whether it did.
+    bool ReloadWhenChanged();
 
     void WingateTestMenuItmeClick();
     void HelpToolButtonClick();

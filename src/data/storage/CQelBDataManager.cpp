@@ -252,7 +252,7 @@ CQelTest* CQelBDataManager::AddMergedTest(CQelTest& merged, const std::vector<CQ
         return stored != nullptr;
     });
     if (gone != nullptr)
-        ShowMessage(RemovedMeanwhile("A test of " + NameOf(gone->RequirePerson())) + "The tests have not been merged.");
+        ShowMessage(RemovedMeanwhile("A test of " + NameOf(gone->RequirePerson())) + kTestsNotMerged);
     if (!written && stored != nullptr) {
         ForgetRolledBack(*stored);
         stored = nullptr;
@@ -321,6 +321,14 @@ bool CQelBDataManager::DeleteTest(CQelTest& test)
         return false;
     list->second.erase(position);
     return true;
+}
+
+bool CQelBDataManager::TestStillStored(const CQelTest& test, const std::string& notDone)
+{
+    if (Require(testCtrl_).IsStored(test) != false)
+        return true;
+    ShowMessage(RemovedMeanwhile("A test of " + NameOf(test.RequirePerson())) + notDone);
+    return false;
 }
 
 bool CQelBDataManager::TestExists(const CQelTest& test)

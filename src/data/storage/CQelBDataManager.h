@@ -23,6 +23,8 @@
 
 // The software name under which this program registers itself in a file.
 inline constexpr const char* kSoftwareName = "Korvel QVX Software";
+// What the user is told was not done when a test to be merged is gone.
+inline constexpr const char* kTestsNotMerged = "The tests have not been merged.";
 // Said, after the protocol's name in double quotes, of a protocol that tests
 // use and that therefore cannot be deleted.
 inline constexpr const char* kProtocolHasTestsText =
@@ -98,6 +100,12 @@ public:
     using CBaseQelDataManager::ForgetRolledBack;
     void ForgetRolledBack(CQelTest& test);
     bool TestExists(const CQelTest& test);
+    // Whether the test's row is still the very row it was read from or
+    // stored as (its ID with its Created). A test another copy removed is
+    // told to the user, as the writes on it are, with what has not been done
+    // for it, and answers false; a look that fails counts as there, so the
+    // caller goes on as before.
+    bool TestStillStored(const CQelTest& test, const std::string& notDone);
 
     // Null, with nothing cached, when the protocol was not stored.
     CQelProtocol* AddProtocol(CQelProtocol& protocol);

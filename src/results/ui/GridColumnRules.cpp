@@ -31,6 +31,14 @@ public:
         Apply();
     }
 
+    void Apply()
+    {
+        // A grid that owns its model destroys it with itself, and the model
+        // reports its rows going while the grid is no view any more.
+        if (auto* grid = qobject_cast<QTableView*>(parent()))
+            rule_(*grid);
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -40,14 +48,6 @@ protected:
     }
 
 private:
-    void Apply()
-    {
-        // A grid that owns its model destroys it with itself, and the model
-        // reports its rows going while the grid is no view any more.
-        if (auto* grid = qobject_cast<QTableView*>(parent()))
-            rule_(*grid);
-    }
-
     QObject* viewport_;
     std::function<void(QTableView&)> rule_;
 };
@@ -83,6 +83,18 @@ void WidenColumnWhileAllRowsFit(QTableView& grid, int column, int designedWidth)
     new GridRule(grid, [column, designedWidth](QTableView& g) {
         g.setColumnWidth(column, designedWidth + (AllRowsFit(g) ? kScrollBarRoom : 0));
     });
+}
+
+void KeepEveryColumnInView(QTableView& grid)
+{
+    auto* rule = new GridRule(grid, [](QTableView& g) {
+        const QScrollBar& scrollBar = *g.verticalScrollBar();
+        const bool scrollBarShows = g.verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ||
+                                    (g.verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && !AllRowsFit(g));
+        g.setMinimumWidth(g.horizontalHeader()->length() + 2 * g.frameWidth() +
+                          (scrollBarShows ? scrollBar.sizeHint().width() : 0));
+    });
+    QObject::connect(grid.horizontalHeader(), &QHeaderView::sectionResized, rule, [rule] { rule->Apply(); });
 }
 
 void FitColumnsToWholeHeaderWords(QTableView& grid)

@@ -20,6 +20,11 @@ void MakeRoomForEveryColumn(QTableView& grid);
 // pixels, while all rows fit; its longer texts are cut.
 void WidenColumnWhileAllRowsFit(QTableView& grid, int column, int designedWidth);
 
+// Keeps the grid at least as wide as its columns, beside its vertical scroll
+// bar while that shows, whatever widths the columns take: no column hides
+// behind a sideways scroll bar.
+void KeepEveryColumnInView(QTableView& grid);
+
 // Every column gets the width of its widest header word and its widest cell,
 // and the room left over is shared out evenly; a grid too narrow for them
 // scrolls sideways. The header's words must be on lines of their own.

@@ -1,5 +1,6 @@
 #include "ReportPrinter.h"
 
+#include <QDir>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -31,9 +32,18 @@ QPrinter& ReportPrinter::Current()
 
 void ReportPrinter::Setup(QWidget* parent)
 {
-    QPrintDialog dialog(&Current(), parent);
+    QPrinter& printer = Current();
+    // The file printer without a file, as a machine without printers has it
+    // until its first Print Setup: the dialog would offer a file in whatever
+    // folder the program was started from; the home folder is where the user
+    // looks for it. Cancelled, the printer stays without a file.
+    const bool noFile = printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty();
+    if (noFile)
+        printer.setOutputFileName(QDir::home().filePath("print.pdf"));
+    QPrintDialog dialog(&printer, parent);
     dialog.setWindowTitle("Print Setup");
-    dialog.exec();
+    if (dialog.exec() != QDialog::Accepted && noFile)
+        printer.setOutputFileName({});
 }
 
 bool ReportPrinter::Print(BandReport& report)
@@ -41,10 +51,25 @@ bool ReportPrinter::Print(BandReport& report)
     return Print(report, Current());
 }
 
+namespace {
+
+// Whether a print can start on the printer. Tried and refused, a start would
+// leave the printer active for good, so that even Print Setup could no
+// longer choose another: the file printer without a file, which is what a
+// machine without printers offers until Print Setup, is refused here instead.
+bool CanStart(const QPrinter& printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        return !printer.outputFileName().isEmpty();
+    return !printer.printerName().isEmpty();
+}
+
+} // namespace
+
 bool ReportPrinter::Print(BandReport& report, QPrinter& printer)
 {
     const std::vector<ReportPage> pages = report.Layout();
-    if (printer.outputFormat() == QPrinter::NativeFormat && printer.printerName().isEmpty()) {
+    if (!CanStart(printer)) {
         ShowMessage(kNoPrinterText);
         return false;
     }

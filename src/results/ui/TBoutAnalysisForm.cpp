@@ -17,6 +17,7 @@
 #include "DataExporter.h"
 #include "DateTime.h"
 #include "Exception.h"
+#include "FitToText.h"
 #include "FlywheelInertia.h"
 #include "GridColumnRules.h"
 #include "ResultChart.h"
@@ -96,6 +97,10 @@ TBoutAnalysisForm::TBoutAnalysisForm(const CQelTest& test, bool metric,
     ui_->setupUi(this);
     SetUpCharts();
     SetUpGrids();
+    // A long name is told by its first letters, and read whole when pointed at.
+    for (QLineEdit* name : {ui_->FirstNameEdit, ui_->LastNameEdit, ui_->GroupNameEdit, ui_->ProtocolEdit,
+                            ui_->SupervisorEdit})
+        ShowFromStart(*name);
 
     try {
         FillAll();

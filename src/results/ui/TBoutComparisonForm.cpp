@@ -157,6 +157,7 @@ TBoutComparisonForm::TBoutComparisonForm(bool metric, const CQelProtocol* protoc
     // whole in its tooltip.
     WidenColumnWhileAllRowsFit(*ui_->CompDataStringGrid, kSubjectColumn, kGridWidths[kSubjectColumn]);
     gridModel_->SetToolTipColumn(kSubjectColumn);
+    KeepEveryColumnInView(*ui_->CompDataStringGrid);
     // Every page's caption shows whole: the window widens to the tab row
     // instead of hiding tabs behind scroll arrows.
     ui_->GraphsPageControl->setUsesScrollButtons(false);

@@ -110,6 +110,10 @@ TWingateAnalysisForm::TWingateAnalysisForm(const CQelTest& test, bool metric)
             HookChartCursors();
     });
 
+    // A long name is told by its first letters, and read whole when pointed at.
+    for (QLineEdit* name : {ui_->FirstNameEdit, ui_->LastNameEdit, ui_->GroupNameEdit, ui_->SupervisorEdit})
+        ShowFromStart(*name);
+
     try {
         FillAll();
     } catch (const Exception& e) {

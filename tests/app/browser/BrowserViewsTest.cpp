@@ -6,9 +6,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 
 #include "BrowserFixture.h"
 #include "BrowserRowData.h"
+#include "Controls.h"
 #include "ElidingLabel.h"
 #include "QtWait.h"
 #include "Settings.h"
@@ -204,6 +206,46 @@ TEST_F(BrowserViewsTest, ALongTitleIsCutWithinTheInformationColumn)
         EXPECT_EQ(title.toolTip().toStdString(), view.title);
     }
     SaveScreenshot(*host, "TMainBrowserForm-long-person-name");
+}
+
+// Two study groups whose long names begin alike are told apart by their
+// tooltips, in the tree and in the list, which give a name they cut short,
+// and only such a name, its whole text.
+TEST_F(BrowserViewsTest, AGroupNameTheTreeOrTheListCutsShowsWholeInItsTooltip)
+{
+    const std::string study = "Repeated sprint ability study 2024";
+    for (const char* arm : {" (Control)", " (Intervention)"})
+        AddGroup(study + arm);
+    browser->RebuildTree(-1, -1);
+    ProcessEventsFor(std::chrono::milliseconds(20));
+    // Each name with the tooltip it shows.
+    const auto toolTips = [](QAbstractItemView& view, const QModelIndex& parent) {
+        std::map<std::string, std::string> shown;
+        for (int row = 0; row < view.model()->rowCount(parent); ++row) {
+            const QModelIndex item = view.model()->index(row, 0, parent);
+            shown[item.data().toString().toStdString()] = ToolTipOf(view, item).toStdString();
+        }
+        return shown;
+    };
+    const std::map<std::string, std::string> expected{{study + " (Control)", study + " (Control)"},
+                                                      {study + " (Intervention)", study + " (Intervention)"},
+                                                      {"Sprinters", ""},
+                                                      {"juniors", ""}};
+    EXPECT_EQ(toolTips(Tree(), Tree().DatabaseRoot()), expected);
+    // The list's name column as narrow as the tree.
+    List().setColumnWidth(0, Tree().viewport()->width());
+    ProcessEventsFor(std::chrono::milliseconds(20));
+    EXPECT_EQ(toolTips(List(), QModelIndex()), expected);
+    SaveScreenshot(*host, "TMainBrowserForm-long-group-names");
+    // The tooltip of the tree's second study group, as the user reads it.
+    const QModelIndex root = Tree().DatabaseRoot();
+    const QModelIndexList intervention = Tree().model()->match(Tree().model()->index(0, 0, root), Qt::DisplayRole,
+                                                               QString::fromStdString(study + " (Intervention)"));
+    ASSERT_EQ(intervention.size(), 1);
+    ToolTipOf(Tree(), intervention.front());
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->inherits("QTipLabel") && top->isVisible())
+            SaveScreenshot(*top, "TMainBrowserForm-long-group-name-tooltip");
 }
 
 TEST_F(BrowserViewsTest, NamesAreShownAsPlainText)

@@ -145,15 +145,11 @@ TEST_F(RunTestUnderXvfbTest, RunTestGoesThroughTheStartDialogToTheTestWindowAndR
     TMainForm& form = Start();
     ASSERT_TRUE(form.StartUpCompleted());
     CQelBDataManager& manager = CQelBDataManager::Instance();
-    CQelGroup group;
-    group.SetName("Rowers");
-    CQelGroup* rowers = manager.AddGroup(group);
-    ASSERT_NE(rowers, nullptr);
-    CQelPerson anna(rowers);
+    CQelPerson anna;
     anna.SetFirstName("Anna");
     anna.SetLastName("Berg");
     anna.SetDateOfBirth(32994); // 1 May 1990
-    CQelPerson* person = manager.AddPerson(anna);
+    CQelPerson* person = StoreInNewGroup("Rowers", anna);
     ASSERT_NE(person, nullptr);
     CQelProtocol twoBouts;
     twoBouts.SetName("E2E two bouts");

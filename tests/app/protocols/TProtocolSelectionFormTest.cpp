@@ -63,20 +63,12 @@ protected:
         return dialog;
     }
 
-    // Every port name without an ergometer of the test is pinned to nothing,
-    // so that the serial ports of the machine never join the list.
-    void PinOtherPortsToNothing()
-    {
-        const std::filesystem::path pins = folder.Path() / "dosdevices";
-        std::filesystem::create_directories(pins);
-        for (int port = 1; port <= 29; ++port) {
-            const std::filesystem::path pin = pins / ("com" + std::to_string(port));
-            if (!std::filesystem::exists(std::filesystem::symlink_status(pin)))
-                std::filesystem::create_symlink(folder.Path() / "no-such-device", pin);
-        }
-    }
-
     static QString Text(const QWidget& form, const char* label) { return Control<QLabel>(form, label).text(); }
+    // The label's text as it reads: a blank that does not break is a blank.
+    static QString Shown(const QWidget& form, const char* label)
+    {
+        return Text(form, label).replace(QChar::Nbsp, QChar(' '));
+    }
     static QPushButton& Button(const QWidget& form, const char* name) { return Control<QPushButton>(form, name); }
     static UpDownEdit& UpDown(const QWidget& form, const char* name) { return Control<UpDownEdit>(form, name); }
 
@@ -118,7 +110,7 @@ protected:
     ReadyStartDialogTest()
     {
         Settings::Instance().SetComPort(1);
-        PinOtherPortsToNothing();
+        folder.PinFreePortsToNothing();
     }
 
     // Continues with the protocol; true when the dialog closed with OK.
@@ -139,7 +131,7 @@ TEST_F(StartDialogTest, ChoosesTheStoredPortAndShowsTheLivePedalRateOfTheChosenO
     ErgometerSimulator com3(folder.Path(), 3);
     // A name that cannot be stored is not offered, however it is pinned.
     ErgometerSimulator com30(folder.Path(), 30);
-    PinOtherPortsToNothing();
+    folder.PinFreePortsToNothing();
     db.AddProtocol("Wingate", {7.5});
 
     auto dialog = Open();
@@ -172,7 +164,7 @@ TEST_F(StartDialogTest, ChoosesTheStoredPortAndShowsTheLivePedalRateOfTheChosenO
 
 TEST_F(StartDialogTest, WithoutPortsItSaysSoAndContinueAsksForOne)
 {
-    PinOtherPortsToNothing();
+    folder.PinFreePortsToNothing();
     db.AddProtocol("Wingate", {7.5});
     auto dialog = Open();
     EXPECT_TRUE(Ports(*dialog).isEmpty());
@@ -275,6 +267,82 @@ TEST_F(ReadyStartDialogTest, TheWidestTextsStayWholeAndTheDialogOnTheScreen)
     EXPECT_TRUE(Control<ElidingLabel>(*dialog, "NameLabel").toolTip().isEmpty());
 }
 
+// The dialog keeps its size whatever protocol is chosen, also once one is
+// created in it: Continue and Close stay where the pointer aims, and every
+// text of the chosen protocol shows whole.
+TEST_F(ReadyStartDialogTest, ChoosingOrCreatingAProtocolNeverMovesTheButtons)
+{
+    person.SetWeight(78000);
+    const struct {
+        const char* name;
+        std::vector<double> weights;
+        int brakeType;
+        int startType;
+    } kinds[] = {
+        {"Single in percent", {7.5}, 1, 1},
+        {"Sprints in kilograms", std::vector<double>(6, 7.5), 0, 0},
+        {"Sprints in percent", std::vector<double>(8, 7.5), 1, 2},
+    };
+    for (const auto& kind : kinds) {
+        CQelProtocol& protocol = db.AddProtocol(kind.name, kind.weights);
+        protocol.SetBrakeType(kind.brakeType);
+        protocol.SetStartType(kind.startType);
+        protocol.SetRestTime(30);
+        ASSERT_TRUE(db.Manager().UpdateProtocol(protocol));
+    }
+    auto dialog = Open();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return dialog->windowHandle() && dialog->windowHandle()->isExposed(); }));
+    // Where each button is on the screen.
+    const auto buttons = [&] {
+        std::vector<std::string> where;
+        for (const char* name : {"ContinueBitBtn", "CloseBitBtn"}) {
+            const QPushButton& button = Button(*dialog, name);
+            const QPoint at = button.mapToGlobal(QPoint());
+            where.push_back(std::to_string(at.x()) + "," + std::to_string(at.y()) + " " +
+                            std::to_string(button.width()) + "x" + std::to_string(button.height()));
+        }
+        return where;
+    };
+    const std::vector<std::string> opened = buttons();
+    for (const char* protocol : {"Wingate", "Single in percent", "Sprints in kilograms", "Sprints in percent", "Wingate"}) {
+        SCOPED_TRACE(protocol);
+        Select(*dialog, protocol);
+        ProcessEventsFor(milliseconds(20));
+        EXPECT_EQ(buttons(), opened);
+        EXPECT_EQ(LabelsNotWhole(*dialog), std::vector<std::string>{});
+    }
+
+    WhenModalIs<TProtocolEditorForm>([](TProtocolEditorForm& editor) {
+        Control<QLineEdit>(editor, "NameEdit").setText("Created sprints");
+        Control<QRadioButton>(editor, "BrakeType1").setChecked(true);
+        for (int bout = 0; bout < 4; ++bout)
+            Control<QPushButton>(editor, "AddBitBtn").click();
+        Control<QPushButton>(editor, "SaveBitBtn").click();
+    });
+    Button(*dialog, "AddBitBtn").click();
+    Select(*dialog, "Created sprints");
+    ProcessEventsFor(milliseconds(20));
+    EXPECT_EQ(buttons(), opened);
+    EXPECT_EQ(LabelsNotWhole(*dialog), std::vector<std::string>{});
+    SaveScreenshot(*dialog, "TProtocolSelectionForm-created-sprints");
+}
+
+// Two long names that begin alike are told apart by their tooltips, which
+// the list gives a name it cuts short, and only such a name.
+TEST_F(ReadyStartDialogTest, AProtocolNameTheListCutsShowsWholeInItsTooltip)
+{
+    const std::string study = "Repeated sprint ability study, six sprints of six seconds";
+    for (const char* arm : {" (Control)", " (Intervention)"})
+        db.AddProtocol(study + arm, std::vector<double>(6, 7.5));
+    auto dialog = Open();
+    auto& list = Control<QTreeView>(*dialog, "ProtocolListView");
+    std::vector<std::string> toolTips;
+    for (int row = 0; row < list.model()->rowCount(); ++row)
+        toolTips.push_back(ToolTipOf(list, list.model()->index(row, 0)).toStdString());
+    EXPECT_EQ(toolTips, (std::vector<std::string>{"", study + " (Control)", study + " (Intervention)"}));
+    SaveScreenshot(*dialog, "TProtocolSelectionForm-long-protocol-names");
+}
+
 // 7.5 % of 78 kg is 5850 g, shown as the test window and the results show it.
 TEST_F(ReadyStartDialogTest, PercentBrakeWeightsAreShownFromTheirExactGrams)
 {
@@ -284,7 +352,34 @@ TEST_F(ReadyStartDialogTest, PercentBrakeWeightsAreShownFromTheirExactGrams)
     person.SetWeight(78000);
     auto dialog = Open();
     Select(*dialog, "Percent");
-    EXPECT_EQ(Text(*dialog, "BrakesLabel"), "7.5 % (5.9 kg)  / 7.3 % (5.7 kg) ");
+    EXPECT_EQ(Shown(*dialog, "BrakesLabel"), "7.5 % (5.9 kg)  / 7.3 % (5.7 kg) ");
+}
+
+// The brake weights of many bouts take several lines, broken between two
+// weights and never inside one: "7.5 % (5.9 kg)" and "7.5 kg" stay whole.
+TEST_F(ReadyStartDialogTest, TheBrakeWeightsBreakBetweenWeightsOnly)
+{
+    person.SetWeight(78000);
+    CQelProtocol& percent = db.AddProtocol("Percent", std::vector<double>(5, 7.5));
+    percent.SetBrakeType(1);
+    ASSERT_TRUE(db.Manager().UpdateProtocol(percent));
+    db.AddProtocol("Kilograms", std::vector<double>(12, 7.5));
+    auto dialog = Open();
+    for (const char* protocol : {"Percent", "Kilograms"}) {
+        SCOPED_TRACE(protocol);
+        Select(*dialog, protocol);
+        ProcessEventsFor(milliseconds(20));
+        const QStringList lines = ShownLines(Control<QLabel>(*dialog, "BrakesLabel"));
+        ASSERT_GT(lines.size(), 1);
+        for (const QString& line : lines) {
+            const QString shown = line.trimmed();
+            EXPECT_EQ(shown.count('('), shown.count(')')) << shown.toStdString();
+            EXPECT_FALSE(shown.startsWith("kg") || shown.startsWith("%") || shown.startsWith("("))
+                << shown.toStdString();
+        }
+    }
+    Select(*dialog, "Percent");
+    SaveScreenshot(*dialog, "TProtocolSelectionForm-brake-weights-of-five-bouts");
 }
 
 TEST_F(ReadyStartDialogTest, WeightsAreShownAndStoredBackUnchanged)
@@ -404,7 +499,7 @@ TEST_F(ReadyStartDialogTest, ProtocolListCountsTestsSortsAndDescribesTheSelectio
     EXPECT_TRUE(Button(form, "ContinueBitBtn").isEnabled());
     EXPECT_EQ(Text(form, "BoutsLabel"), "2");
     EXPECT_EQ(Text(form, "BoutDurationLabel"), "30");
-    EXPECT_EQ(Text(form, "BrakesLabel"), "7.5 % (6.0 kg)  / 10.0 % (8.0 kg) ");
+    EXPECT_EQ(Shown(form, "BrakesLabel"), "7.5 % (6.0 kg)  / 10.0 % (8.0 kg) ");
     EXPECT_EQ(Text(form, "RestTimeLabel"), "120");
     EXPECT_EQ(Text(form, "RestPedalingLabel"), "True");
     EXPECT_EQ(Text(form, "StartTypeLabel"), "Fully Automatic - Drop basket at 80 RPM");
@@ -414,7 +509,7 @@ TEST_F(ReadyStartDialogTest, ProtocolListCountsTestsSortsAndDescribesTheSelectio
     Select(form, "alpha");
     EXPECT_TRUE(Button(form, "EditBitBtn").isEnabled());
     EXPECT_TRUE(Button(form, "DeleteBitBtn").isEnabled());
-    EXPECT_EQ(Text(form, "BrakesLabel"), "5.0 kg");
+    EXPECT_EQ(Shown(form, "BrakesLabel"), "5.0 kg");
     EXPECT_EQ(Text(form, "StartTypeLabel"), "Fully manual");
     for (const char* label : {"RestLabel", "RestPedalingLabel", "Label6", "RestTimeLabel"})
         EXPECT_FALSE(Control<QLabel>(form, label).isVisible()) << label;

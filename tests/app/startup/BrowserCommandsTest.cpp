@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <list>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "Settings.h"
 #include "SqliteTransaction.h"
 #include "TempDir.h"
+#include "TestPersonFile.h"
 
 namespace {
 
@@ -387,7 +389,8 @@ class MergeOfRemovedTestsTest : public BrowserCommandsTest, public ::testing::Wi
 // A merged test would take the oldest single's time, and here the ID that
 // single had: deleting the singles afterwards, as users do, would then take
 // the merged test with them. So nothing is merged while one of them is gone,
-// the user is told, and the singles' deletion leaves every other test alone.
+// the user is told, and the list shows the file as it is, so that deleting
+// what is still listed as the singles leaves every other test alone.
 TEST_P(MergeOfRemovedTestsTest, NothingIsMergedAndDeletingTheSinglesLeavesTheOtherTestsAlone)
 {
     AddProtocol("Two bouts", 30, 2);
@@ -424,10 +427,25 @@ TEST_P(MergeOfRemovedTestsTest, NothingIsMergedAndDeletingTheSinglesLeavesTheOth
               "file while this copy of the program still worked with it.\n\nThe tests have not "
               "been merged.");
 
-    SelectRow(0, 0);
-    SelectRow(0, 1, true);
-    notes.ScriptAnswers({Answer::Yes});
-    Trigger(*browser->PopupMenuFor(Model().index(0, 0)), "Remove Test");
+    // Only what is left is listed now; the singles the user still has in
+    // mind are the listed tests newer than the oldest.
+    anna = &Manager().GetGroups().front().GetPersons().front(); // the reload made her anew
+    const int listed = Model().rowCount(Model().index(0, 0));
+    ASSERT_EQ(listed, static_cast<int>(GetParam().stored.size() - GetParam().removed.size()));
+    std::vector<double> shown;
+    for (int row = 0; row < listed; ++row)
+        shown.push_back(ListedTest(row).GetCreated());
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), 45000.0), 1);
+    for (const double removed : GetParam().removed)
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), removed), 0) << removed;
+    for (int row = 0; row < listed; ++row) {
+        if (ListedTest(row).GetCreated() == 45000.0)
+            continue;
+        SelectRow(0, row);
+        notes.ScriptAnswers({Answer::Yes});
+        Trigger(*browser->PopupMenuFor(Model().index(0, 0)), "Remove Test");
+        break;
+    }
     EXPECT_EQ(file.QueryText("SELECT group_concat(ID || ':' || Created) FROM KorvelQVXTests"), "1:45000.0");
     ASSERT_EQ(Manager().GetTests(*anna).size(), 1u);
     EXPECT_EQ(Manager().GetTests(*anna).front().GetCreated(), 45000.0);
@@ -439,6 +457,67 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RemovedSingles{"BothRemoved", {45000.0, 45001.0, 45002.0}, {45001.0, 45002.0}},
                       RemovedSingles{"TheOlderRemoved", {45000.0, 45002.0, 45001.0}, {45001.0}}),
     [](const ::testing::TestParamInfo<RemovedSingles>& info) { return std::string(info.param.name); });
+
+// Another running copy removed the newer of Anna's two tests after this
+// copy listed them. A command on it acts on nothing that is gone: no window
+// opens on it and no merge stores its data again. The user is told, and
+// the list shows the file as it is, with the selection kept.
+TEST_F(BrowserCommandsTest, ACommandOnATestAnotherCopyRemovedDoesNothingWithItAndTheListShowsTheFile)
+{
+    struct Command {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Command commands[] = {
+        {"Analyse", [this] { browser->AnalyseSelected(); }},
+        {"DoubleClick", [this] { List().doubleClicked(Model().index(0, 0, Model().index(0, 0))); }},
+        {"MergeIntoProtocol",
+         [this] {
+             SelectRow(0, 1, true);
+             QMenu* merge = Submenu(*browser->PopupMenuFor(Model().index(0, 0)), "Merge into Protocol");
+             ASSERT_NE(merge, nullptr);
+             ASSERT_FALSE(merge->actions().isEmpty());
+             notes.ScriptAnswers({Answer::Yes});
+             merge->actions().front()->trigger();
+         }},
+    };
+    AddProtocol("Two bouts", 30, 2);
+    for (const Command& command : commands) {
+        SCOPED_TRACE(command.name);
+        anna = &Manager().GetGroups().front().GetPersons().front(); // the reload before made her anew
+        AddSingleTest(45001.0, 5);
+        AddSingleTest(45002.0, 6);
+        MakeBrowser();
+        SelectNode("Sprinters/Berg Anna");
+        {
+            std::unique_ptr<CQelBDataManager> other = OpenTestManager(file);
+            for (CQelTest& newer : other->GetTests(other->GetGroups().front().GetPersons().front())) {
+                if (newer.GetCreated() == 45002.0) {
+                    ASSERT_TRUE(other->DeleteTest(newer));
+                    break;
+                }
+            }
+        }
+        SelectRow(0, 0); // newest first: the test that is gone
+        opened.clear();
+        notes.Clear();
+
+        command.run();
+
+        EXPECT_TRUE(opened.empty());
+        EXPECT_EQ(file.QueryInt("SELECT COUNT(*) FROM KorvelQVXTests"), 1);
+        ASSERT_EQ(notes.Notices().size(), 1u);
+        EXPECT_NE(notes.Notices()[0].text.find("A test of 'Anna Berg' had been removed"), std::string::npos)
+            << notes.Notices()[0].text;
+        ASSERT_NE(Tree().GetSelectedPerson(), nullptr);
+        EXPECT_EQ(Tree().GetSelectedPerson()->GetLastName(), "Berg");
+        ASSERT_EQ(Model().rowCount(Model().index(0, 0)), 1);
+        EXPECT_EQ(ListedTest(0).GetCreated(), 45001.0);
+
+        ASSERT_TRUE(Manager().DeleteTest(ListedTest(0)));
+        host.reset();
+    }
+}
 
 TEST_F(BrowserCommandsTest, ExportAllWritesTheOthersAndNamesTheSkippedTest)
 {

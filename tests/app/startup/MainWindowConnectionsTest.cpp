@@ -25,17 +25,21 @@
 
 #include "CQelBDataManager.h"
 #include "CQelBout.h"
+#include "CQelDatabase_SQLite.h"
+#include "ErgometerSimulator.h"
+#include "MainWindowFixture.h"
 #include "Settings.h"
 #include "ModalDriver.h"
 #include "OldDatabaseFolder.h"
-#include "PulseLogGenerator.h"
 #include "QELDBTreeView.h"
+#include "QtSystemFactory.h"
 #include "QtWait.h"
 #include "ReportPrinter.h"
-#include "StartUpFixture.h"
 #include "TDBConvertForm.h"
 #include "TDataLoggerForm.h"
 #include "TMainBrowserForm.h"
+#include "TProtocolSelectionForm.h"
+#include "TWingateTestForm.h"
 #include "TSelectCompareForm.h"
 #include "TempDir.h"
 
@@ -43,130 +47,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kPlainStart = "[General]\r\nWelcoming Screen=0\r\n[Settings]\r\nParadoxImported=1\r\n";
-
-std::vector<QWidget*> VisibleWindows(const char* className)
-{
-    std::vector<QWidget*> windows;
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top->inherits(className) && top->isVisible())
-            windows.push_back(top);
-    }
-    return windows;
-}
-
-// Closes every modal window that comes up while it lives and notes its class.
-class ModalCloser {
-public:
-    ModalCloser()
-    {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal == nullptr || !modal->isVisible())
-                return;
-            seen.push_back(modal->metaObject()->className());
-            if (auto* dialog = qobject_cast<QDialog*>(modal))
-                dialog->reject();
-            else
-                modal->close();
-        });
-        timer_.start(10);
-    }
-
-    std::vector<std::string> seen;
-
-private:
-    QTimer timer_;
-};
-
-class MainWindowConnectionsTest : public StartUpFixture {
+class MainWindowConnectionsTest : public MainWindowFixture {
 protected:
-    MainWindowConnectionsTest() { std::filesystem::create_directories(WorkingPath().parent_path()); }
-    // One start of the program on the given settings.ini (none: a first
-    // start), with the modal windows the start-up opened.
-    std::vector<std::string> StartOn(const char* settings)
-    {
-        if (settings != nullptr)
-            program_.Write("settings.ini", settings);
-        form_.reset();
-        Settings::Instance().Load();
-        ModalCloser closer;
-        form_ = std::make_unique<TMainForm>();
-        EXPECT_TRUE(form_->StartUpCompleted());
-        return closer.seen;
-    }
-
-    // A group with a person who rode a two-bout test, listed in the tree.
-    void AddPersonWithTest()
-    {
-        CQelBDataManager& manager = CQelBDataManager::Instance();
-        CQelGroup group;
-        group.SetName("Sprinters");
-        CQelGroup* sprinters = manager.AddGroup(group);
-        ASSERT_NE(sprinters, nullptr);
-        CQelPerson person(sprinters);
-        person.SetLastName("Berg");
-        person.SetFirstName("Anna");
-        CQelPerson* anna = manager.AddPerson(person);
-        ASSERT_NE(anna, nullptr);
-        CQelTest test(anna);
-        test.SetCreated(45002.0);
-        test.SetTestDuration(30);
-        test.SetPersonWeight(75000);
-        test.SetSamplingMagnets(2692);
-        const std::vector<GeneratedBout> generated = PulseLogGenerator::Test(SprintSetup{7}, {BoutPlan{}, BoutPlan{}});
-        for (int i = 0; i < 2; ++i) {
-            CQelBout bout;
-            bout.SetExecuteNumber(i);
-            bout.SetBrakeWeight(7.5);
-            bout.SetDuration(30);
-            bout.SetCreated(45002.0);
-            bout.SetFlyWheelLog(generated[static_cast<std::size_t>(i)].StoredLog);
-            test.AddBout(bout);
-        }
-        ASSERT_NE(manager.AddTest(test), nullptr);
-        form_->ReloadKeepingSelection();
-    }
-
-    TMainBrowserForm& Browser() { return *form_->findChild<TMainBrowserForm*>(); }
-
-    // Selects a tree node by its path ("" the database, "Group", "Group/Person")
-    // and, in a person's view, the first test.
-    void Select(const QString& path)
-    {
-        QELDBTreeView& tree = *Browser().Tree();
-        QModelIndex node = tree.DatabaseRoot();
-        for (const QString& part : path.split('/', Qt::SkipEmptyParts)) {
-            QModelIndex found;
-            for (int row = 0; row < tree.Nodes().rowCount(node); ++row) {
-                if (tree.Nodes().index(row, 0, node).data().toString() == part)
-                    found = tree.Nodes().index(row, 0, node);
-            }
-            ASSERT_TRUE(found.isValid()) << path.toStdString();
-            node = found;
-        }
-        tree.selectionModel()->setCurrentIndex(node, QItemSelectionModel::ClearAndSelect);
-        QTreeView& list = *Browser().List();
-        const QModelIndex top = list.model()->index(0, 0);
-        if (path.contains('/') && list.model()->rowCount(top) > 0)
-            list.selectionModel()->select(list.model()->index(0, 0, top),
-                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    }
-
-    // Clicks a tool button or triggers a menu item, as enabled as a user finds it.
-    void Run(const char* name)
-    {
-        if (auto* button = form_->findChild<QToolButton*>(name)) {
-            ASSERT_TRUE(button->isEnabled()) << name;
-            button->click();
-        } else {
-            auto* item = form_->findChild<QAction*>(name);
-            ASSERT_NE(item, nullptr) << name;
-            ASSERT_TRUE(item->isEnabled()) << name;
-            item->trigger();
-        }
-    }
-
     // Activates the result window, so that it lends the main window its
     // Print, and prints through the main window's Print into a PDF file;
     // the size of the file, 0 for none.
@@ -184,24 +66,6 @@ protected:
         Run("PrintToolButton");
         printer.setOutputFormat(QPrinter::NativeFormat);
         return std::filesystem::exists(printed / "report.pdf") ? std::filesystem::file_size(printed / "report.pdf") : 0;
-    }
-
-    // The modal window that the command opened, closed again. A command
-    // that opens none leaves the driver waiting for the next one, which it
-    // then names to no one.
-    std::string ModalOf(const char* name)
-    {
-        const auto opened = std::make_shared<std::string>();
-        WhenModal([opened](QWidget& modal) {
-            *opened = modal.metaObject()->className();
-            if (auto* dialog = qobject_cast<QDialog*>(&modal))
-                dialog->reject();
-            else
-                modal.close();
-            return true;
-        });
-        Run(name);
-        return *opened;
     }
 };
 
@@ -492,6 +356,102 @@ TEST_F(MainWindowConnectionsTest, DatesOutsideTheCalendarShowAsInvalidAndLeaveTh
     Run("Synchronize1");
     EXPECT_NE(std::find(listed.begin(), listed.end(), "Invalid date"), listed.end());
     EXPECT_TRUE(notifications_.Texts().empty()) << notifications_.Texts().front();
+}
+
+// Another running copy removes Anna Berg, and her test with her, while
+// this copy runs a test with her; the test window stores the test just
+// ridden under her stored again (a new ID). The browser then shows the file
+// as it is: the test just ridden, not the one the other copy removed, and
+// Analyse opens the test just ridden.
+TEST_F(MainWindowConnectionsTest, AfterATestStoredUnderAPersonStoredAgainTheListShowsTheFileAsItIs)
+{
+    StartOn(kPlainStart);
+    AddPersonWithTest();
+    CQelBDataManager& manager = CQelBDataManager::Instance();
+    CQelProtocol sprint;
+    sprint.SetName("One sprint");
+    sprint.SetBrakeWeights({7.5});
+    sprint.SetWorkTime(30);
+    ASSERT_NE(manager.AddProtocol(sprint), nullptr);
+    // A person after her, so that she is stored again under another ID.
+    CQelPerson carl(&manager.GetGroups().front());
+    carl.SetFirstName("Carl");
+    carl.SetLastName("Dahl");
+    ASSERT_NE(manager.AddPerson(carl), nullptr);
+    form_->ReloadKeepingSelection();
+    form_->show();
+    Select("Sprinters/Berg Anna");
+    CQelPerson* anna = form_->SelectedPerson();
+    ASSERT_NE(anna, nullptr);
+    const std::int32_t formerID = anna->GetID();
+
+    auto database = std::make_unique<CQelDatabase_SQLite>("Qel Database v.3.0");
+    ASSERT_TRUE(database->Open(WorkingPath().string()));
+    CQelBDataManager otherCopy(std::move(database));
+    ErgometerSimulator::PinAbsentPorts(program_.Path(), 9);
+    ErgometerSimulator ergometer(program_.Path(), 1);
+    QtSystemFactory factory;
+    SystemFactory::SetInstance(&factory);
+    WhenModalIs<TProtocolSelectionForm>([&](TProtocolSelectionForm& dialog) {
+        auto& protocols = *dialog.findChild<QTreeView*>("ProtocolListView");
+        const QModelIndexList rows = protocols.model()->match(protocols.model()->index(0, 0), Qt::DisplayRole,
+                                                              "One sprint", 1, Qt::MatchExactly);
+        ASSERT_FALSE(rows.isEmpty());
+        protocols.setCurrentIndex(rows.first());
+        // The test window: the other copy removes Anna while her bout is
+        // ridden, and the test is stored as the window stores it.
+        WhenModalIs<TWingateTestForm>([&](TWingateTestForm& testWindow) {
+            CQelGroup& otherSprinters = otherCopy.GetGroups().front();
+            for (CQelPerson& person : otherSprinters.GetPersons()) {
+                if (person.GetLastName() == "Berg") {
+                    ASSERT_TRUE(otherCopy.RemovePerson(person));
+                    break;
+                }
+            }
+            CQelTest ridden(anna);
+            ridden.SetCreated(45003.5);
+            ridden.SetTestDuration(30);
+            ridden.SetPersonWeight(75000);
+            ridden.SetSamplingMagnets(2692);
+            CQelBout bout;
+            bout.SetBrakeWeight(7.5);
+            bout.SetDuration(30);
+            bout.SetCreated(45003.5);
+            bout.SetFlyWheelLog(PulseLogGenerator::Test(SprintSetup{8}, {BoutPlan{}}).front().StoredLog);
+            ridden.AddBout(bout);
+            EXPECT_NE(manager.AddTest(ridden), nullptr);
+            testWindow.reject();
+        });
+        dialog.findChild<QPushButton*>("ContinueBitBtn")->click();
+    });
+    Run("TestToolButton");
+    SystemFactory::SetInstance(nullptr);
+    ASSERT_EQ(notifications_.Texts().size(), 1u);
+    EXPECT_NE(notifications_.Texts().front().find("'Anna Berg' has been stored again"), std::string::npos);
+    std::int32_t storedAgainID = -1;
+    otherCopy.SetDatabase(*otherCopy.GetDatabase());
+    for (const CQelPerson& person : otherCopy.GetGroups().front().GetPersons()) {
+        if (person.GetLastName() == "Berg")
+            storedAgainID = person.GetID();
+    }
+    ASSERT_NE(storedAgainID, formerID);
+
+    ASSERT_NE(form_->SelectedPerson(), nullptr);
+    EXPECT_EQ(form_->SelectedPerson()->GetID(), storedAgainID);
+    const QAbstractItemModel& list = *Browser().List()->model();
+    const QModelIndex tests = list.index(0, 0);
+    ASSERT_EQ(list.rowCount(tests), 1);
+    EXPECT_TRUE(list.index(0, 0, tests).data().toString().startsWith("18.03.2023  12:00"))
+        << list.index(0, 0, tests).data().toString().toStdString();
+
+    Browser().List()->selectionModel()->select(list.index(0, 0, tests),
+                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    Run("AnalyseToolButton");
+    const std::vector<QWidget*> windows = VisibleWindows("TBoutAnalysisForm");
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_TRUE(windows[0]->findChild<QLineEdit*>("TestDateTimeEdit")->text().startsWith("18.3.2023 12:00"));
+    EXPECT_EQ(windows[0]->findChild<QTableView*>("ResultStringGrid")->model()->rowCount(), 1);
+    windows[0]->close();
 }
 
 } // namespace

@@ -12,6 +12,9 @@
 #include <memory>
 #include <string>
 
+#include "CQelBDataManager.h"
+#include "CQelGroup.h"
+#include "CQelPerson.h"
 #include "DefaultDatabase.h"
 #include "NotificationRecorder.h"
 #include "Settings.h"
@@ -70,6 +73,24 @@ protected:
         std::filesystem::create_directories(WorkingPath().parent_path());
         EXPECT_TRUE(WriteDefaultDatabase(WorkingPath().string()));
         return Start();
+    }
+
+    // Stores a new group of the name and the person in it, through the
+    // program-wide data manager; the person as the manager holds him, null
+    // (and the test failed) when either could not be stored.
+    static CQelPerson* StoreInNewGroup(const std::string& groupName, CQelPerson person)
+    {
+        CQelBDataManager& manager = CQelBDataManager::Instance();
+        CQelGroup group;
+        group.SetName(groupName);
+        CQelGroup* stored = manager.AddGroup(group);
+        EXPECT_NE(stored, nullptr) << groupName;
+        if (stored == nullptr)
+            return nullptr;
+        person.SetGroup(stored);
+        CQelPerson* held = manager.AddPerson(person);
+        EXPECT_NE(held, nullptr) << person.GetLastName();
+        return held;
     }
 
     std::filesystem::path WorkingPath() const { return dataHome_.Path() / "QelDB30" / "qel.s3db"; }

@@ -128,16 +128,23 @@ TEST(BandReportTest, PrintsToPdfWithThePagesTheLayoutHas)
     EXPECT_TRUE(notes.Texts().empty());
 }
 
-TEST(BandReportTest, WithoutAPrinterTellsTheUserAndClaimsNothing)
+// The file printer without a file, as a machine without printers offers it
+// until Print Setup: the print cannot start. The user is told, nothing
+// claims success, and the printer is left as it was, so that Print Setup can
+// still choose its file.
+TEST(BandReportTest, WithoutAPrinterTellsTheUserAndLeavesThePrinterAsItWas)
 {
     NotificationRecorder notes;
     RowsReport report(2);
     QPrinter printer;
-    printer.setOutputFormat(QPrinter::NativeFormat);
-    printer.setPrinterName("");
+    printer.setOutputFormat(QPrinter::PdfFormat);
 
     EXPECT_FALSE(ReportPrinter::Print(report, printer));
     EXPECT_EQ(notes.Texts(), std::vector<std::string>{ReportPrinter::kNoPrinterText});
+    EXPECT_EQ(printer.printerState(), QPrinter::Idle);
+    EXPECT_EQ(printer.docName().toStdString(), "");
+    printer.setOutputFileName("chosen.pdf");
+    EXPECT_EQ(printer.outputFileName().toStdString(), "chosen.pdf");
 }
 
 TEST(BandReportTest, TheReportFrameShowsTheUserAndPhoneLineOnEveryPage)

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QTableView>
+#include <QTreeView>
 
 #include <map>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "TBoutComparisonForm.h"
 #include "TBoutComparisonQuickReport.h"
 #include "TBoutQuickReport.h"
+#include "TProtocolEditorForm.h"
 #include "TWingateAnalysisForm.h"
 #include "TWingateQuickReport.h"
 
@@ -27,8 +29,9 @@ using BrakeWeightTextTest = BoutWindowFixture;
 } // namespace
 
 // 5850 g of brake, whose nearest double lies below 5.85 kg: every window,
-// report and export of the results writes it as the start dialog and the
-// test window do, rounded once from the grams.
+// report and export of the results, and the protocol editor's bout list,
+// write it as the start dialog and the test window do, rounded once from the
+// grams.
 TEST_F(BrakeWeightTextTest, EveryWindowReportAndExportWritesTheSameGramsAlike)
 {
     UseReportSettings("Lab", "", false);
@@ -67,7 +70,12 @@ TEST_F(BrakeWeightTextTest, EveryWindowReportAndExportWritesTheSameGramsAlike)
     TWingateQuickReport wingateReport(true, analysis);
     texts["single-test report"] = PrintedText(wingateReport.Layout(), "BrakeWeightQRLabel").toStdString();
 
+    // The protocol's own bout list, as its editor shows it.
+    TProtocolEditorForm editor(nullptr, &protocol, *manager);
+    const QAbstractItemModel& bouts = *Control<QTreeView>(editor, "BoutListView").model();
+    texts["protocol editor"] = bouts.index(0, 1).data().toString().toStdString();
+
     for (const auto& [where, text] : texts)
         EXPECT_EQ(text, "5.9") << where;
-    EXPECT_EQ(texts.size(), 7u);
+    EXPECT_EQ(texts.size(), 8u);
 }

@@ -221,6 +221,33 @@ TEST_F(BoutAnalysisWindowTest, ShowsThePersonAndTheTest)
     EXPECT_TRUE(Child<QLineEdit>(window, "WdecEdit").isReadOnly());
 }
 
+// A name longer than its field is told by its first letters, and read
+// whole in the field's tooltip; a name that fits needs no tooltip. The
+// names are as long as the database holds, in the widest letter.
+TEST_F(BoutAnalysisWindowTest, ALongNameShowsItsStartAndWholeInItsTooltip)
+{
+    AddBouts({7.5f, 8.0f}, 10);
+    person->SetFirstName("Anna-" + std::string(45, 'W'));
+    person->SetLastName("Berg-" + std::string(70, 'W'));
+    person->GetGroup()->SetName("Sprint Team " + std::string(38, 'W'));
+    protocol.SetName("RSA " + std::string(46, 'W'));
+    test.SetSupervisor("Dr. " + std::string(46, 'W'));
+    TBoutAnalysisForm& window = Open();
+    auto& pages = Child<QTabWidget>(window, "AnalysisPageControl");
+    pages.setCurrentIndex(pages.count() - 1);
+    QApplication::processEvents();
+    SaveScreenshot(window, "bout-window-general-long-names");
+
+    for (const char* name : {"FirstNameEdit", "LastNameEdit", "GroupNameEdit", "ProtocolEdit", "SupervisorEdit"}) {
+        SCOPED_TRACE(name);
+        const auto& edit = Child<QLineEdit>(window, name);
+        ASSERT_GT(edit.fontMetrics().horizontalAdvance(edit.text()), edit.width()) << "too narrow for the name";
+        EXPECT_EQ(HowCutTextShows(edit), "start + tooltip");
+    }
+    person->SetFirstName("Eva");
+    EXPECT_TRUE(Child<QLineEdit>(Open(), "FirstNameEdit").toolTip().isEmpty());
+}
+
 TEST_F(BoutAnalysisWindowTest, ImperialUnitsWithoutTestSettings)
 {
     AddBouts({7.5f, 8.0f}, 10);

@@ -9,7 +9,9 @@
 #include <QTabWidget>
 #include <QTableView>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "HeapUsage.h"
 #include "QtWait.h"
@@ -142,11 +144,27 @@ TEST_F(BoutGraphsTest, AllLaysTheBoutsEndToEnd)
     }
 }
 
+// As the window opens, the maximum-speed columns mark the highest and the
+// lowest of all bouts; drawing one bout keeps those marks.
 TEST_F(BoutGraphsTest, OneBoutStartsAtZeroAndKeepsTheMarksOfAllBouts)
 {
     AddBouts({7.5f, 7.0f, 6.5f}, 10);
     TBoutAnalysisForm& window = Open();
     QAbstractItemModel& grid = GridModel(window, "ResultStringGrid");
+    const std::pair<int, double (*)(const BoutAnalysis&)> maxSpeedColumns[] = {
+        {14, [](const BoutAnalysis& b) { return double(b.GetMaxSpeed()); }},
+        {15, [](const BoutAnalysis& b) { return double(b.GetPowerAtMaxSpeed()); }},
+        {16, [](const BoutAnalysis& b) { return double(b.GetTimeAtMaxSpeed()); }},
+    };
+    for (const auto& [column, value] : maxSpeedColumns) {
+        std::vector<double> values;
+        for (std::size_t bout = 0; bout < 3; ++bout)
+            values.push_back(value(window.GetAnalysis().GetBoutAnalysis(bout)));
+        const auto [lowest, highest] = std::minmax_element(values.begin(), values.end());
+        ASSERT_NE(*lowest, *highest) << column;
+        EXPECT_EQ(Background(grid, int(highest - values.begin()), column), QColor(136, 255, 136)) << column;
+        EXPECT_EQ(Background(grid, int(lowest - values.begin()), column), QColor(202, 203, 255)) << column;
+    }
     std::vector<QColor> marks;
     for (int row = 0; row < 3; ++row)
         for (int column = 14; column <= 16; ++column)

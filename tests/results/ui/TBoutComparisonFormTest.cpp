@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QTabBar>
 #include <QTableView>
+#include <QScrollBar>
 #include <QTabWidget>
 
 #include <cmath>
@@ -395,10 +396,9 @@ TEST_F(TBoutComparisonFormTest, LongSubjectsAreCutInTheirColumnAndEveryCaptionSh
         EXPECT_EQ(grid.columnWidth(1), 155 + 17); // three rows fit
         EXPECT_EQ(grid.model()->index(1, 1).data(Qt::ToolTipRole).toString(), subject);
         EXPECT_EQ(grid.textElideMode(), Qt::ElideRight);
-        // The values beside the subject are in view (the designed grid is
-        // narrower than its last column's end).
+        // The values beside the subject are in view.
         const QHeaderView& header = *grid.horizontalHeader();
-        for (int c = 0; c <= (bouts == 1 ? 8 : 7); ++c)
+        for (int c = 0; c < header.count(); ++c)
             EXPECT_LE(header.sectionViewportPosition(c) + header.sectionSize(c), grid.viewport()->width()) << c;
 
         auto& pages = Control<QTabWidget>(form, "GraphsPageControl");
@@ -416,6 +416,29 @@ TEST_F(TBoutComparisonFormTest, LongSubjectsAreCutInTheirColumnAndEveryCaptionSh
         SaveScreenshot(form, bouts == 1 ? "comparison-window-long-subject-single"
                                         : "comparison-window-long-subject-repeated");
         delete window.data();
+    }
+}
+
+// Every column of the grid is in view, the last (tPP) too, whether all the
+// records fit without scrolling (the subject then takes the scroll bar's
+// room) or not; nothing hides behind a sideways scroll bar.
+TEST_F(TBoutComparisonFormTest, EveryColumnIsInViewWhetherTheRowsFitOrNot)
+{
+    for (const int bouts : {1, 3}) {
+        for (const int tests : {3, 30}) {
+            SCOPED_TRACE(std::to_string(bouts) + " bouts, " + std::to_string(tests) + " tests");
+            Make(tests, bouts);
+            TBoutComparisonForm& form = Open("RSA " + std::to_string(bouts));
+            form.resize(855, 506); // as the browser opens it
+            ProcessEventsFor(std::chrono::milliseconds(50));
+            const QTableView& grid = Control<QTableView>(form, "CompDataStringGrid");
+            ASSERT_EQ(grid.verticalHeader()->length() <= grid.viewport()->height(), tests == 3);
+            EXPECT_FALSE(grid.horizontalScrollBar()->isVisible());
+            EXPECT_LE(grid.horizontalHeader()->length(), grid.viewport()->width());
+            if (bouts == 1 && tests == 3)
+                SaveScreenshot(form, "comparison-window-every-column-in-view");
+            delete window.data();
+        }
     }
 }
 

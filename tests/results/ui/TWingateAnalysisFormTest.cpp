@@ -15,6 +15,7 @@
 #include <qcustomplot.h>
 
 #include "Analysis.h"
+#include "CQelGroup.h"
 #include "ClipboardRecorder.h"
 #include "Controls.h"
 #include "FloatText.h"
@@ -148,6 +149,35 @@ TEST_F(TWingateAnalysisFormTest, TheGridShowsEveryColumnAndTheDateItsFirstDigit)
     EXPECT_GE(last - first, date.fontMetrics().horizontalAdvance(date.text()) - 1);
     EXPECT_EQ(cursorX(0), first);
     SaveScreenshot(*window, "wingate-window-person-longest-date");
+}
+
+// A name longer than its field is told by its first letters, and read
+// whole in the field's tooltip; a name that fits needs no tooltip. The
+// names are as long as the database holds, in the widest letter.
+TEST_F(TWingateAnalysisFormTest, ALongNameShowsItsStartAndWholeInItsTooltip)
+{
+    CQelGroup group;
+    group.SetName("Sprint Team " + std::string(38, 'W'));
+    person.SetGroup(&group);
+    person.SetFirstName("Anna-" + std::string(45, 'W'));
+    person.SetLastName("Berg-" + std::string(70, 'W'));
+    test.SetSupervisor("Dr. " + std::string(46, 'W'));
+    Open(true);
+    auto& pages = Control<QTabWidget>(*window, "AnalysisPageControl");
+    pages.setCurrentIndex(2);
+    ProcessEventsFor(std::chrono::milliseconds(20));
+    SaveScreenshot(*window, "wingate-window-person-long-names");
+
+    for (const char* name : {"FirstNameEdit", "LastNameEdit", "GroupNameEdit", "SupervisorEdit"}) {
+        SCOPED_TRACE(name);
+        const auto& edit = Control<QLineEdit>(*window, name);
+        ASSERT_GT(edit.fontMetrics().horizontalAdvance(edit.text()), edit.width()) << "too narrow for the name";
+        EXPECT_EQ(HowCutTextShows(edit), "start + tooltip");
+    }
+    delete window.data();
+    person.SetFirstName("Eva");
+    Open(true);
+    EXPECT_TRUE(Control<QLineEdit>(*window, "FirstNameEdit").toolTip().isEmpty());
 }
 
 TEST_F(TWingateAnalysisFormTest, DraggedLinesAndSetLimitsReanalyseDefaultRestores)

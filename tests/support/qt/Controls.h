@@ -2,16 +2,22 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QString>
 #include <QStringList>
 #include <QTabWidget>
+#include <QTextLayout>
+#include <QToolTip>
 #include <QWidget>
 
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "QtWait.h"
 
 // The control of a window by its object name, as tests drive forms; a
 // missing control or one of another kind fails the test with its name.
@@ -81,4 +87,44 @@ inline std::vector<std::string> LabelsNotWhole(const QWidget& window)
             cut.push_back(label->objectName().toStdString() + " \"" + label->text().toStdString() + "\"");
     }
     return cut;
+}
+
+// How the user finds the text of a read-only edit too narrow for it: "start"
+// when the edit shows it from its first letter (an edit keeps its cursor in
+// view), else "end"; and "+ tooltip" when the whole text is its tooltip.
+inline std::string HowCutTextShows(const QLineEdit& edit)
+{
+    return std::string(edit.cursorPosition() == 0 ? "start" : "end") +
+           (edit.toolTip() == edit.text() ? " + tooltip" : "");
+}
+
+// The tooltip the user gets when pointing at an item of a view; empty for
+// none.
+inline QString ToolTipOf(QAbstractItemView& view, const QModelIndex& index)
+{
+    // A tooltip of an earlier point is gone first.
+    QToolTip::hideText();
+    ProcessEventsUntil([] { return !QToolTip::isVisible(); });
+    const QPoint at = view.visualRect(index).center();
+    QHelpEvent event(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view.viewport(), &event);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+// The lines in which a word-wrapped label shows its text at its present
+// width, as the label breaks them.
+inline QStringList ShownLines(const QLabel& label)
+{
+    QTextLayout layout(label.text(), label.font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(label.contentsRect().width());
+        lines << label.text().mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    return lines;
 }

@@ -6,6 +6,8 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include <algorithm>
+
 #include "BikeDataReader.h"
 #include "ModalDriver.h"
 #include "QtWait.h"
@@ -527,6 +529,59 @@ TEST_F(TestWindowTest, APulledCableIsToldTheBoutIsNotCountedAndRestartReadsThePo
     EXPECT_EQ(notices.Texts().size(), 2u);
 }
 
+// The adapter is pulled while the question whether to keep the bout ridden
+// (Stop in the rest) is open. The user is told the link is lost, but no
+// second question comes over the first, and the answer given counts: kept,
+// the test is stored once and shown stored; not kept, nothing is stored and
+// the window waits for Restart.
+TEST_F(TestWindowTest, APulledCableWhileTheSaveQuestionIsOpenAsksNothingMoreAndTheAnswerCounts)
+{
+    for (const Answer answer : {Answer::Yes, Answer::No}) {
+        const bool kept = answer == Answer::Yes;
+        SCOPED_TRACE(kept ? "kept" : "not kept");
+        UseErgometer();
+        Open({.startType = 1, .weights = {7.5, 10}, .restTime = 3});
+        QTest::mouseClick(&Control<QPushButton>("StartBitBtn"), Qt::LeftButton);
+        ASSERT_TRUE(RideArmedBout());
+        Deliver();
+        window->RestTimerTimer();
+        const std::int64_t testsBefore = file.QueryInt("SELECT COUNT(*) FROM KorvelQVXTests");
+        notices.Clear();
+        notices.ScriptAnswers({answer});
+        if (kept)
+            AnswerTestInfo();
+        bool told = false;
+        notices.WhileAsking([&] {
+            ergometer->HangUp();
+            const auto lost = [&] {
+                const std::vector<std::string> texts = notices.Texts();
+                return std::find(texts.begin(), texts.end(), kConnectionLostText) != texts.end();
+            };
+            told = ProcessEventsUntil(lost);
+        });
+        QTest::mouseClick(&Control<QPushButton>("StopBitBtn"), Qt::LeftButton);
+        Deliver();
+
+        EXPECT_TRUE(told);
+        EXPECT_EQ(notices.Texts(), (std::vector<std::string>{"Do you want to save this incomplete test?", kConnectionLostText}));
+        const CQelTest* stored = window->GetController().GetStoredTest();
+        ASSERT_EQ(stored != nullptr, kept);
+        EXPECT_EQ(file.QueryInt("SELECT COUNT(*) FROM KorvelQVXTests"), testsBefore + (kept ? 1 : 0));
+        if (kept) {
+            EXPECT_EQ(stored->GetBouts().size(), 1u);
+            EXPECT_EQ(Memo(), "The incomplete test has been saved.\n \n" + StringTable::Text(1009));
+            EXPECT_EQ(Buttons(), "Restart-Stop-Analysis+Help+");
+        } else {
+            EXPECT_EQ(Memo(), "Test failed\n \nThe connection to the ergometer was lost.\n \nClick \"Restart\" to try again");
+            EXPECT_EQ(Buttons(), "Restart+Stop-Analysis-Help+");
+            EXPECT_FALSE(Control<QTimer>("RestTimer").isActive());
+        }
+        SaveScreenshot(*window, kept ? "TWingateTestForm-link-lost-while-asking-kept"
+                                     : "TWingateTestForm-link-lost-while-asking-not-kept");
+        window.reset();
+    }
+}
+
 // After an incomplete test is kept, whether the Stop came in a bout or in
 // the rest after one: the guidance says it is stored, the live chart stops,
 // no row says a bout waits or runs, the brake weight is that of the last
@@ -674,8 +729,9 @@ TEST_F(TestWindowTest, ABoutStoppedAndNotKeptWaitsForRestartAndItsRowNeverSaysRu
             window->RestTimerTimer(); // the second bout is armed
             Deliver();
         }
-        if (c.started)
+        if (c.started) {
             ASSERT_TRUE(StartArmedBout());
+        }
         notices.Clear();
         notices.ScriptAnswers({Answer::No});
         if (c.end == End::Stop)

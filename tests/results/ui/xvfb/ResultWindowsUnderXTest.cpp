@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QPointer>
-#include <QProcess>
-#include <QScreen>
+#include <QPrintDialog>
 #include <QTableView>
 #include <QWindow>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -16,11 +20,14 @@
 #include "FlywheelInertia.h"
 #include "GeneratedTests.h"
 #include "ModalDriver.h"
+#include "PdfTools.h"
 #include "QtExportDialogs.h"
 #include "QtUserNotification.h"
 #include "QtWait.h"
 #include "ReportPrinter.h"
 #include "TBoutComparisonForm.h"
+#include "StackedWindows.h"
+#include "TempHome.h"
 #include "TestArtifacts.h"
 #include "WindowStacking.h"
 
@@ -31,27 +38,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool OnAnXServerWithAWindowManager()
-{
-    return QGuiApplication::platformName() == "xcb" && !WindowStacking::WindowManagerName().empty();
-}
-
-unsigned long Id(const QWidget& window)
-{
-    return static_cast<unsigned long>(window.winId());
-}
+using StackedWindows::OnAnXServerWithAWindowManager;
 
 // Waits until the window manager stacks `upper` above `lower`.
 bool BecomesAbove(const QWidget& upper, const QWidget& lower)
 {
-    return ProcessEventsUntil([&] { return WindowStacking::IsAbove(Id(upper), Id(lower)); }, 20s);
-}
-
-// A picture of the whole screen as the user sees it.
-void SaveScreen(const QString& name)
-{
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        screen->grabWindow(0).save(ArtifactPath(name + ".png"));
+    return StackedWindows::BecomeAbove({&upper}, {&lower});
 }
 
 class DialogsOverResultWindows : public BoutWindowFixture {};
@@ -76,7 +68,7 @@ TEST_F(DialogsOverResultWindows, EveryDialogComesAboveAnOpenAnalysisWindow)
     host.activateWindow();
     ASSERT_TRUE(ProcessEventsUntil([&] { return QApplication::activeWindow() == &host; }, 20s));
     ProcessEventsFor(200ms);
-    ASSERT_TRUE(WindowStacking::IsAbove(Id(analysis), Id(host)));
+    ASSERT_TRUE(WindowStacking::IsAbove(StackedWindows::Id(analysis), StackedWindows::Id(host)));
 
     struct Case {
         const char* name;
@@ -97,12 +89,8 @@ TEST_F(DialogsOverResultWindows, EveryDialogComesAboveAnOpenAnalysisWindow)
         bool above = false;
         WhenModal([&](QWidget& dialog) {
             above = BecomesAbove(dialog, analysis);
-            // Painted whole before the picture: the server has every stroke
-            // by the time it answers the picture's request.
-            ProcessEventsUntil([&] { return dialog.windowHandle()->isExposed(); }, 20s);
-            dialog.repaint();
-            above = above && WindowStacking::IsAbove(Id(dialog), Id(analysis));
-            SaveScreen(QString("dialog-above-analysis-window-") + c.name);
+            StackedWindows::SaveScreen(dialog, QString("dialog-above-analysis-window-") + c.name);
+            above = above && WindowStacking::IsAbove(StackedWindows::Id(dialog), StackedWindows::Id(analysis));
             if (auto* modal = qobject_cast<QDialog*>(&dialog))
                 modal->reject();
             else
@@ -114,6 +102,68 @@ TEST_F(DialogsOverResultWindows, EveryDialogComesAboveAnOpenAnalysisWindow)
         // Back on top of the main window once the dialog is gone.
         EXPECT_TRUE(BecomesAbove(analysis, host));
     }
+}
+
+namespace {
+
+class PrintingWithoutAPrinter : public BoutWindowFixture {};
+
+} // namespace
+
+// A newcomer on a machine without a printer, who started the program from
+// a folder in his home folder (a clone of the program's sources), presses
+// Print before anything else, as the analysis window offers it: the report
+// cannot be printed and the message says to choose a printer in Print
+// Setup. Print Setup, cancelled, chooses nothing; confirmed, it offers the
+// file printer with print.pdf in the home folder, and the next Print writes
+// the report there.
+TEST_F(PrintingWithoutAPrinter, PrintThenPrintSetupThenPrintWritesTheReportToTheOfferedFile)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run this test with tests/support/with-own-display";
+    const TempHome home;
+    const std::filesystem::path started = home.Documents().parent_path() / "korvel";
+    std::filesystem::create_directories(started);
+    std::filesystem::current_path(started);
+    const QString offered = QDir::home().filePath("print.pdf");
+    AddBouts({7.5f, 7.5f}, 10);
+    Open(true, true);
+    // The window lends its Print once the window manager has activated it.
+    ASSERT_TRUE(ProcessEventsUntil([&] { return host.printEnabled; }));
+
+    host.printHandler();
+    EXPECT_EQ(notes.Texts(), std::vector<std::string>{ReportPrinter::kNoPrinterText});
+    EXPECT_FALSE(QFileInfo::exists(offered));
+
+    // Print Setup cancelled chooses nothing: Print says the same again.
+    WhenModalIs<QPrintDialog>([](QPrintDialog& dialog) { dialog.reject(); });
+    ReportPrinter::Setup(nullptr);
+    notes.Clear();
+    host.printHandler();
+    EXPECT_EQ(notes.Texts(), std::vector<std::string>{ReportPrinter::kNoPrinterText});
+    EXPECT_FALSE(QFileInfo::exists(offered));
+
+    QString fileShown;
+    QString printerShown;
+    WhenModalIs<QPrintDialog>([&](QPrintDialog& dialog) {
+        if (auto* file = dialog.findChild<QLineEdit*>("filename"))
+            fileShown = file->text();
+        if (auto* printers = dialog.findChild<QComboBox*>("printers"))
+            printerShown = printers->currentText();
+        SaveScreenshot(dialog, "print-setup-without-a-printer");
+        dialog.accept();
+    });
+    ReportPrinter::Setup(nullptr);
+    EXPECT_EQ(fileShown.toStdString(), offered.toStdString());
+    EXPECT_TRUE(printerShown.contains("PDF")) << printerShown.toStdString();
+
+    notes.Clear();
+    host.printHandler();
+    EXPECT_TRUE(notes.Texts().empty());
+    ASSERT_TRUE(QFileInfo::exists(offered));
+    const QString text = PdfText(offered);
+    EXPECT_TRUE(text.contains("Korvel Test Report")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Meyer")) << text.toStdString();
+    EXPECT_TRUE(PdfPagesToArtifacts(offered, "print-after-print-setup-without-a-printer"));
 }
 
 namespace {
@@ -132,14 +182,6 @@ protected:
     CQelProtocol protocol;
     QPointer<TBoutComparisonForm> window;
 };
-
-// Clicks the left button at a point of the screen through the X server.
-bool ClickAt(const QPoint& point)
-{
-    QProcess xdotool;
-    xdotool.start("xdotool", {"mousemove", QString::number(point.x()), QString::number(point.y()), "click", "1"});
-    return xdotool.waitForFinished(15000) && xdotool.exitCode() == 0;
-}
 
 } // namespace
 
@@ -167,8 +209,8 @@ TEST_F(ComparisonClickedByMouse, TheClickedRecordStaysSelectedAndComesToTheTop)
     ASSERT_EQ(grid.rowAt(0), 0);
     const int sixth = 5;
     ASSERT_LT(sixth, grid.rowAt(grid.viewport()->height() - 1)) << "record 6 shows before the click";
-    const QPoint centre = grid.viewport()->mapToGlobal(grid.visualRect(model.index(sixth, 2)).center());
-    ASSERT_TRUE(ClickAt(centre));
+    const QPoint centre = grid.viewport()->mapTo(window, grid.visualRect(model.index(sixth, 2)).center());
+    ASSERT_TRUE(StackedWindows::ClickIn(*window, centre));
 
     // More than four rows below the top: it comes to the top.
     EXPECT_TRUE(ProcessEventsUntil([&] { return grid.rowAt(0) == sixth; }, 20s)) << grid.rowAt(0);
