@@ -9,6 +9,8 @@
 class TempDir {
 public:
     TempDir();
+    // The folder made under the given one instead.
+    explicit TempDir(const std::filesystem::path& under);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

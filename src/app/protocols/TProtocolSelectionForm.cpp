@@ -41,8 +41,6 @@ constexpr double kLargestPersonWeight = 1e6;
 
 constexpr const char* kNoPortText = "No valid COM-ports available!";
 constexpr const char* kSelectPortText = "Please select a COM-port before starting test!";
-constexpr const char* kProtocolHasTestsText =
-    " protocol has tests in the database. Please remove these tests first.";
 constexpr const char* kNoRateText = "- - -";
 
 QString StartTypeText(const CQelProtocol& protocol)

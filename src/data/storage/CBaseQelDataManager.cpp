@@ -138,18 +138,15 @@ bool CBaseQelDataManager::RemoveGroup(CQelGroup& group)
         if (!Require(groupCtrl_).Delete(group))
             return false;
     }
-    if (!transaction.Commit())
+    // Another program's reader can hold the commit up beyond the busy limit;
+    // the file is let go before the user reads why.
+    if (!transaction.Commit()) {
+        const std::string error = transaction.ErrorText();
+        transaction.Rollback();
+        ShowMessage(error);
         return false;
-    const std::int32_t id = group.GetID();
-    for (auto it = groups_.begin(); it != groups_.end();) {
-        if (it->GetID() != id) {
-            ++it;
-            continue;
-        }
-        if (it == groupCursor_)
-            ++groupCursor_;
-        it = groups_.erase(it);
     }
+    DropFromCache(group);
     return true;
 }
 
@@ -311,18 +308,23 @@ bool CBaseQelDataManager::RemovePerson(CQelPerson& person)
         ShowMessage("ERROR_UNABLE_TO_REMOVE_PERSON");
         return false;
     }
-    // The group drops every person object with the ID, so none of them may
-    // stay behind as a key of the caches.
-    for (const CQelPerson& cached : group.GetPersons()) {
-        if (cached.GetID() == person.GetID())
-            ForgetPerson(cached);
-    }
-    ForgetPerson(person);
-    group.RemovePerson(person);
+    DropFromCache(person);
     return true;
 }
 
 void CBaseQelDataManager::ForgetRolledBack(CQelGroup& group)
+{
+    DropFromCache(group);
+}
+
+void CBaseQelDataManager::ForgetRolledBack(CQelPerson& person)
+{
+    DropFromCache(person);
+}
+
+// By identity: a record that another copy removed meanwhile may share its ID
+// with a newer one that this copy stored since, and that one stays.
+void CBaseQelDataManager::DropFromCache(CQelGroup& group)
 {
     for (const CQelPerson& person : group.GetPersons())
         ForgetPerson(person);
@@ -336,10 +338,8 @@ void CBaseQelDataManager::ForgetRolledBack(CQelGroup& group)
     }
 }
 
-void CBaseQelDataManager::ForgetRolledBack(CQelPerson& person)
+void CBaseQelDataManager::DropFromCache(CQelPerson& person)
 {
-    // By identity: a person another copy removed meanwhile may share the ID
-    // that the rolled-back insert was given, and a view may still show it.
     ForgetPerson(person);
     person.RequireGroup().DropPerson(person);
 }

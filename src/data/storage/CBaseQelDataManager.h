@@ -63,7 +63,8 @@ public:
     bool UpdateGroup(CQelGroup& group, const CQelGroup& before);
     // Removes each person as RemovePerson does, then the group; stops at the
     // first person that cannot be removed. A group that another copy removed
-    // already counts as removed.
+    // already counts as removed. Exactly this group leaves the cache: a
+    // newer one that took its ID stays.
     bool RemoveGroup(CQelGroup& group);
     // Stores the person (ID, Created) and caches a copy in the person's own
     // group; null, with nothing cached, when it was not stored. A group that
@@ -80,7 +81,8 @@ public:
     // (and so its cached tests and every pointer to it).
     bool MovePerson(CQelPerson& person, CQelGroup& target);
     // Removes the person with everything stored for it, all or nothing. A
-    // person that another copy removed already counts as removed.
+    // person that another copy removed already counts as removed. Exactly
+    // this person leaves the cache: a newer one that took the ID stays.
     bool RemovePerson(CQelPerson& person);
     // Drops from the cache exactly this group (with its persons) or person,
     // whose row a rolled-back transaction took away again; writes nothing.
@@ -171,6 +173,10 @@ private:
     // group: the group is stored again first when another copy removed it,
     // and the user told so, naming the person after who ("the person ").
     bool WriteInKeptGroup(CQelPerson& person, const std::string& who, const std::function<bool()>& write);
+    // Takes exactly this record (with what is cached for it) out of the
+    // cache.
+    void DropFromCache(CQelGroup& group);
+    void DropFromCache(CQelPerson& person);
     // The group's part of KeepPersonStored; sets storedAgain when it was gone.
     bool KeepGroupStored(CQelGroup& group, bool& storedAgain);
 

@@ -213,12 +213,16 @@ CQelTest* CQelBDataManager::AddTest(CQelTest& test, CreatedOnInsert created)
             stored = Require(boutCtrl_).Insert(*bout);
         }
     }
+    std::string commitError;
     if (stored && !transaction.Commit()) {
-        Notifier().Show(Notice{transaction.ErrorText(), ""});
+        commitError = transaction.ErrorText();
         stored = false;
     }
     if (!stored)
         transaction.Rollback();
+    // Told once the file is free for the other copies again.
+    if (!commitError.empty())
+        Notifier().Show(Notice{commitError, ""});
     ReleaseHeldMessages(stored);
     if (!stored) {
         test.SetID(previousID);
@@ -370,10 +374,20 @@ bool CQelBDataManager::UpdateProtocol(CQelProtocol& protocol, const CQelProtocol
 
 bool CQelBDataManager::DeleteProtocol(CQelProtocol& protocol)
 {
+    bool used = false;
     const bool deleted = WriteInTransaction([&] {
         const std::optional<bool> stored = Require(protocolCtrl_).IsStored(protocol);
-        return stored && (!*stored || Require(protocolCtrl_).Delete(protocol));
+        if (!stored || !*stored)
+            return stored.has_value();
+        // The caller counted the protocol's tests before; another copy may
+        // have stored one run with it since, which would be left pointing at
+        // no protocol, and then at whichever protocol takes the ID next.
+        const std::optional<bool> hasTests = Require(testCtrl_).ProtocolHasTests(protocol.GetID());
+        used = hasTests == true;
+        return hasTests == false && Require(protocolCtrl_).Delete(protocol);
     });
+    if (used)
+        ShowMessage("\"" + protocol.GetName() + "\"" + kProtocolHasTestsText);
     if (!deleted)
         return false;
     // Callers delete only protocols that no stored test uses, but a cached
@@ -447,26 +461,34 @@ bool CQelBDataManager::TestSetupExists(const CQelTestSetup& setup)
 
 bool CQelBDataManager::AddTestSettings(CQelTestSettings& settings)
 {
-    return WriteTestSettings(settings, false);
+    return WriteTestSettings(settings);
 }
 
 bool CQelBDataManager::UpdateTestSettings(CQelTestSettings& settings)
 {
-    return WriteTestSettings(settings, true);
+    return WriteTestSettings(settings);
 }
 
 // A person's row of test settings goes by the person's ID, so it is only
 // written while that ID is still the person's (see AddTest).
-bool CQelBDataManager::WriteTestSettings(CQelTestSettings& settings, bool update)
+bool CQelBDataManager::WriteTestSettings(CQelTestSettings& settings)
 {
     if (settings.GetPerson() == nullptr)
         return false;
     return WriteInTransaction([&] {
         const PersonRow row = KeepPersonStored(*settings.GetPerson());
-        // A person stored again has no row to update yet.
-        if (row == PersonRow::Stored && update)
-            return Require(testSettingsCtrl_).Update(settings);
-        return row != PersonRow::Failed && Require(testSettingsCtrl_).Insert(settings);
+        if (row == PersonRow::Failed)
+            return false;
+        // Whether the person has a row is looked at here, under the write
+        // lock, not when the caller last read: another copy's start dialog
+        // may have stored the person's first settings since, and these, the
+        // later ones, then take their place. A person stored again has none.
+        std::optional<bool> hasRow = false;
+        if (row == PersonRow::Stored)
+            hasRow = Require(testSettingsCtrl_).FindPersonRow(settings.GetPerson()->GetID());
+        if (!hasRow)
+            return false;
+        return *hasRow ? Require(testSettingsCtrl_).Update(settings) : Require(testSettingsCtrl_).Insert(settings);
     });
 }
 

@@ -25,6 +25,10 @@
 inline constexpr const char* kSoftwareName = "Korvel QVX Software";
 // What the user is told was not done when a test to be merged is gone.
 inline constexpr const char* kTestsNotMerged = "The tests have not been merged.";
+// Said, after the protocol's name in double quotes, of a protocol that tests
+// use and that therefore cannot be deleted.
+inline constexpr const char* kProtocolHasTestsText =
+    " protocol has tests in the database. Please remove these tests first.";
 
 // Adds to the groups and persons everything this program stores: each
 // person's tests (their bouts loaded on request), the protocols, the test
@@ -115,7 +119,9 @@ public:
     // edit a copy of such a protocol.
     bool UpdateProtocol(CQelProtocol& protocol);
     // Callers delete only protocols no stored test uses (CountProtocolTests is
-    // 0); a cached test that still points at it is left without protocol.
+    // 0); a cached test that still points at it is left without protocol. A
+    // protocol that a stored test came to use since (another copy's) stays,
+    // and the user is told that it has tests.
     // Only the very row goes: a protocol that another copy removed already
     // may have left its ID to a newer one, which stays.
     bool DeleteProtocol(CQelProtocol& protocol);
@@ -131,7 +137,9 @@ public:
     bool TestSetupExists(const CQelTestSetup& setup);
 
     // Both store the settings' person again first when another copy removed
-    // it meanwhile (KeepPersonStored).
+    // it meanwhile (KeepPersonStored), and both write the person's one row,
+    // adding it when the person has none in the file and replacing it when
+    // he has, whatever the caller found when it last read.
     bool AddTestSettings(CQelTestSettings& settings);
     bool UpdateTestSettings(CQelTestSettings& settings);
     // False, with the settings unchanged, when the person has no row.
@@ -180,8 +188,7 @@ private:
     // The number of tests in the cache.
     std::int32_t CachedTests() const;
     int Execute(const char* sql);
-    // Inserts, or with update set updates, the person's row.
-    bool WriteTestSettings(CQelTestSettings& settings, bool update);
+    bool WriteTestSettings(CQelTestSettings& settings);
 
     std::unique_ptr<CQelVersionDataCtrl> versionCtrl_;
     std::unique_ptr<CQelTestrefDataCtrl> testrefCtrl_;

@@ -260,6 +260,12 @@ std::int32_t CQelTestDataCtrl::CountProtocolTests(const CQelProtocol& protocol)
                  [&](SqliteStatement& statement) { statement.BindInt(protocol.GetID()); });
 }
 
+std::optional<bool> CQelTestDataCtrl::ProtocolHasTests(std::int32_t protocolID)
+{
+    return FindRow(database_, "SELECT ID FROM KorvelQVXTests WHERE ProtocolID = ? LIMIT 1",
+                   [&](SqliteStatement& statement) { statement.BindInt(protocolID); });
+}
+
 std::map<std::int32_t, std::int32_t> CQelTestDataCtrl::CountTestsByProtocol()
 {
     std::map<std::int32_t, std::int32_t> counts;

@@ -71,6 +71,8 @@ public:
     bool DeletePersonTests(std::int32_t personID);
     std::int32_t CountTests();
     std::int32_t CountProtocolTests(const CQelProtocol& protocol);
+    // Whether any stored test names the protocol; nothing when the query failed.
+    std::optional<bool> ProtocolHasTests(std::int32_t protocolID);
     // The number of stored tests of every protocol ID that has any, in one
     // pass; empty when the table cannot be read.
     std::map<std::int32_t, std::int32_t> CountTestsByProtocol();

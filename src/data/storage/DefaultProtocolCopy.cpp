@@ -44,7 +44,9 @@ DefaultProtocolCopy::Result DefaultProtocolCopy::Run(CQelBDataManager& manager, 
             progress.step();
     }
     if (!transaction.Commit()) {
-        ShowMessage(transaction.ErrorText());
+        const std::string error = transaction.ErrorText();
+        transaction.Rollback();
+        ShowMessage(error);
         result.foundStored = true; // the cache holds copies that never reached the file
     }
     return result;

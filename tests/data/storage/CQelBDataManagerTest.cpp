@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
@@ -316,6 +317,36 @@ TEST_F(CQelBDataManagerTest, AddTestWhoseTransactionFailsSaysWhy)
         EXPECT_EQ(Count("KorvelQVXTests"), 0);
         EXPECT_TRUE(manager->GetTests(*person).empty());
     }
+}
+
+// Another program's reader holds the commit of each write up beyond the
+// busy limit: the write fails, the file and the cache stay as they were, and
+// the user is told why once this copy has let the file go, so that the other
+// copies need not wait while the message is read.
+TEST_F(CQelBDataManagerTest, AWriteWhoseCommitIsHeldUpSaysWhyOnceTheFileIsFree)
+{
+    CQelPerson* anna = AddPerson(*AddGroup("Club"), "Moss");
+    CQelGroup* team = AddGroup("Team");
+    const std::pair<const char*, std::function<bool()>> writes[] = {
+        {"AddGroup", [&] { return AddGroup("Runners") != nullptr; }},
+        {"AddProtocol", [&] { return AddProtocol("Double sprint") != nullptr; }},
+        {"AddTest", [&] { return AddTest(*anna, "Held", 1) != nullptr; }},
+        {"RemoveGroup", [&] { return manager->RemoveGroup(*team); }},
+    };
+    for (const auto& [name, write] : writes) {
+        SCOPED_TRACE(name);
+        MessageTimeRecorder messages(*manager->GetDatabase());
+        file.Exec("BEGIN; SELECT COUNT(*) FROM Groups;");
+        EXPECT_FALSE(write());
+        file.Exec("COMMIT");
+        EXPECT_EQ(messages.texts, std::vector<std::string>{"database is locked"});
+        EXPECT_TRUE(messages.shownInTransaction.empty());
+    }
+    EXPECT_EQ(Count("Groups"), 2);
+    EXPECT_EQ(Count("KorvelQVXProtocol") + Count("KorvelQVXTests"), 0);
+    EXPECT_EQ(manager->GetGroups().size(), 2u);
+    EXPECT_TRUE(manager->GetProtocols().empty());
+    EXPECT_TRUE(manager->GetTests(*anna).empty());
 }
 
 TEST_F(CQelBDataManagerTest, StoredTestAndItsBoutsBelongToTheCachedCopy)
@@ -678,6 +709,88 @@ TEST_F(CQelBDataManagerTest, APersonAddedToAGroupAnotherCopyRemovedGoesIntoTheGr
     ASSERT_EQ(recorder.Texts().size(), 1u);
     EXPECT_NE(recorder.Texts()[0].find("The group 'Runners' had been removed"), std::string::npos)
         << recorder.Texts()[0];
+}
+
+// Another copy removed a person and a group this copy still shows, and this
+// copy's next new person and group took their IDs. Removing the stale ones
+// takes exactly them out of the cache: the newcomers, whose rows are in the
+// file, stay with what is cached for them, and every pointer to them stays
+// good.
+TEST_F(CQelBDataManagerTest, RemovingWhatAnotherCopyRemovedLeavesTheNewcomerWithItsIdCached)
+{
+    CQelGroup* club = AddGroup("Club");
+    CQelGroup* team = AddGroup("Team");
+    CQelPerson* anna = AddPerson(*club, "Moss");
+    {
+        std::unique_ptr<CQelBDataManager> other = Open();
+        ASSERT_TRUE(other->RemovePerson(other->GetGroups().front().GetPersons().front()));
+        ASSERT_TRUE(other->RemoveGroup(other->GetGroups().back()));
+    }
+    CQelPerson* ben = AddPerson(*club, "Berg");
+    CQelGroup* runners = AddGroup("Runners");
+    ASSERT_EQ(ben->GetID(), anna->GetID());
+    ASSERT_EQ(runners->GetID(), team->GetID());
+    CQelTest* bens = AddTest(*ben, "Ben", 1);
+
+    EXPECT_TRUE(manager->RemovePerson(*anna));
+    EXPECT_TRUE(manager->RemoveGroup(*team));
+
+    std::vector<const void*> cached;
+    for (const CQelGroup& group : manager->GetGroups()) {
+        cached.push_back(&group);
+        for (const CQelPerson& person : group.GetPersons())
+            cached.push_back(&person);
+    }
+    ASSERT_EQ(cached, (std::vector<const void*>{club, ben, runners}));
+    ASSERT_EQ(manager->GetTests(*ben).size(), 1u);
+    EXPECT_EQ(&manager->GetTests(*ben).front(), bens);
+    EXPECT_EQ(Count("Persons WHERE LastName = 'Berg'") + Count("Groups WHERE Name = 'Runners'"), 2);
+}
+
+// The protocol list counts a protocol's tests before it deletes the
+// protocol; another copy stores a test run with it in between.
+TEST_F(CQelBDataManagerTest, AProtocolThatATestCameToUseMeanwhileIsNotDeleted)
+{
+    CQelProtocol* sprint = AddProtocol("Double sprint");
+    ASSERT_EQ(manager->CountProtocolTests(*sprint), 0);
+    {
+        std::unique_ptr<CQelBDataManager> other = Open();
+        CQelGroup club;
+        club.SetName("Club");
+        CQelPerson anna(other->AddGroup(club));
+        CQelTest test(other->AddPerson(anna));
+        test.SetProtocol(&other->GetProtocols().front());
+        test.AddBout(CQelBout());
+        ASSERT_NE(other->AddTest(test), nullptr);
+    }
+    recorder.Clear();
+    EXPECT_FALSE(manager->DeleteProtocol(*sprint));
+    EXPECT_EQ(recorder.Texts(), std::vector<std::string>{"\"Double sprint\" protocol has tests in the database. "
+                                                         "Please remove these tests first."});
+    EXPECT_EQ(file.QueryText("SELECT p.Name FROM KorvelQVXTests t JOIN KorvelQVXProtocol p ON p.ID = t.ProtocolID"),
+              "Double sprint");
+    ASSERT_EQ(manager->GetProtocols().size(), 1u);
+    EXPECT_EQ(&manager->GetProtocols().front(), sprint);
+}
+
+// Two start dialogs open for a person who has no test settings yet: the
+// other copy continues first, then this one, whose values are the later.
+TEST_F(CQelBDataManagerTest, SettingsThatAnotherCopyStoredFirstTakeTheValuesStoredLater)
+{
+    CQelPerson* anna = AddPerson(*AddGroup("Club"), "Moss");
+    CQelTestSettings mine(anna);
+    ASSERT_FALSE(manager->LoadTestSettings(mine));
+    {
+        std::unique_ptr<CQelBDataManager> other = Open();
+        CQelTestSettings theirs(&other->GetGroups().front().GetPersons().front());
+        theirs.SetSeatHeight(4);
+        ASSERT_TRUE(other->AddTestSettings(theirs));
+    }
+    mine.SetSeatHeight(7);
+    mine.SetPersonWeight(71.5);
+    EXPECT_TRUE(manager->AddTestSettings(mine));
+    EXPECT_EQ(file.QueryText("SELECT group_concat(SeatHeight || ' ' || PersonWeight) FROM KorvelQVXTestSettings"),
+              "7 71.5");
 }
 
 // What this copy holds: the groups Club and Team (newest), Ben Berg and

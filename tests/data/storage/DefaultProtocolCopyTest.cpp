@@ -8,6 +8,7 @@
 #include "CQelDatabase_SQLite.h"
 #include "DefaultDatabase.h"
 #include "DefaultProtocolCopy.h"
+#include "MessageTimeRecorder.h"
 #include "NotificationRecorder.h"
 #include "SqliteTestFile.h"
 
@@ -101,4 +102,24 @@ TEST_F(DefaultProtocolCopyTest, NothingHappensWithProtocolsOrWithoutDefaults)
     EXPECT_FALSE(again.copied || again.foundStored);
     EXPECT_TRUE(starts.empty());
     EXPECT_EQ(steps, 0);
+}
+
+// Another program's reader holds the copy's commit up beyond the busy limit:
+// nothing is copied, and the user is told why once this copy has let the
+// file go, so that the other copies need not wait while he reads.
+TEST_F(DefaultProtocolCopyTest, ACopyWhoseCommitIsHeldUpSaysWhyOnceTheFileIsFree)
+{
+    auto database = std::make_unique<CQelDatabase_SQLite>("Qel Database v.3.0");
+    database->SetBusyRetryLimit(20);
+    ASSERT_TRUE(database->Open(working.PathText()));
+    CQelBDataManager manager(std::move(database));
+    MessageTimeRecorder messages(*manager.GetDatabase());
+    working.Exec("BEGIN; SELECT COUNT(*) FROM KorvelQVXProtocol;");
+
+    const DefaultProtocolCopy::Result result = Copy(manager, defaults.PathText());
+    working.Exec("COMMIT");
+    EXPECT_TRUE(result.foundStored);
+    EXPECT_EQ(messages.texts, std::vector<std::string>{"database is locked"});
+    EXPECT_TRUE(messages.shownInTransaction.empty());
+    EXPECT_EQ(working.QueryInt("SELECT COUNT(*) FROM KorvelQVXProtocol"), 0);
 }

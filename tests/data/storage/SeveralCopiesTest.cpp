@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "SeveralCopies.h"
+
+namespace {
+
+struct SeveralCopiesCase {
+    const char* name;
+    std::uint64_t seed;
+    int commands;
+    int busyRetryLimit;
+};
+
+void PrintTo(const SeveralCopiesCase& run, std::ostream* out)
+{
+    *out << run.name;
+}
+
+// The run in its short form; the same program runs any seed for as long as
+// one likes by hand (korvel-several-copies --help). Waiting next to no time
+// for a locked file makes many commands fail on the other copies' locks,
+// and a failed command must leave nothing behind.
+const SeveralCopiesCase kCases[] = {
+    {"Seed1", 1, 150, CQelDatabase_SQLite::kDefaultBusyRetryLimit},
+    {"Seed2OnATightlyLockedFile", 2, 100, 2},
+};
+
+class SeveralCopiesTest : public ::testing::TestWithParam<SeveralCopiesCase> {};
+
+// Three copies of the data manager, each a process of its own on one file,
+// store, edit, move, assign, merge and remove groups, persons, protocols and
+// tests at random, reloading now and then as the change poll does. Every
+// record stays where its last committed write meant it, or where it was
+// stored again with a message; nothing committed is lost but by a removal;
+// no row points to a missing one and the file is intact.
+TEST_P(SeveralCopiesTest, EveryRecordEndsWhereItsLastCommittedWriteMeantIt)
+{
+    SeveralCopiesOptions options;
+    options.program = KORVEL_SEVERAL_COPIES;
+    options.seed = GetParam().seed;
+    options.commands = GetParam().commands;
+    options.busyRetryLimit = GetParam().busyRetryLimit;
+    const SeveralCopiesResult result = RunSeveralCopies(options);
+    std::string findings;
+    for (const std::string& finding : result.findings)
+        findings += "\n  " + finding;
+    EXPECT_TRUE(result.findings.empty()) << result.summary << findings;
+}
+
+INSTANTIATE_TEST_SUITE_P(OneFile, SeveralCopiesTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<SeveralCopiesCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace

@@ -1,0 +1,65 @@
+#include "RowWriteLog.h"
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "SqliteStatement.h"
+
+namespace {
+
+void Run(sqlite3* db, const std::string& sql)
+{
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) == SQLITE_OK)
+        return;
+    const std::string text = error != nullptr ? error : "unknown error";
+    sqlite3_free(error);
+    throw std::runtime_error(sql + ": " + text);
+}
+
+} // namespace
+
+RowWriteLog::RowWriteLog(sqlite3* db) : db_(db)
+{
+    struct Table {
+        const char* name;
+        char kind;
+    };
+    struct Operation {
+        const char* name;
+        char kind;
+        const char* row;
+    };
+    static constexpr Table kTables[] = {{"Groups", 'G'}, {"Persons", 'P'}, {"KorvelQVXTests", 'T'}};
+    static constexpr Operation kOperations[] = {{"INSERT", 'I', "NEW"}, {"UPDATE", 'U', "NEW"}, {"DELETE", 'D', "OLD"}};
+    Run(db_, "CREATE TEMP TABLE copy_writes (tbl TEXT, operation TEXT, id INTEGER, n INTEGER)");
+    for (const Table& table : kTables) {
+        for (const Operation& operation : kOperations) {
+            // Before the row is written, so that no copy's change counter
+            // has counted it yet: the engine fires a table's triggers of one
+            // kind in no promised order.
+            Run(db_, std::string("CREATE TEMP TRIGGER copy_writes_") + table.name + "_" + operation.name + " BEFORE " +
+                         operation.name + " ON " + table.name +
+                         " FOR EACH ROW BEGIN INSERT INTO copy_writes VALUES ('" + table.kind + "', '" +
+                         operation.kind + "', " + operation.row + ".ID, (SELECT n FROM counter_table)); END");
+        }
+    }
+}
+
+std::vector<RowWriteLog::Write> RowWriteLog::Take()
+{
+    std::vector<Write> writes;
+    SqliteStatement query(db_, "SELECT tbl, operation, id, n FROM copy_writes ORDER BY rowid",
+                          SqliteStatement::OnPrepareFailure::Silent);
+    while (query.NextRow()) {
+        writes.push_back(
+            {query.ColumnUtf8(0).front(), query.ColumnUtf8(1).front(), query.ColumnInt(2), query.ColumnInt64(3)});
+    }
+    if (!query.Done())
+        throw std::runtime_error("the copy's own write log cannot be read: " + query.ErrorText());
+    if (!SqliteStatement(db_, "DELETE FROM copy_writes", SqliteStatement::OnPrepareFailure::Silent).Execute())
+        throw std::runtime_error("the copy's own write log cannot be emptied");
+    return writes;
+}
