@@ -111,6 +111,52 @@ TEST_P(SharedFileTest, ATestOfAPersonRemovedMeanwhileIsStoredUnderThePersonStore
     EXPECT_NE(text.find("'Club'"), std::string::npos) << text;
 }
 
+// Copy A rides "Sprint"; while the supervisor fills in the information,
+// copy B deletes that protocol (no test uses it yet) and makes its own,
+// which takes the freed ID. The ridden test stays a "Sprint" test, stored
+// under that protocol stored again, and B's new protocol owns nothing.
+TEST_F(ControllerTest, ATestRiddenWithAProtocolRemovedMeanwhileLeavesTheProtocolThatTookItsIdAlone)
+{
+    MakeProtocol(1, {7.5, 10}, 1);
+    std::unique_ptr<CQelBDataManager> other = OpenTestManager(file);
+    ASSERT_EQ(other->GetProtocols().size(), 1u);
+    CQelProtocol* otherLabs = nullptr;
+    MakeController();
+    MessageTimeRecorder messages(*manager->GetDatabase());
+    factory.userInterface->WhileAsking([&] {
+        const std::int32_t id = other->GetProtocols().front().GetID();
+        ASSERT_TRUE(other->DeleteProtocol(other->GetProtocols().front()));
+        CQelProtocol made;
+        made.SetName("Other lab protocol");
+        made.SetBrakeWeights({7.5, 7.5, 7.5, 7.5});
+        made.SetWorkTime(60);
+        otherLabs = other->AddProtocol(made);
+        ASSERT_NE(otherLabs, nullptr);
+        ASSERT_EQ(otherLabs->GetID(), id);
+    });
+    ASSERT_TRUE(controller->Arm());
+    RunBout(kBases[0]);
+    ASSERT_TRUE(controller->ResetAndArm());
+    RunBout(kBases[1]);
+    ASSERT_EQ(factory.userInterface->Requests(), 1);
+    ASSERT_NE(controller->GetStoredTest(), nullptr);
+    ASSERT_NE(otherLabs, nullptr);
+
+    EXPECT_EQ(Rows("KorvelQVXTests t JOIN KorvelQVXProtocol p ON p.ID = t.ProtocolID WHERE p.Name = 'Sprint' "
+                   "AND p.ID = " + std::to_string(protocol->GetID())),
+              1);
+    EXPECT_EQ(Rows("KorvelQVXTests WHERE ProtocolID NOT IN (SELECT ID FROM KorvelQVXProtocol)"), 0);
+    EXPECT_EQ(controller->GetStoredTest()->GetProtocol(), protocol);
+    EXPECT_EQ(other->CountProtocolTests(*otherLabs), 0);
+    EXPECT_TRUE(other->DeleteProtocol(*otherLabs));
+    EXPECT_EQ(Rows("KorvelQVXProtocol WHERE Name = 'Other lab protocol'"), 0);
+
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_TRUE(messages.shownInTransaction.empty());
+    EXPECT_NE(messages.texts.front().find("The protocol 'Sprint' had been removed"), std::string::npos)
+        << messages.texts.front();
+}
+
 INSTANTIATE_TEST_SUITE_P(OtherCopy, SharedFileTest, ::testing::ValuesIn(kRemovals),
                          [](const ::testing::TestParamInfo<Removal>& info) { return std::string(info.param.name); });
 
