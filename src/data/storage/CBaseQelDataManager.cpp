@@ -138,12 +138,8 @@ bool CBaseQelDataManager::RemoveGroup(CQelGroup& group)
         if (!Require(groupCtrl_).Delete(group))
             return false;
     }
-    // Another program's reader can hold the commit up beyond the busy limit;
-    // the file is let go before the user reads why.
     if (!transaction.Commit()) {
-        const std::string error = transaction.ErrorText();
-        transaction.Rollback();
-        ShowMessage(error);
+        ShowMessage(transaction.ErrorText());
         return false;
     }
     DropFromCache(group);
@@ -290,7 +286,9 @@ bool CBaseQelDataManager::MovePerson(CQelPerson& person, CQelGroup& target)
 
 bool CBaseQelDataManager::RemovePerson(CQelPerson& person)
 {
-    CQelGroup& group = person.RequireGroup();
+    // A person in no group is the caller's mistake, found before anything
+    // is deleted rather than when the cache is tidied after.
+    person.RequireGroup();
     if (!CanRemovePerson(person)) {
         ShowMessage("ERROR_REMOVING_PERSON_ABORTED");
         return false;

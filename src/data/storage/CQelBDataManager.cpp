@@ -213,16 +213,12 @@ CQelTest* CQelBDataManager::AddTest(CQelTest& test, CreatedOnInsert created)
             stored = Require(boutCtrl_).Insert(*bout);
         }
     }
-    std::string commitError;
     if (stored && !transaction.Commit()) {
-        commitError = transaction.ErrorText();
+        Notifier().Show(Notice{transaction.ErrorText(), ""});
         stored = false;
     }
     if (!stored)
         transaction.Rollback();
-    // Told once the file is free for the other copies again.
-    if (!commitError.empty())
-        Notifier().Show(Notice{commitError, ""});
     ReleaseHeldMessages(stored);
     if (!stored) {
         test.SetID(previousID);

@@ -44,9 +44,7 @@ DefaultProtocolCopy::Result DefaultProtocolCopy::Run(CQelBDataManager& manager, 
             progress.step();
     }
     if (!transaction.Commit()) {
-        const std::string error = transaction.ErrorText();
-        transaction.Rollback();
-        ShowMessage(error);
+        ShowMessage(transaction.ErrorText());
         result.foundStored = true; // the cache holds copies that never reached the file
     }
     return result;

@@ -45,15 +45,11 @@ std::optional<bool> MatchFirstRow(CaQelDatabase& database, std::string_view sql,
     return found;
 }
 
-// A commit that fails leaves the transaction open; the user is told once it
-// is rolled back, so that the other copies need not wait while he reads.
 bool Commit(SqliteTransaction& transaction)
 {
     if (transaction.Commit())
         return true;
-    const std::string error = transaction.ErrorText();
-    transaction.Rollback();
-    Notifier().Show(Notice{error, ""});
+    Notifier().Show(Notice{transaction.ErrorText(), ""});
     return false;
 }
 } // namespace

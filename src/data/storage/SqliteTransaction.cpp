@@ -50,10 +50,16 @@ bool SqliteTransaction::Commit()
 {
     if (!active_)
         return false;
-    if (!Run(nested_ ? "RELEASE korvel_step" : "COMMIT"))
-        return false; // still open: the destructor rolls it back
-    active_ = false;
-    return true;
+    if (Run(nested_ ? "RELEASE korvel_step" : "COMMIT")) {
+        active_ = false;
+        return true;
+    }
+    // Rolled back at once, so that the file is free for the other copies
+    // before anybody reads why; the commit's own reason is what is kept.
+    const std::string error = error_;
+    Rollback();
+    error_ = error;
+    return false;
 }
 
 void SqliteTransaction::Rollback()

@@ -24,6 +24,8 @@ public:
     // False when the transaction could not be opened (no handle, file locked
     // beyond the busy limit, read-only file).
     bool IsActive() const { return active_; }
+    // A commit that fails (another program's reader holding it up beyond
+    // the busy limit) rolls back, keeping its own ErrorText.
     bool Commit();
     void Rollback();
     const std::string& ErrorText() const { return error_; }
