@@ -114,15 +114,39 @@ bool CPersonQelDataCtrl::LoadAllPersons(std::list<CQelGroup>& groups)
     return true;
 }
 
-std::optional<bool> CPersonQelDataCtrl::GroupHasPersons(std::int32_t groupID)
+std::optional<bool> CPersonQelDataCtrl::GroupHasPersons(std::int32_t groupID, CQelPerson* first)
 {
-    return FindRow(database_, "SELECT ID FROM Persons WHERE GroupID = ? LIMIT 1",
-                   [&](SqliteStatement& statement) { statement.BindInt(groupID); });
+    return ReadFirstRow(
+        database_, "SELECT * FROM Persons WHERE GroupID = ? LIMIT 1",
+        [&](SqliteStatement& statement) { statement.BindInt(groupID); },
+        [&](const SqliteStatement& row) {
+            if (first != nullptr)
+                ReadPerson(row, *first);
+        });
+}
+
+std::optional<RecordRow> CPersonQelDataCtrl::Find(const CQelPerson& person)
+{
+    const std::optional<std::int32_t> group =
+        person.GetGroup() != nullptr ? std::optional(person.GetGroup()->GetID()) : std::nullopt;
+    return FindRecordRow(database_, "SELECT * FROM Persons WHERE ID = ?", person.GetID(), person.GetCreated(), group,
+                         [&](const SqliteStatement& row) { return FactsOf(row, person); });
 }
 
 std::optional<bool> CPersonQelDataCtrl::IsStored(const CQelPerson& person)
 {
-    return HoldsRecord(database_, "SELECT Created FROM Persons WHERE ID = ?", person.GetID(), person.GetCreated());
+    const std::optional<RecordRow> row = Find(person);
+    if (!row)
+        return std::nullopt;
+    return StillStored(*row);
+}
+
+RowFacts CPersonQelDataCtrl::FactsOf(const SqliteStatement& row, const CQelPerson& person)
+{
+    CQelPerson stored(person.GetGroup());
+    ReadPerson(row, stored);
+    return RowFacts{stored.GetCreated(), !AnyColumnDiffers(EditableColumns(), stored, person), true,
+                    row.ColumnInt(kGroupIDColumn)};
 }
 
 bool CPersonQelDataCtrl::Insert(CQelPerson& person)
@@ -143,13 +167,12 @@ bool CPersonQelDataCtrl::Insert(CQelPerson& person)
 bool CPersonQelDataCtrl::Update(CQelPerson& person)
 {
     const std::int32_t groupID = person.RequireGroup().GetID();
-    return Write(database_,
-                 "UPDATE Persons SET LastName = ?, FirstName = ?, StreetAddress = ?, PostCode = ?, Town = ?, "
-                 "Country = ?, Phone = ?, Email = ?, GroupID = ?, Sex = ?, DateOfBirth = ?, Height = ?, Weight = ?, "
-                 "AdditionalInfo = ? WHERE ID = ?",
-                 [&](SqliteStatement& statement) {
-                     BindPersonValues(statement, person, groupID).BindInt(person.GetID());
-                 });
+    return Write(
+        database_,
+        "UPDATE Persons SET LastName = ?, FirstName = ?, StreetAddress = ?, PostCode = ?, Town = ?, "
+        "Country = ?, Phone = ?, Email = ?, GroupID = ?, Sex = ?, DateOfBirth = ?, Height = ?, Weight = ?, "
+        "AdditionalInfo = ? WHERE ID = ?",
+        [&](SqliteStatement& statement) { BindPersonValues(statement, person, groupID).BindInt(person.GetID()); });
 }
 
 bool CPersonQelDataCtrl::Edited(const CQelPerson& person, const CQelPerson& before)

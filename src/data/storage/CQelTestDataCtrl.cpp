@@ -37,15 +37,12 @@ void BindTestValues(SqliteStatement& statement, const CQelTest& test)
 }
 
 constexpr int kPersonIDColumn = 1;
+constexpr int kProtocolIDColumn = 12;
 
-const std::vector<EditableColumn<CQelTest>>& EditableColumns()
+// What the test holds of its own: every column but the records it refers to.
+const std::vector<EditableColumn<CQelTest>>& ValueColumns()
 {
-    // The person and the protocol are the records the test refers to, told
-    // apart by identity: one stored again under a new ID is still the same.
     static const std::vector<EditableColumn<CQelTest>> columns = {
-        {"PersonID",
-         [](const CQelTest& test, const CQelTest& before) { return test.GetPerson() != before.GetPerson(); },
-         [](SqliteStatement& statement, const CQelTest& test) { statement.BindInt(test.RequirePerson().GetID()); }},
         FieldColumn("Name", &CQelTest::GetName),
         FieldColumn("Supervisor", &CQelTest::GetSupervisor),
         FieldColumn("AdditionalInfo", &CQelTest::GetAdditionalInfo),
@@ -55,11 +52,27 @@ const std::vector<EditableColumn<CQelTest>>& EditableColumns()
         FieldColumn("FlyWheelLog", &CQelTest::GetFlyWheelLog),
         FieldColumn("HeartRateLog", &CQelTest::GetHeartRateLog),
         FieldColumn("Inertia", &CQelTest::GetInertia),
-        {"ProtocolID",
-         [](const CQelTest& test, const CQelTest& before) { return test.GetProtocol() != before.GetProtocol(); },
-         [](SqliteStatement& statement, const CQelTest& test) { statement.BindInt(ProtocolID(test)); }},
         FieldColumn("SamplingMagnets", &CQelTest::GetSamplingMagnets),
     };
+    return columns;
+}
+
+const std::vector<EditableColumn<CQelTest>>& EditableColumns()
+{
+    // The person and the protocol are the records the test refers to, told
+    // apart by identity: one stored again under a new ID is still the same.
+    static const std::vector<EditableColumn<CQelTest>> columns = [] {
+        std::vector<EditableColumn<CQelTest>> all = {
+            {"PersonID",
+             [](const CQelTest& test, const CQelTest& before) { return test.GetPerson() != before.GetPerson(); },
+             [](SqliteStatement& statement, const CQelTest& test) { statement.BindInt(test.RequirePerson().GetID()); }},
+            {"ProtocolID",
+             [](const CQelTest& test, const CQelTest& before) { return test.GetProtocol() != before.GetProtocol(); },
+             [](SqliteStatement& statement, const CQelTest& test) { statement.BindInt(ProtocolID(test)); }},
+        };
+        all.insert(all.end(), ValueColumns().begin(), ValueColumns().end());
+        return all;
+    }();
     return columns;
 }
 
@@ -85,7 +98,7 @@ void ReadTest(const SqliteStatement& row, CQelTest& test, const ProtocolsByID& p
     test.SetBrakeWeight(TruncateToInt32(row.ColumnDouble(7)));
     test.SetTestDuration(row.ColumnInt(8));
     test.SetInertia(row.ColumnInt(11) != 0);
-    const std::int32_t protocolID = row.ColumnInt(12);
+    const std::int32_t protocolID = row.ColumnInt(kProtocolIDColumn);
     if (protocolID != 0) {
         const auto found = protocols.find(protocolID);
         if (found != protocols.end())
@@ -184,9 +197,52 @@ bool CQelTestDataCtrl::Delete(CQelTest& test)
                  [&](SqliteStatement& statement) { statement.BindInt(test.GetID()); });
 }
 
+std::optional<RecordRow> CQelTestDataCtrl::Find(const CQelTest& test)
+{
+    const std::optional<std::int32_t> person =
+        test.GetPerson() != nullptr ? std::optional(test.GetPerson()->GetID()) : std::nullopt;
+    return FindRecordRow(database_, "SELECT * FROM KorvelQVXTests WHERE ID = ?", test.GetID(), test.GetCreated(),
+                         person, [&](const SqliteStatement& row) { return FactsOf(row, test); });
+}
+
 std::optional<bool> CQelTestDataCtrl::IsStored(const CQelTest& test)
 {
-    return HoldsRecord(database_, "SELECT Created FROM KorvelQVXTests WHERE ID = ?", test.GetID(), test.GetCreated());
+    const std::optional<RecordRow> row = Find(test);
+    if (!row)
+        return std::nullopt;
+    return StillStored(*row);
+}
+
+RowFacts CQelTestDataCtrl::FactsOf(const SqliteStatement& row, const CQelTest& test)
+{
+    CQelTest stored(test.GetPerson());
+    ReadTest(row, stored, {});
+    // A test keeps the protocol it was run or merged with; only one without
+    // gets one later. A protocol this copy does not know tells nothing.
+    const bool sameProtocol = test.GetProtocol() == nullptr || row.ColumnInt(kProtocolIDColumn) == ProtocolID(test);
+    return RowFacts{stored.GetCreated(), !AnyColumnDiffers(ValueColumns(), stored, test), sameProtocol,
+                    row.ColumnInt(kPersonIDColumn)};
+}
+
+std::optional<std::vector<std::int32_t>> CQelTestDataCtrl::UnseenTestsOf(std::int32_t personID,
+                                                                         const std::list<CQelTest>& shown)
+{
+    std::vector<std::int32_t> unseen;
+    const bool read = ReadRows(
+        database_, "SELECT * FROM KorvelQVXTests WHERE PersonID = ?",
+        [&](SqliteStatement& statement) { statement.BindInt(personID); },
+        [&](const SqliteStatement& row) {
+            const std::int32_t id = row.ColumnInt(0);
+            const auto seen = std::find_if(shown.begin(), shown.end(), [&](const CQelTest& test) {
+                return test.GetID() == id &&
+                       JudgeRow(FactsOf(row, test), test.GetCreated(), personID) == RecordRow::Held;
+            });
+            if (seen == shown.end())
+                unseen.push_back(id);
+        });
+    if (!read)
+        return std::nullopt;
+    return unseen;
 }
 
 int CQelTestDataCtrl::LoadPersonTests(CQelPerson& person, PersonTests& tests, std::list<CQelProtocol>& protocols)
@@ -232,8 +288,7 @@ int CQelTestDataCtrl::LoadAllTests(const std::unordered_map<std::int32_t, CQelPe
         return 0;
     PersonTests loaded;
     for (auto& [person, own] : rowsOf) {
-        std::sort(own.Order.begin(), own.Order.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::sort(own.Order.begin(), own.Order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         std::list<CQelTest>& sorted = loaded[person];
         for (const auto& entry : own.Order)
             sorted.splice(sorted.end(), own.Tests, entry.second);
@@ -295,15 +350,15 @@ std::optional<bool> CQelTestDataCtrl::FindTest(const CQelTest& test, std::int32_
 std::optional<StoredTestKeys> CQelTestDataCtrl::ReadTestKeys()
 {
     StoredTestKeys keys;
-    const bool read = ReadRows(database_,
-                               "SELECT PersonID, Created, Supervisor, AdditionalInfo FROM KorvelQVXTests "
-                               "WHERE typeof(PersonID) = 'integer' AND PersonID BETWEEN -2147483648 AND 2147483647 "
-                               "AND typeof(Created) IN ('integer', 'real', 'null') "
-                               "AND typeof(Supervisor) = 'text' AND typeof(AdditionalInfo) = 'text'",
-                               BindNothing, [&](const SqliteStatement& row) {
-                                   keys.emplace(row.ColumnInt(0), row.ColumnDouble(1), row.ColumnUtf8(2),
-                                                row.ColumnUtf8(3));
-                               });
+    const bool read =
+        ReadRows(database_,
+                 "SELECT PersonID, Created, Supervisor, AdditionalInfo FROM KorvelQVXTests "
+                 "WHERE typeof(PersonID) = 'integer' AND PersonID BETWEEN -2147483648 AND 2147483647 "
+                 "AND typeof(Created) IN ('integer', 'real', 'null') "
+                 "AND typeof(Supervisor) = 'text' AND typeof(AdditionalInfo) = 'text'",
+                 BindNothing, [&](const SqliteStatement& row) {
+                     keys.emplace(row.ColumnInt(0), row.ColumnDouble(1), row.ColumnUtf8(2), row.ColumnUtf8(3));
+                 });
     if (!read)
         return std::nullopt;
     return keys;
