@@ -393,3 +393,11 @@ std::int32_t CBaseQelDataManager::CountPersons()
         count += static_cast<std::int32_t>(group->GetPersons().size());
     return count;
 }
+
+std::optional<std::list<CQelGroup>> CBaseQelDataManager::ReadGroups()
+{
+    std::list<CQelGroup> groups;
+    if (Require(groupCtrl_).LoadGroups(groups) == 0 || !Require(personCtrl_).LoadAllPersons(groups))
+        return std::nullopt;
+    return groups;
+}

@@ -123,6 +123,10 @@ public:
     // sex and date of birth; writes its ID into person.
     bool PersonExists(CQelPerson& person);
     std::int32_t CountPersons();
+    // The groups with their persons as the file holds them now, read as a
+    // reload reads them but into a list of the caller's: the cache stays as
+    // it is. Nothing when they could not be read.
+    std::optional<std::list<CQelGroup>> ReadGroups();
 
 protected:
     CBaseQelDataManager() = default;

@@ -167,6 +167,11 @@ std::list<CQelTest>& CQelBDataManager::GetTests(CQelPerson& person)
     return tests_[&person];
 }
 
+void CQelBDataManager::ForgetTestsOf(const CQelPerson& person)
+{
+    ForgetPerson(person);
+}
+
 int CQelBDataManager::LoadBouts(CQelTest& test)
 {
     test.SetBouts({});
@@ -521,6 +526,14 @@ std::optional<bool> CQelBDataManager::FindTestSetup(const CQelTestSetup& setup)
 std::optional<bool> CQelBDataManager::FindTestSettingsOf(const CQelPerson& person)
 {
     return Require(testSettingsCtrl_).FindPersonRow(person.GetID());
+}
+
+std::optional<std::list<CQelProtocol>> CQelBDataManager::ReadProtocols()
+{
+    std::list<CQelProtocol> protocols;
+    if (Require(protocolCtrl_).LoadAll(protocols) == 0)
+        return std::nullopt;
+    return protocols;
 }
 
 int CQelBDataManager::BeginTransaction()

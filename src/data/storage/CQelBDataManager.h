@@ -60,6 +60,9 @@ public:
 
     // The person's cached tests; an empty list is made on first request.
     std::list<CQelTest>& GetTests(CQelPerson& person);
+    // Drops the tests cached for a person object the manager does not hold
+    // (one that a run read from the file itself), before the object goes.
+    void ForgetTestsOf(const CQelPerson& person);
     // Replaces the test's bouts by the stored ones.
     int LoadBouts(CQelTest& test);
     // The same for many tests, reading the bouts table once.
@@ -155,6 +158,9 @@ public:
     std::optional<bool> FindTestSetup(const CQelTestSetup& setup);
     // Whether the person has a test-settings row, whatever it holds.
     std::optional<bool> FindTestSettingsOf(const CQelPerson& person);
+    // The protocols as the file holds them now, read as a reload reads them
+    // but into a list of the caller's: the cache stays as it is.
+    std::optional<std::list<CQelProtocol>> ReadProtocols();
 
     // The engine's result code (0 on success).
     int BeginTransaction();
