@@ -22,6 +22,30 @@ typename std::list<T>::iterator FindObject(std::list<T>& list, const T& object)
 {
     return std::find_if(list.begin(), list.end(), [&](const T& element) { return &element == &object; });
 }
+
+// The reads made while it lives see the file as it was at the first of them:
+// a deferred transaction holds the shared lock from its first read to its
+// end, so no other copy writes in between. Inside an open transaction the
+// reads are that transaction's already.
+class OneRead {
+public:
+    explicit OneRead(CQelBDataManager& manager)
+        : manager_(manager), own_(sqlite3_get_autocommit(manager.GetDatabase()->GetHandle()) != 0 &&
+                                  manager.BeginTransaction() == SQLITE_OK)
+    {
+    }
+    ~OneRead()
+    {
+        if (own_)
+            manager_.EndTransaction();
+    }
+    OneRead(const OneRead&) = delete;
+    OneRead& operator=(const OneRead&) = delete;
+
+private:
+    CQelBDataManager& manager_;
+    bool own_;
+};
 } // namespace
 
 CQelBDataManager& CQelBDataManager::Instance()
@@ -488,9 +512,21 @@ bool CQelBDataManager::WriteTestSettings(CQelTestSettings& settings)
     });
 }
 
-bool CQelBDataManager::LoadTestSettings(CQelTestSettings& settings)
+CQelBDataManager::SettingsRead CQelBDataManager::LoadTestSettings(CQelTestSettings& settings)
 {
-    return Require(testSettingsCtrl_).Load(settings);
+    CQelTestSettingsDataCtrl& ctrl = Require(testSettingsCtrl_);
+    if (settings.GetPerson() == nullptr)
+        return SettingsRead::NoRow;
+    const OneRead oneRead(*this);
+    const std::optional<bool> held = IsPersonStored(*settings.GetPerson());
+    if (!held)
+        return SettingsRead::Failed;
+    if (!*held)
+        return SettingsRead::PersonGone;
+    const std::optional<bool> read = ctrl.Load(settings);
+    if (!read)
+        return SettingsRead::Failed;
+    return *read ? SettingsRead::Read : SettingsRead::NoRow;
 }
 
 bool CQelBDataManager::TestSettingsExist(const CQelTestSettings& settings)
