@@ -126,8 +126,8 @@ TProtocolSelectionForm::TProtocolSelectionForm(QWidget* owner, CQelPerson& perso
     const CQelBDataManager::SettingsRead read = dataManager_.LoadTestSettings(testSettings_);
     settingsFound_ = read == CQelBDataManager::SettingsRead::Read;
     settingsRead_ = read != CQelBDataManager::SettingsRead::Failed;
-    // The user has been told why; the dialog is not run (SettingsRead), so
-    // nothing more is read or opened for it.
+    // Settings that could not be read have been told; such a dialog is not
+    // run (SettingsWereRead), so nothing more is read or opened for it.
     if (!settingsRead_)
         return;
     FillPersonPanel(now());

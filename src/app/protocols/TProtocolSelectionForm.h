@@ -44,7 +44,7 @@ public:
     // False when the person's test settings could not be read. Such a
     // dialog is left unfilled and must not be run: it would show defaults in
     // their place, and Continue would write them over the stored ones.
-    bool SettingsRead() const { return settingsRead_; }
+    bool SettingsWereRead() const { return settingsRead_; }
 
     // Close, Escape and the window's close box.
     void reject() override;

@@ -25,26 +25,37 @@ typename std::list<T>::iterator FindObject(std::list<T>& list, const T& object)
 
 // The reads made while it lives see the file as it was at the first of them:
 // a deferred transaction holds the shared lock from its first read to its
-// end, so no other copy writes in between. Inside an open transaction the
-// reads are that transaction's already.
-class OneRead {
+// end, so no other copy writes in between. What they tell the user waits
+// until the transaction has ended, so that no message box keeps the file
+// locked for the other copies while the user reads it. Inside an open
+// transaction the reads are that transaction's already.
+class OneRead final : public UserNotification {
 public:
     explicit OneRead(CQelBDataManager& manager)
-        : manager_(manager), own_(sqlite3_get_autocommit(manager.GetDatabase()->GetHandle()) != 0 &&
-                                  manager.BeginTransaction() == SQLITE_OK)
+        : manager_(manager), previous_(Notifier()), guard_(*this),
+          own_(sqlite3_get_autocommit(manager.GetDatabase()->GetHandle()) != 0 &&
+               manager.BeginTransaction() == SQLITE_OK)
     {
     }
-    ~OneRead()
+    ~OneRead() override
     {
         if (own_)
             manager_.EndTransaction();
+        for (const Notice& notice : notices_)
+            previous_.Show(notice);
     }
     OneRead(const OneRead&) = delete;
     OneRead& operator=(const OneRead&) = delete;
 
+    void Show(const Notice& notice) override { notices_.push_back(notice); }
+    Answer Ask(const Question& question) override { return previous_.Ask(question); }
+
 private:
     CQelBDataManager& manager_;
+    UserNotification& previous_;
+    ScopedThreadNotifier guard_;
     bool own_;
+    std::vector<Notice> notices_;
 };
 } // namespace
 

@@ -796,8 +796,8 @@ TEST_F(CQelBDataManagerTest, SettingsThatAnotherCopyStoredFirstTakeTheValuesStor
 // A read of a person's test settings tells what it found: his row; none;
 // nothing of his, when another copy removed him and a newer person took his
 // ID with settings of her own; or a failure (another program holds the file
-// locked beyond the busy limit), which is said once and is not "none". Only
-// a row read changes the settings.
+// locked beyond the busy limit), which is not "none" and is said once the
+// read has let the file go. Only a row read changes the settings.
 TEST_F(CQelBDataManagerTest, ALoadOfTestSettingsTellsARowNoneAPersonGoneAndAFailureApart)
 {
     using Read = CQelBDataManager::SettingsRead;
@@ -844,16 +844,19 @@ TEST_F(CQelBDataManagerTest, ALoadOfTestSettingsTellsARowNoneAPersonGoneAndAFail
         CQelPerson* person = AddPerson(*club, c.name);
         ASSERT_NE(person, nullptr);
         c.before(*person);
-        recorder.Clear();
         CQelTestSettings settings(person);
         settings.SetSeatHeight(9);
         if (c.locked)
             file.Exec("BEGIN EXCLUSIVE");
-        EXPECT_EQ(manager->LoadTestSettings(settings), c.outcome);
+        {
+            MessageTimeRecorder messages(*manager->GetDatabase());
+            EXPECT_EQ(manager->LoadTestSettings(settings), c.outcome);
+            EXPECT_EQ(messages.texts, c.told);
+            EXPECT_TRUE(messages.shownInTransaction.empty());
+        }
         if (c.locked)
             file.Exec("COMMIT");
         EXPECT_EQ(settings.GetSeatHeight(), c.seatHeight);
-        EXPECT_EQ(recorder.Texts(), c.told);
     }
 }
 
