@@ -54,6 +54,11 @@ void CBaseQelDataManager::SetDatabase(CaQelDatabase& database)
     Reload();
 }
 
+std::optional<bool> CBaseQelDataManager::IsPersonStored(const CQelPerson& person)
+{
+    return Require(personCtrl_).IsStored(person);
+}
+
 CaQelDatabase& CBaseQelDataManager::RequireDatabase() const
 {
     if (!database_)

@@ -160,6 +160,10 @@ protected:
     // that says so.
     StoredRow KeepStored(const std::function<std::optional<bool>()>& isStored, const std::function<bool()>& storeAgain);
 
+    // Whether the person's row is still the very row he was read from or
+    // stored as (CPersonQelDataCtrl::IsStored); writes nothing.
+    std::optional<bool> IsPersonStored(const CQelPerson& person);
+
     // The connection and the controllers made on it; before the first
     // SetDatabase these raise ENoDatabase instead of following a null pointer.
     CaQelDatabase& RequireDatabase() const;
