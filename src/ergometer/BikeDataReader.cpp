@@ -32,9 +32,24 @@ bool BikeDataReader::Reconnect()
     return true;
 }
 
+bool BikeDataReader::SendStartCommand()
+{
+    if (!connection_->SendStartCommand())
+        return false;
+    owedAnswer_ = OwedAnswer::Current;
+    return true;
+}
+
+// The ergometer may answer a start command seconds late, after the command's
+// bout was stopped and armed anew: its drop would start that bout with nobody
+// pedalling. So an answer still owed belongs to what came before, like the
+// input dropped here. Once a command has been sent again, the next drop may
+// answer either and is heard.
 void BikeDataReader::DiscardInput()
 {
     connection_->DiscardInput();
+    if (owedAnswer_ == OwedAnswer::Current)
+        owedAnswer_ = OwedAnswer::Earlier;
 }
 
 std::optional<std::uint8_t> BikeDataReader::ReadByte()
@@ -67,6 +82,12 @@ bool BikeDataReader::ProcessMessage()
     // Some hundred lines a second that nobody reads are not worth writing.
     if (DataLogListening())
         EchoDataLogLine(std::to_string(code) + "\t" + std::to_string(value));
+    if (code == kStartEventCode) {
+        const bool late = owedAnswer_ == OwedAnswer::Earlier;
+        owedAnswer_ = OwedAnswer::None;
+        if (late)
+            return false;
+    }
     Dispatch(code, value);
     return true;
 }

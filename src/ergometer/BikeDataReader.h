@@ -39,14 +39,21 @@ public:
     // known code was handed out. An unknown code consumes exactly one byte,
     // so the reader finds the next message by skipping single bytes; a digit
     // above 15 or a time-out inside a message drops what was read of it. A
+    // late drop (see DiscardInput) is echoed but handed to no listener. A
     // link found lost is told to the listeners once.
     bool ProcessMessage();
+
+    // Sends the start command through the connection, on the thread that
+    // reads (from a listener); true when the connection took it. The
+    // ergometer answers with a basket drop.
+    bool SendStartCommand();
 
     // For the owner of the reading thread, while it does not run. A link
     // that was lost is opened anew; false, the user told, when it cannot be.
     bool Reconnect();
     // Drops what waited meanwhile, so that the listeners hear only what the
-    // ergometer sends from then on.
+    // ergometer sends from then on; the basket drop still owed to a start
+    // command sent before is not handed out either when it comes.
     void DiscardInput();
 
     BikeInterface& Connection() { return *connection_; }
@@ -55,7 +62,12 @@ private:
     std::optional<std::uint8_t> ReadByte();
     void Dispatch(std::uint8_t code, std::uint32_t value);
 
+    // The basket drop that the last start command sent waits for: none, one
+    // that belongs to the listeners, or one owed from before a discard.
+    enum class OwedAnswer { None, Current, Earlier };
+
     std::unique_ptr<BikeInterface> connection_;
     std::vector<BikeObserver*> listeners_;
     bool lossHeard_ = false; // the listeners heard of the link's loss
+    OwedAnswer owedAnswer_ = OwedAnswer::None;
 };

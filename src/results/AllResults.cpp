@@ -63,10 +63,11 @@ AllResults ExportAllResults(CQelBDataManager& manager, const std::vector<CQelTes
 {
     const NumberSeparators separators = LocaleNumberSeparators();
     std::vector<std::optional<std::string>> lines(tests.size());
-    // Read on the calling thread, once a person; null for a test that could
+    // Read on the calling thread, once a person (none when the person could
+    // not be read); null for a test whose bouts or person's settings could
     // not be read. A test without person keeps no settings and fails in its
     // build, as it always did.
-    std::map<const CQelPerson*, PersonSettings> settingsOf;
+    std::map<const CQelPerson*, std::optional<PersonSettings>> settingsOf;
     std::vector<const PersonSettings*> settings(tests.size(), nullptr);
 
     WorkWhileReading work;
@@ -77,13 +78,17 @@ AllResults ExportAllResults(CQelBDataManager& manager, const std::vector<CQelTes
         const QuietNotices quiet;
         try {
             CQelPerson* person = tests[i]->GetPerson();
-            auto [place, added] = settingsOf.try_emplace(person);
+            auto [place, added] = settingsOf.try_emplace(person, PersonSettings());
             if (added && person != nullptr) {
                 CQelTestSettings stored(person);
-                if (manager.LoadTestSettings(stored))
-                    place->second = stored;
+                const CQelBDataManager::SettingsRead outcome = manager.LoadTestSettings(stored);
+                if (outcome == CQelBDataManager::SettingsRead::Read)
+                    place->second = PersonSettings(stored);
+                else if (outcome == CQelBDataManager::SettingsRead::Failed)
+                    place->second.reset();
             }
-            settings[i] = &place->second;
+            if (place->second)
+                settings[i] = &*place->second;
         } catch (const std::exception&) {
         }
     };

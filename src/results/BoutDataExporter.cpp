@@ -71,7 +71,7 @@ std::optional<CQelTestSettings> BoutDataExporter::PersonSettings() const
     if (dataManager_ == nullptr)
         return personSettings_;
     CQelTestSettings settings(&test_.RequirePerson());
-    if (!dataManager_->LoadTestSettings(settings))
+    if (dataManager_->LoadTestSettings(settings) != CQelBDataManager::SettingsRead::Read)
         return std::nullopt;
     return settings;
 }

@@ -21,7 +21,9 @@ class BoutDataExporter final : public DataExporter {
 public:
     // The analysis, the test (with its bouts) and the manager that holds the
     // person's test settings (the program-wide one in the program) must
-    // outlive the exporter.
+    // outlive the exporter. A build reads them for the very person the test
+    // holds; a read that fails leaves their cells empty, the manager having
+    // said why.
     BoutDataExporter(const Analysis& analysis, const CQelTest& test, bool metric,
                      CQelBDataManager& dataManager,
                      const NumberSeparators& separators = LocaleNumberSeparators());

@@ -35,8 +35,7 @@ TestController::TestController(CQelPerson& person, std::int32_t startType, const
 
     const std::int32_t starterType =
         protocol_.GetStartType() == TestStarter::kAutomaticStart ? TestStarter::kAutomaticStart : startType;
-    starter_ = std::make_unique<TestStarter>(*this, reader_->Connection(), starterType,
-                                             protocol_.GetRPMForAutoStart(), settings_);
+    starter_ = std::make_unique<TestStarter>(*this, *reader_, starterType, protocol_.GetRPMForAutoStart(), settings_);
     logger_ = std::make_unique<BikeDataLogger>(factory.MakeMutex());
     interpreter_ = std::make_unique<BikeDataInterpreter>(*view_, settings_);
     test_ = std::make_unique<Test>(*logger_, startAwaited_);
@@ -154,7 +153,9 @@ bool TestController::ArmBout(bool reset)
 // The port kept what the ergometer sent while nobody read it (a stopped
 // bout, the time before Start): a restarted bout would take it as new, start
 // at once with nobody pedalling, and keep it in its log. So the loop pauses,
-// what waits is dropped, and the bout hears only what comes after its arming.
+// what waits is dropped, and the bout hears only what comes after its arming;
+// nor does it hear the basket drop still owed to a command of the bout
+// before.
 void TestController::ReadAfresh()
 {
     activeReader_->StopAndJoin();

@@ -44,7 +44,8 @@
 //
 // The reader thread runs from the arming of a bout through its rest to the
 // next bout, and pauses while a bout is stopped. Every arming reads afresh:
-// what waited at the port meanwhile belongs to no bout. When the link to the
+// what waited at the port meanwhile belongs to no bout, and neither does a
+// late drop that answers a start command sent before. When the link to the
 // ergometer is lost, the bout in progress stops uncounted; the next arming
 // opens the port anew.
 class TestController : public TestObserver, public TestStartTarget, public BikeObserver {

@@ -12,10 +12,10 @@ namespace {
 constexpr double kPairLimitSeconds = 0.4;
 } // namespace
 
-TestStarter::TestStarter(TestStartTarget& controller, BikeInterface& connection, std::int32_t startType,
+TestStarter::TestStarter(TestStartTarget& controller, BikeDataReader& reader, std::int32_t startType,
                          std::int32_t startRate, const Settings& settings)
     : controller_(controller),
-      connection_(connection),
+      reader_(reader),
       startType_(startType),
       startRate_(startRate),
       settings_(settings)
@@ -89,7 +89,7 @@ void TestStarter::WatchPedalRate(std::uint32_t timeStamp)
         // ergometer answers, and every further command would drop it again.
         // A command the port did not take is sent again after the next
         // window of samples.
-        commandSent_ = connection_.SendStartCommand();
+        commandSent_ = reader_.SendStartCommand();
         samples_.clear();
     }
 }

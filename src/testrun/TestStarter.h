@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "BikeInterface.h"
+#include "BikeDataReader.h"
 #include "BikeObserver.h"
 #include "Settings.h"
 #include "TestStartTarget.h"
@@ -26,9 +26,10 @@ public:
     static constexpr std::int32_t kAutomaticStart = 2;
     static constexpr std::int32_t kBasketDownStart = 3;
 
-    // startRate (rpm) counts only for start type 2. The sampling variable is
-    // read from the settings for every pulse.
-    TestStarter(TestStartTarget& controller, BikeInterface& connection, std::int32_t startType,
+    // startRate (rpm) counts only for start type 2; the command goes out
+    // through the reader, which then knows which drop answers it. The
+    // sampling variable is read from the settings for every pulse.
+    TestStarter(TestStartTarget& controller, BikeDataReader& reader, std::int32_t startType,
                 std::int32_t startRate, const Settings& settings);
 
     // On the user-interface thread, while nothing is read.
@@ -46,7 +47,7 @@ private:
     std::atomic<bool> triggered_{false};
     bool commandSent_ = false; // since the arming
     TestStartTarget& controller_;
-    BikeInterface& connection_;
+    BikeDataReader& reader_;
     const std::int32_t startType_;
     const std::int32_t startRate_;
     const Settings& settings_;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -108,4 +110,46 @@ TEST(BikeDataReaderTest, ListenersHearInTheOrderAddedAndAsOftenAsAdded)
     const std::vector<BikeEvent> events = r.log.Events();
     EXPECT_EQ(std::vector<BikeEvent>(events.begin() + 4, events.end()),
               (std::vector<BikeEvent>{{"starter", 'H', 6}, {"interpreter", 'H', 6}}));
+}
+
+// The ergometer answers a start command with a basket drop, late at times.
+// Once input is discarded (a bout armed anew), the drop still owed to a
+// command sent before is echoed but heard by no listener; every other drop is
+// heard.
+TEST(BikeDataReaderTest, ADropOwedToACommandSentBeforeADiscardIsHeardByNobody)
+{
+    struct Case {
+        const char* what;
+        std::string steps; // C command sent, c command the port refused, D discard, S drop read
+        std::vector<bool> heard; // for each drop
+    };
+    const Case cases[] = {
+        {"answered before the discard", "CSDS", {true, true}},
+        {"answered after the discard, then a drop by hand", "CDSS", {false, true}},
+        {"a drop by hand, no command owed", "DS", {true}},
+        {"a command sent since the discard: the drop may answer it", "CDCS", {true}},
+        {"a command the port refused is owed nothing", "cDS", {true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DataLogRecorder echo;
+        ScriptedReader r;
+        std::vector<bool> heard;
+        std::uint32_t stamp = 0;
+        for (const char step : c.steps) {
+            if (step == 'C' || step == 'c') {
+                r.bike->SetConnected(step == 'C');
+                EXPECT_EQ(r.reader->SendStartCommand(), step == 'C');
+                r.bike->SetConnected(true);
+            } else if (step == 'D') {
+                r.reader->DiscardInput();
+            } else {
+                r.bike->FeedMessage(kStartEventCode, ++stamp);
+                heard.push_back(r.reader->ProcessMessage());
+            }
+        }
+        EXPECT_EQ(heard, c.heard);
+        EXPECT_EQ(r.log.Events().size(), static_cast<std::size_t>(std::count(heard.begin(), heard.end(), true)));
+        EXPECT_EQ(echo.Lines().size(), heard.size());
+    }
 }

@@ -184,3 +184,50 @@ TEST_F(ControllerSerialTest, WhatQueuedWhileNobodyReadStartsFillsAndDropsNothing
         EXPECT_TRUE(notices.Texts().empty());
     }
 }
+
+// The ergometer answers the start command late: the supervisor stopped the
+// try before the basket dropped and restarted it, and the drop arrives after
+// the restart. That drop starts nothing and enters no log: the restarted bout
+// stays armed, sends its own command once the rider is up to the rate again,
+// and starts at the drop that answers it.
+TEST_F(ControllerSerialTest, ALateAnswerToTheCommandOfAStoppedTryStartsNothing)
+{
+    constexpr std::uint32_t kApart = 11600; // 80.2 rpm
+    const auto before = [](std::uint32_t pulse) { return 1000000 + pulse * kApart; };
+    const auto after = [](std::uint32_t pulse) { return 2000000 + pulse * kApart; };
+    MakeProtocol(0, {5.0}, 2, 80);
+    MakeController();
+    ASSERT_TRUE(controller->Arm());
+    // The sixth pulse sends the command; the ergometer does not answer yet.
+    for (std::uint32_t pulse = 0; pulse < 6; ++pulse)
+        Pulses({before(pulse)});
+    ASSERT_TRUE(ergometer->WaitForReceived(1));
+    ASSERT_TRUE(controller->Stop());
+    EXPECT_FALSE(controller->AskSaveIncomplete());
+    ASSERT_TRUE(controller->ResetAndArm());
+
+    // The late drop, and a pulse of the restarted bout heard after it.
+    Send(kStartEventCode, before(5) + 30000);
+    Pulses({after(0)});
+    EXPECT_EQ(Count("state 3"), 0);
+
+    const std::uint32_t drop = after(5) + 5000;
+    ergometer->AnswerStartCommand(std::chrono::milliseconds(0), drop);
+    for (std::uint32_t pulse = 1; pulse < 6; ++pulse)
+        Pulses({after(pulse)});
+    ASSERT_TRUE(ergometer->WaitForReceived(2));
+    ASSERT_TRUE(WaitFor([&] { return Count("state 3") == 1; }));
+    Pulses({after(6), after(7)});
+    Tick();
+
+    Log expected;
+    for (std::uint32_t pulse = 0; pulse < 8; ++pulse) {
+        if (pulse == 6)
+            expected.insert(expected.end(), {-1, static_cast<std::int32_t>(drop)});
+        expected.push_back(static_cast<std::int32_t>(after(pulse)));
+    }
+    EXPECT_EQ(Rows("KorvelQVXTests"), 1);
+    EXPECT_EQ(StoredFlywheelLog(0), expected);
+    EXPECT_EQ(ergometer->Received(), std::vector<std::uint8_t>(2, kStartCommand));
+    EXPECT_TRUE(notices.Texts().empty());
+}

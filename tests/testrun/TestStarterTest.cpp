@@ -31,7 +31,7 @@ protected:
     TestStarter& Make(std::int32_t startType, std::int32_t startRate, std::int32_t samplingVariable)
     {
         settings.SetSamplingVariable(samplingVariable);
-        starter = std::make_unique<TestStarter>(controller, bike, startType, startRate, settings);
+        starter = std::make_unique<TestStarter>(controller, reader, startType, startRate, settings);
         return *starter;
     }
 
@@ -50,7 +50,9 @@ protected:
     TempProgramFolder folder;
     Settings settings;
     CountingController controller;
-    ScriptedBikeInterface bike;
+    std::unique_ptr<ScriptedBikeInterface> ownedBike = std::make_unique<ScriptedBikeInterface>();
+    ScriptedBikeInterface& bike = *ownedBike;
+    BikeDataReader reader{std::move(ownedBike)};
     std::unique_ptr<TestStarter> starter;
 };
 
@@ -204,7 +206,7 @@ TEST(TestRunChainTest, BasketDownBoutStartsWithThePulseThatStartedIt)
     auto connection = std::make_unique<ScriptedBikeInterface>();
     ScriptedBikeInterface& bike = *connection;
     BikeDataReader reader(std::move(connection));
-    TestStarter starter(controller, bike, 3, 0, settings);
+    TestStarter starter(controller, reader, 3, 0, settings);
     // The starter hears every message before the logger.
     reader.AddObserver(starter);
     reader.AddObserver(logger);

@@ -23,6 +23,7 @@ namespace {
 
 // What the user is told was not done with a test another copy removed.
 constexpr const char* kNothingDone = "Nothing has been done with it.";
+constexpr const char* kTestsNotCompared = "The tests have not been compared.";
 
 bool IsMetricDisplay()
 {
@@ -356,6 +357,10 @@ void BrowserCommands::Compare(BrowserView view)
         ShowMessage("Nothing to compare!");
         return;
     }
+    // A test another copy removed would be compared with the bouts of
+    // whatever test has its ID now, or with none.
+    if (!StillStored(tests, kTestsNotCompared))
+        return;
     // The comparison reads the bouts into its own copies as it goes.
     emit compareRequested(view, tests);
 }

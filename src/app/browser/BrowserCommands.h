@@ -80,7 +80,8 @@ public:
     void ExportAllOfPerson();
 
     // Hands the tests of the view, in list order and with their bouts read,
-    // to a comparison; says so when there are none.
+    // to a comparison; says so when there are none. A test another copy
+    // removed is told as Analyse tells it, and nothing is compared.
     void Compare(BrowserView view);
 
     // Opens the chosen file beside the working one and, when it can be

@@ -371,7 +371,8 @@ bool QELDBTreeView::EditPerson(bool add)
     // The test settings hold the weight the start dialog took, to the gram;
     // only a weight the user changed here replaces it.
     CQelTestSettings settings(person);
-    if (person->GetWeight() != before.GetWeight() && manager.LoadTestSettings(settings)) {
+    if (person->GetWeight() != before.GetWeight() &&
+        manager.LoadTestSettings(settings) == CQelBDataManager::SettingsRead::Read) {
         settings.SetPersonWeight(person->GetWeight() / 1000);
         manager.UpdateTestSettings(settings);
     }

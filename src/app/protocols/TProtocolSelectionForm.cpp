@@ -123,7 +123,13 @@ TProtocolSelectionForm::TProtocolSelectionForm(QWidget* owner, CQelPerson& perso
     connect(ui_->ContinueBitBtn, &QPushButton::clicked, this, &TProtocolSelectionForm::ContinueBitBtnClick);
     connect(ui_->CloseBitBtn, &QPushButton::clicked, this, &TProtocolSelectionForm::reject);
 
-    settingsFound_ = dataManager_.LoadTestSettings(testSettings_);
+    const CQelBDataManager::SettingsRead read = dataManager_.LoadTestSettings(testSettings_);
+    settingsFound_ = read == CQelBDataManager::SettingsRead::Read;
+    settingsRead_ = read != CQelBDataManager::SettingsRead::Failed;
+    // Settings that could not be read have been told; such a dialog is not
+    // run (SettingsWereRead), so nothing more is read or opened for it.
+    if (!settingsRead_)
+        return;
     FillPersonPanel(now());
     FillProtocolList();
     ScanPorts();

@@ -41,6 +41,10 @@ public:
 
     // The protocol of the selected row, or null.
     CQelProtocol* GetSelectedProtocol() const;
+    // False when the person's test settings could not be read. Such a
+    // dialog is left unfilled and must not be run: it would show defaults in
+    // their place, and Continue would write them over the stored ones.
+    bool SettingsWereRead() const { return settingsRead_; }
 
     // Close, Escape and the window's close box.
     void reject() override;
@@ -86,6 +90,7 @@ private:
     CQelBDataManager& dataManager_;
     CQelTestSettings testSettings_;
     bool settingsFound_ = false;
+    bool settingsRead_ = false;
     bool sortDescending_ = false;
     std::int32_t sortColumn_ = 1;
     ProtocolListModel* protocols_;

@@ -164,7 +164,7 @@ bool MainFormWindows::RunOldDatabaseImport(MainFormCommands& mainForm)
 std::optional<CQelProtocol*> MainFormWindows::RunTestStartDialog(CQelPerson& person)
 {
     TProtocolSelectionForm dialog(nullptr, person);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!dialog.SettingsWereRead() || dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.GetSelectedProtocol();
 }

@@ -53,7 +53,8 @@ public:
     static bool RunOldDatabaseImport(MainFormCommands& mainForm);
 
     // The test start dialog for the person: nothing when it was not closed
-    // with OK, else the chosen protocol (null when none was chosen).
+    // with OK, else the chosen protocol (null when none was chosen). Not
+    // run when the person's test settings could not be read.
     static std::optional<CQelProtocol*> RunTestStartDialog(CQelPerson& person);
     // The test window for a chosen protocol, modal.
     static void RunTestWindow(MainFormCommands& mainForm, CQelPerson& person, CQelProtocol& protocol, bool metric,

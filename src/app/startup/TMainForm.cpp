@@ -402,11 +402,12 @@ void TMainForm::WingateTestMenuItmeClick()
         const PausedChangePoll paused(*this);
         CQelPerson& person = *selectedPerson_;
         chosen = MainFormWindows::RunTestStartDialog(person);
-        if (chosen && *chosen) {
-            CQelTestSettings testSettings(&person);
-            CQelBDataManager::Instance().LoadTestSettings(testSettings);
+        CQelTestSettings testSettings(&person);
+        // A read that failed has been told; no test runs on settings that
+        // are not the stored ones.
+        if (chosen && *chosen &&
+            CQelBDataManager::Instance().LoadTestSettings(testSettings) != CQelBDataManager::SettingsRead::Failed)
             MainFormWindows::RunTestWindow(*this, person, **chosen, settings_.GetSIUnits(), testSettings);
-        }
     }
     if (!chosen)
         return;

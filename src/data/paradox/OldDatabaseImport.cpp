@@ -374,11 +374,15 @@ void OldDatabaseImport::ImportOldTests(const std::string& folder, std::vector<Ol
                     settings.SetStartFoot(1);
                     settings.SetPerson(&person);
                 }
-                // A person who has a row keeps it: the key allows one.
-                CQelTestSettings stored(&person);
-                if (settings.GetPerson() != nullptr && !manager_.TestSettingsExist(settings) &&
-                    !manager_.LoadTestSettings(stored) && !manager_.AddTestSettings(settings))
-                    NotStored();
+                // A person who has a row keeps it: the key allows one. A row
+                // that could not be read is not "none".
+                if (settings.GetPerson() != nullptr && !manager_.TestSettingsExist(settings)) {
+                    CQelTestSettings stored(&person);
+                    const CQelBDataManager::SettingsRead read = manager_.LoadTestSettings(stored);
+                    if (read != CQelBDataManager::SettingsRead::Read &&
+                        (read != CQelBDataManager::SettingsRead::NoRow || !manager_.AddTestSettings(settings)))
+                        NotStored();
+                }
 
                 for (int row : RowsOf(testsByPerson, old.oldID)) {
                     testsTable.Read(row);

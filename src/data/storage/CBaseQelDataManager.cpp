@@ -60,6 +60,11 @@ void CBaseQelDataManager::SetDatabase(CaQelDatabase& database)
     Reload();
 }
 
+std::optional<bool> CBaseQelDataManager::IsPersonStored(const CQelPerson& person)
+{
+    return Require(personCtrl_).IsStored(person);
+}
+
 CaQelDatabase& CBaseQelDataManager::RequireDatabase() const
 {
     if (!database_)
@@ -437,4 +442,12 @@ std::int32_t CBaseQelDataManager::CountPersons()
     for (CQelGroup* group = GetFirstGroup(); group != nullptr; group = GetNextGroup())
         count += static_cast<std::int32_t>(group->GetPersons().size());
     return count;
+}
+
+std::optional<std::list<CQelGroup>> CBaseQelDataManager::ReadGroups()
+{
+    std::list<CQelGroup> groups;
+    if (Require(groupCtrl_).LoadGroups(groups) == 0 || !Require(personCtrl_).LoadAllPersons(groups))
+        return std::nullopt;
+    return groups;
 }

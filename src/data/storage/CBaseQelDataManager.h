@@ -134,6 +134,10 @@ public:
     // sex and date of birth; writes its ID into person.
     bool PersonExists(CQelPerson& person);
     std::int32_t CountPersons();
+    // The groups with their persons as the file holds them now, read as a
+    // reload reads them but into a list of the caller's: the cache stays as
+    // it is. Nothing when they could not be read.
+    std::optional<std::list<CQelGroup>> ReadGroups();
 
 protected:
     CBaseQelDataManager() = default;
@@ -172,6 +176,10 @@ protected:
     // gone, storeAgain, which stores the record again and holds the message
     // that says so.
     StoredRow KeepStored(const std::function<std::optional<bool>()>& isStored, const std::function<bool()>& storeAgain);
+
+    // Whether the person's row is still the very row he was read from or
+    // stored as (CPersonQelDataCtrl::IsStored); writes nothing.
+    std::optional<bool> IsPersonStored(const CQelPerson& person);
 
     // The connection and the controllers made on it; before the first
     // SetDatabase these raise ENoDatabase instead of following a null pointer.

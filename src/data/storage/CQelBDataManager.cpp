@@ -22,6 +22,41 @@ typename std::list<T>::iterator FindObject(std::list<T>& list, const T& object)
 {
     return std::find_if(list.begin(), list.end(), [&](const T& element) { return &element == &object; });
 }
+
+// The reads made while it lives see the file as it was at the first of them:
+// a deferred transaction holds the shared lock from its first read to its
+// end, so no other copy writes in between. What they tell the user waits
+// until the transaction has ended, so that no message box keeps the file
+// locked for the other copies while the user reads it. Inside an open
+// transaction the reads are that transaction's already.
+class OneRead final : public UserNotification {
+public:
+    explicit OneRead(CQelBDataManager& manager)
+        : manager_(manager), previous_(Notifier()), guard_(*this),
+          own_(sqlite3_get_autocommit(manager.GetDatabase()->GetHandle()) != 0 &&
+               manager.BeginTransaction() == SQLITE_OK)
+    {
+    }
+    ~OneRead() override
+    {
+        if (own_)
+            manager_.EndTransaction();
+        for (const Notice& notice : notices_)
+            previous_.Show(notice);
+    }
+    OneRead(const OneRead&) = delete;
+    OneRead& operator=(const OneRead&) = delete;
+
+    void Show(const Notice& notice) override { notices_.push_back(notice); }
+    Answer Ask(const Question& question) override { return previous_.Ask(question); }
+
+private:
+    CQelBDataManager& manager_;
+    UserNotification& previous_;
+    ScopedThreadNotifier guard_;
+    bool own_;
+    std::vector<Notice> notices_;
+};
 } // namespace
 
 CQelBDataManager& CQelBDataManager::Instance()
@@ -173,6 +208,11 @@ std::int32_t CQelBDataManager::CountTests()
 std::list<CQelTest>& CQelBDataManager::GetTests(CQelPerson& person)
 {
     return tests_[&person];
+}
+
+void CQelBDataManager::ForgetTestsOf(const CQelPerson& person)
+{
+    ForgetPerson(person);
 }
 
 int CQelBDataManager::LoadBouts(CQelTest& test)
@@ -517,9 +557,21 @@ bool CQelBDataManager::WriteTestSettings(CQelTestSettings& settings)
     });
 }
 
-bool CQelBDataManager::LoadTestSettings(CQelTestSettings& settings)
+CQelBDataManager::SettingsRead CQelBDataManager::LoadTestSettings(CQelTestSettings& settings)
 {
-    return Require(testSettingsCtrl_).Load(settings);
+    CQelTestSettingsDataCtrl& ctrl = Require(testSettingsCtrl_);
+    if (settings.GetPerson() == nullptr)
+        return SettingsRead::NoRow;
+    const OneRead oneRead(*this);
+    const std::optional<bool> held = IsPersonStored(*settings.GetPerson());
+    if (!held)
+        return SettingsRead::Failed;
+    if (!*held)
+        return SettingsRead::PersonGone;
+    const std::optional<bool> read = ctrl.Load(settings);
+    if (!read)
+        return SettingsRead::Failed;
+    return *read ? SettingsRead::Read : SettingsRead::NoRow;
 }
 
 bool CQelBDataManager::TestSettingsExist(const CQelTestSettings& settings)
@@ -550,6 +602,14 @@ std::optional<bool> CQelBDataManager::FindTestSetup(const CQelTestSetup& setup)
 std::optional<bool> CQelBDataManager::FindTestSettingsOf(const CQelPerson& person)
 {
     return Require(testSettingsCtrl_).FindPersonRow(person.GetID());
+}
+
+std::optional<std::list<CQelProtocol>> CQelBDataManager::ReadProtocols()
+{
+    std::list<CQelProtocol> protocols;
+    if (Require(protocolCtrl_).LoadAll(protocols) == 0)
+        return std::nullopt;
+    return protocols;
 }
 
 int CQelBDataManager::BeginTransaction()

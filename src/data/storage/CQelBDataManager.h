@@ -63,6 +63,9 @@ public:
 
     // The person's cached tests; an empty list is made on first request.
     std::list<CQelTest>& GetTests(CQelPerson& person);
+    // Drops the tests cached for a person object the manager does not hold
+    // (one that a run read from the file itself), before the object goes.
+    void ForgetTestsOf(const CQelPerson& person);
     // Replaces the test's bouts by the stored ones.
     int LoadBouts(CQelTest& test);
     // The same for many tests, reading the bouts table once.
@@ -149,8 +152,23 @@ public:
     // he has, whatever the caller found when it last read.
     bool AddTestSettings(CQelTestSettings& settings);
     bool UpdateTestSettings(CQelTestSettings& settings);
-    // False, with the settings unchanged, when the person has no row.
-    bool LoadTestSettings(CQelTestSettings& settings);
+    // What a read of a person's test settings found.
+    enum class SettingsRead {
+        Read,  // the person's row, read into the settings
+        NoRow, // the person has none; the settings are unchanged
+        // The person is no longer the one the caller holds: another copy
+        // removed him, and his ID may be a newer person's now. Nothing is
+        // read, as for a person without settings.
+        PersonGone,
+        // The file could not be read; the user has been told why. The
+        // settings are not the person's: nothing may be written from them.
+        Failed,
+    };
+    // Reads the row of the settings' person, but only while he is still the
+    // very person the caller holds (his ID with his Created): both are looked
+    // at in one read of the file, so that no copy can give his ID to another
+    // in between.
+    SettingsRead LoadTestSettings(CQelTestSettings& settings);
     bool TestSettingsExist(const CQelTestSettings& settings);
 
     // The probes above as a run that must not guess needs them: nothing
@@ -162,6 +180,9 @@ public:
     std::optional<bool> FindTestSetup(const CQelTestSetup& setup);
     // Whether the person has a test-settings row, whatever it holds.
     std::optional<bool> FindTestSettingsOf(const CQelPerson& person);
+    // The protocols as the file holds them now, read as a reload reads them
+    // but into a list of the caller's: the cache stays as it is.
+    std::optional<std::list<CQelProtocol>> ReadProtocols();
 
     // The engine's result code (0 on success).
     int BeginTransaction();

@@ -63,12 +63,12 @@ bool CQelTestSettingsDataCtrl::Delete(CQelTestSettings& settings)
                  [&](SqliteStatement& statement) { statement.BindInt(PersonID(settings)); });
 }
 
-bool CQelTestSettingsDataCtrl::Load(CQelTestSettings& settings)
+std::optional<bool> CQelTestSettingsDataCtrl::Load(CQelTestSettings& settings)
 {
     if (!HasPerson(settings))
         return false;
     bool read = false;
-    ReadRows(
+    const bool ran = ReadRows(
         database_, "Select * FROM KorvelQVXTestSettings WHERE PersonID = ?",
         [&](SqliteStatement& statement) { statement.BindInt(PersonID(settings)); },
         [&](const SqliteStatement& row) {
@@ -78,6 +78,8 @@ bool CQelTestSettingsDataCtrl::Load(CQelTestSettings& settings)
             settings.SetStartFoot(row.ColumnInt(5));
             read = true;
         });
+    if (!ran)
+        return std::nullopt;
     return read;
 }
 

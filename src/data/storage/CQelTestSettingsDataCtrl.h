@@ -18,8 +18,9 @@ public:
     bool Update(CQelTestSettings& settings) override;
     bool Delete(CQelTestSettings& settings) override;
     // Reads the person's row into the settings (all but BrakeWeight); false,
-    // with the settings unchanged, when the person has none.
-    bool Load(CQelTestSettings& settings);
+    // with the settings unchanged, when the person has none, and nothing
+    // when the query failed (the engine's text has been shown).
+    std::optional<bool> Load(CQelTestSettings& settings);
     bool SettingsExist(const CQelTestSettings& settings);
     // Nothing when the query failed.
     std::optional<bool> FindSettings(const CQelTestSettings& settings);

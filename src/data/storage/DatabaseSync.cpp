@@ -43,36 +43,117 @@ bool SameProtocol(const CQelProtocol& a, const CQelProtocol& b)
            a.GetBrakeType() == b.GetBrakeType();
 }
 
-CQelGroup& CachedGroup(CQelBDataManager& manager, std::int32_t id)
+bool SameGroup(const CQelGroup& a, const CQelGroup& b)
 {
-    for (CQelGroup& group : manager.GetGroups()) {
-        if (group.GetID() == id)
-            return group;
-    }
-    throw Exception("A group of the receiving database is missing from its list.");
+    return a.GetName() == b.GetName() && a.GetContactLastName() == b.GetContactLastName() &&
+           a.GetContactFirstName() == b.GetContactFirstName();
 }
+
+// The receiving file's protocols, groups and persons, read once inside the
+// run's transaction, where no other copy can change them until the run ends.
+// The receiving manager's cache holds what the file held at its last reload:
+// what another copy added or moved since would be missing from it and stored
+// a second time. What the run adds joins these records, so that a later
+// equal record of the sender finds its copy. The records are the run's own:
+// when the run ends, the receiving manager forgets the tests it cached under
+// them.
+class ReceivingFile {
+public:
+    explicit ReceivingFile(CQelBDataManager& receiver)
+        : receiver_(receiver), protocols_(Present(receiver.ReadProtocols())), groups_(Present(receiver.ReadGroups()))
+    {
+    }
+
+    ~ReceivingFile()
+    {
+        for (const CQelGroup& group : groups_) {
+            for (const CQelPerson& person : group.GetPersons())
+                receiver_.ForgetTestsOf(person);
+        }
+    }
+
+    ReceivingFile(const ReceivingFile&) = delete;
+    ReceivingFile& operator=(const ReceivingFile&) = delete;
+
+    // The first protocol of the file equal to the sender's, or a new copy.
+    const CQelProtocol& Protocol(const CQelProtocol& protocol)
+    {
+        if (Present(receiver_.FindProtocol(protocol))) {
+            for (const CQelProtocol& candidate : protocols_) {
+                if (SameProtocol(candidate, protocol))
+                    return candidate;
+            }
+        }
+        CQelProtocol copy = protocol;
+        Stored(receiver_.AddProtocol(copy));
+        return protocols_.emplace_back(std::move(copy));
+    }
+
+    // The first group of the file equal to the sender's (name and contact
+    // name), or a new copy without persons.
+    CQelGroup& Group(const CQelGroup& group)
+    {
+        for (CQelGroup& candidate : groups_) {
+            if (SameGroup(candidate, group))
+                return candidate;
+        }
+        CQelGroup copy;
+        copy.CopyFieldsFrom(group);
+        Stored(receiver_.AddGroup(copy));
+        return groups_.emplace_back(copy);
+    }
+
+    // The person equal to the sender's (name, sex, date of birth) in the
+    // group, the first as the group lists them, or a new copy there. Each
+    // group's persons are indexed by name when the run first comes to it,
+    // and the index follows the persons the run adds: a scan of the group
+    // for every person copied grows with the square of the group.
+    CQelPerson& Person(CQelGroup& group, const CQelPerson& person)
+    {
+        ByName& byName = Index(group);
+        const auto [first, last] = byName.equal_range(NameOf(person));
+        for (auto it = first; it != last; ++it) {
+            if (it->second->GetSex() == person.GetSex() && it->second->GetDateOfBirth() == person.GetDateOfBirth())
+                return *it->second;
+        }
+        CQelPerson copy = person;
+        copy.SetGroup(&group);
+        copy.SetID(0);
+        CQelPerson& added = Stored(receiver_.AddPerson(copy));
+        byName.emplace(NameOf(added), &added);
+        return added;
+    }
+
+private:
+    using Name = std::pair<std::string, std::string>;
+    // Equal names keep the order they were entered in.
+    using ByName = std::multimap<Name, CQelPerson*>;
+
+    static Name NameOf(const CQelPerson& person) { return {person.GetLastName(), person.GetFirstName()}; }
+
+    ByName& Index(CQelGroup& group)
+    {
+        const auto [found, isNew] = persons_.try_emplace(&group);
+        if (isNew) {
+            for (CQelPerson& stored : group.GetPersons())
+                found->second.emplace(NameOf(stored), &stored);
+        }
+        return found->second;
+    }
+
+    CQelBDataManager& receiver_;
+    std::list<CQelProtocol> protocols_;
+    std::list<CQelGroup> groups_;
+    std::map<const CQelGroup*, ByName> persons_;
+};
 
 using ProtocolMap = std::map<const CQelProtocol*, const CQelProtocol*>;
 
-ProtocolMap CopyProtocols(CQelBDataManager& sender, CQelBDataManager& receiver)
+ProtocolMap CopyProtocols(CQelBDataManager& sender, ReceivingFile& receiving)
 {
     ProtocolMap map;
-    for (const CQelProtocol& protocol : sender.GetProtocols()) {
-        const CQelProtocol* match = nullptr;
-        if (Present(receiver.FindProtocol(protocol))) {
-            for (const CQelProtocol& candidate : receiver.GetProtocols()) {
-                if (SameProtocol(candidate, protocol)) {
-                    match = &candidate;
-                    break;
-                }
-            }
-        }
-        if (match == nullptr) {
-            CQelProtocol copy = protocol;
-            match = &Stored(receiver.AddProtocol(copy));
-        }
-        map[&protocol] = match;
-    }
+    for (const CQelProtocol& protocol : sender.GetProtocols())
+        map[&protocol] = &receiving.Protocol(protocol);
     return map;
 }
 
@@ -148,63 +229,6 @@ void CopyTests(CQelBDataManager& sender, SenderTests& tests, CQelPerson& from, C
     }
 }
 
-// The receiver's group equal to the sender's (name and contact name), or a
-// new copy without persons.
-CQelGroup& ReceivingGroup(CQelBDataManager& receiver, const CQelGroup& group)
-{
-    CQelGroup copy;
-    copy.CopyFieldsFrom(group);
-    if (receiver.GroupExists(copy))
-        return CachedGroup(receiver, copy.GetID());
-    return Stored(receiver.AddGroup(copy));
-}
-
-// The receiver's person equal to the sender's (name, sex, date of birth) in
-// the receiving group, the first as the group lists them, or a new copy
-// there. Each group's persons are indexed by name when the run first comes
-// to it, and the index follows the persons the run adds: a scan of the group
-// for every person copied grows with the square of the group.
-class ReceivingPersons {
-public:
-    explicit ReceivingPersons(CQelBDataManager& receiver) : receiver_(receiver) {}
-
-    CQelPerson& Of(CQelGroup& group, const CQelPerson& person)
-    {
-        ByName& byName = Index(group);
-        const auto [first, last] = byName.equal_range(NameOf(person));
-        for (auto it = first; it != last; ++it) {
-            if (it->second->GetSex() == person.GetSex() && it->second->GetDateOfBirth() == person.GetDateOfBirth())
-                return *it->second;
-        }
-        CQelPerson copy = person;
-        copy.SetGroup(&group);
-        copy.SetID(0);
-        CQelPerson& added = Stored(receiver_.AddPerson(copy));
-        byName.emplace(NameOf(added), &added);
-        return added;
-    }
-
-private:
-    using Name = std::pair<std::string, std::string>;
-    // Equal names keep the order they were entered in.
-    using ByName = std::multimap<Name, CQelPerson*>;
-
-    static Name NameOf(const CQelPerson& person) { return {person.GetLastName(), person.GetFirstName()}; }
-
-    ByName& Index(CQelGroup& group)
-    {
-        const auto [found, isNew] = groups_.try_emplace(&group);
-        if (isNew) {
-            for (CQelPerson& cached : group.GetPersons())
-                found->second.emplace(NameOf(cached), &cached);
-        }
-        return found->second;
-    }
-
-    CQelBDataManager& receiver_;
-    std::map<const CQelGroup*, ByName> groups_;
-};
-
 // A person without a test-settings row on the receiving side gets one of
 // default values; the sender's settings are never copied. A row the person
 // has already stays as it is, whatever it holds (zeros, NULLs): a person
@@ -225,17 +249,17 @@ void CopyInTransaction(CQelBDataManager& sender, CQelBDataManager& receiver, con
     // while it is open.
     WriteBatch batch(*receiver.GetDatabase());
 
-    const ProtocolMap protocols = CopyProtocols(sender, receiver);
+    ReceivingFile receiving(receiver);
+    const ProtocolMap protocols = CopyProtocols(sender, receiving);
     StoredTestKeys stored = Present(receiver.ReadTestKeys());
 
     SenderTests tests(sender);
-    ReceivingPersons receiving(receiver);
     std::list<CQelGroup>& groups = sender.GetGroups();
     const int groupCount = static_cast<int>(groups.size());
     int g = 0;
     for (CQelGroup& group : groups) {
         ++g;
-        CQelGroup& target = ReceivingGroup(receiver, group);
+        CQelGroup& target = receiving.Group(group);
         // The persons the group had when the walk began.
         std::vector<CQelPerson*> persons;
         for (CQelPerson* person = group.GetFirstPerson(); person != nullptr; person = group.GetNextPerson())
@@ -244,12 +268,7 @@ void CopyInTransaction(CQelBDataManager& sender, CQelBDataManager& receiver, con
         for (int p = 0; p < personCount; ++p) {
             progress(g, groupCount, p + 1, personCount);
             CQelPerson& from = *persons[static_cast<std::size_t>(p)];
-            CQelPerson& to = receiving.Of(target, from);
-            // The receiver's cached person may be one that another copy has
-            // removed since; what the person gets goes to the person stored
-            // again, not to whoever has the ID now.
-            if (receiver.KeepPersonStored(to) == CQelBDataManager::PersonRow::Failed)
-                throw Exception("The receiving database refused a person.");
+            CQelPerson& to = receiving.Person(target, from);
             AddDefaultSettings(receiver, to);
             CopyTests(sender, tests, from, receiver, to, protocols, stored);
         }

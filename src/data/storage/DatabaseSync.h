@@ -7,8 +7,10 @@ class CQelBDataManager;
 // Copies into one database what it lacks of another: protocols, groups,
 // persons (each with a test-settings row of default values when it has
 // none), tests with their bouts, and test setups, in that order, matching
-// what is there already as the duplicate checks of the managers do. Nothing
-// that is there is changed or deleted.
+// what is there already as the duplicate checks of the managers do, against
+// what the receiving file holds when the run has it locked, not what the
+// receiving manager read at its last reload. Nothing that is there is
+// changed or deleted.
 class DatabaseSync {
 public:
     // Before each person: the group and person counted from 1, and how many

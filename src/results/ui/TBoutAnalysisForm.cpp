@@ -291,14 +291,17 @@ std::size_t TBoutAnalysisForm::BoutCount() const
     return copy_.Test().GetBouts().size();
 }
 
-std::optional<CQelTestSettings> TBoutAnalysisForm::LoadSettings() const
+bool TBoutAnalysisForm::LoadSettings(std::optional<CQelTestSettings>& settings) const
 {
-    CQelPerson& person = const_cast<CQelPerson&>(Person());
-    CQelTestSettings settings(&person);
+    settings.reset();
     // A manager that was never bound to a file has no settings to read.
-    if (dataManager_.GetDatabase() == nullptr || !dataManager_.LoadTestSettings(settings))
-        return std::nullopt;
-    return settings;
+    if (dataManager_.GetDatabase() == nullptr)
+        return true;
+    CQelTestSettings stored(&const_cast<CQelPerson&>(Person()));
+    const CQelBDataManager::SettingsRead read = dataManager_.LoadTestSettings(stored);
+    if (read == CQelBDataManager::SettingsRead::Read)
+        settings = stored;
+    return read != CQelBDataManager::SettingsRead::Failed;
 }
 
 QString TBoutAnalysisForm::Number(double value, FloatFormat format, int precision, int digits) const
@@ -350,7 +353,11 @@ void TBoutAnalysisForm::FillPersonInfo()
     ui_->YearEdit->setText(Q(ShownDateTime("yyyy", person.GetDateOfBirth())));
     ui_->ProtocolEdit->setText(Q(ResultText::ProtocolName(copy_.Test())));
 
-    if (const std::optional<CQelTestSettings> settings = LoadSettings()) {
+    // Settings that could not be read are shown as none; the user has been
+    // told why.
+    std::optional<CQelTestSettings> settings;
+    LoadSettings(settings);
+    if (settings) {
         ui_->SaddlePositionEdit->setText(QString::number(settings->GetSeatHeight()));
         ui_->StartFootEdit->setText(settings->GetStartFoot() != 0 ? "Right" : "Left");
     } else {
@@ -724,11 +731,15 @@ void TBoutAnalysisForm::Print()
 
 void TBoutAnalysisForm::Export()
 {
+    // Read when the export runs: another copy may have changed them since
+    // the window opened. Settings that could not be read are not "none".
+    std::optional<CQelTestSettings> settings;
+    if (!LoadSettings(settings))
+        return;
     Clipboard& clipboard = ExportClipboard();
     const BoutAnalysisTexts texts({copy_.Test(), *analysis_, metric_, results_,
-                                   ui_->FirstNameEdit->text().toStdString(),
-                                   ui_->LastNameEdit->text().toStdString(), LoadSettings(),
-                                   GetFlywheelInertia(), separators_});
+                                   ui_->FirstNameEdit->text().toStdString(), ui_->LastNameEdit->text().toStdString(),
+                                   settings, GetFlywheelInertia(), separators_});
     clipboard.Clear();
     BoutDataExporter exporter(*analysis_, copy_.Test(), metric_, dataManager_, separators_);
     exporter.SetCompactText(texts.Compact());

@@ -103,7 +103,10 @@ private:
     void SetUpGrids();
     void AddBoutGraphs(std::size_t bout, Curves& curves);
     void ShowResults();
-    std::optional<CQelTestSettings> LoadSettings() const;
+    // The person's test settings as the file holds them now: none when he
+    // has none or is no longer the person this window shows. False, with
+    // the user told why, when they could not be read.
+    bool LoadSettings(std::optional<CQelTestSettings>& settings) const;
     const CQelPerson& Person() const;
     std::size_t BoutCount() const;
     int SelectedResultRow() const;

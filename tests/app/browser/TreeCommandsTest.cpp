@@ -224,7 +224,7 @@ TEST_F(TreeCommandsTest, EditedPersonWeightGoesToTheTestSettingsInWholeKilograms
     });
     ASSERT_TRUE(Tree().EditPerson(false));
     CQelTestSettings stored(anna);
-    ASSERT_TRUE(Manager().LoadTestSettings(stored));
+    ASSERT_EQ(Manager().LoadTestSettings(stored), CQelBDataManager::SettingsRead::Read);
     EXPECT_EQ(stored.GetPersonWeight(), 71.0);
     EXPECT_EQ(file.QueryInt("SELECT Weight FROM Persons WHERE LastName = 'Berg'"), 71000);
 }
@@ -244,7 +244,7 @@ TEST_F(TreeCommandsTest, AnEditThatLeavesTheWeightAloneKeepsTheTestSettingsWeigh
     });
     ASSERT_TRUE(Tree().EditPerson(false));
     CQelTestSettings stored(anna);
-    ASSERT_TRUE(Manager().LoadTestSettings(stored));
+    ASSERT_EQ(Manager().LoadTestSettings(stored), CQelBDataManager::SettingsRead::Read);
     EXPECT_EQ(stored.GetPersonWeight(), 72.5);
     EXPECT_EQ(file.QueryText("SELECT Phone || '/' || Weight FROM Persons WHERE LastName = 'Berg'"), "555 0101/72500");
 }

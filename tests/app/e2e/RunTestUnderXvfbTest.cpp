@@ -249,7 +249,7 @@ TEST_F(RunTestUnderXvfbTest, RunTestGoesThroughTheStartDialogToTheTestWindowAndR
     // with both bouts under the chosen protocol.
     EXPECT_EQ(Settings::Instance().GetComPort(), 1);
     CQelTestSettings settings(person);
-    EXPECT_TRUE(manager.LoadTestSettings(settings));
+    EXPECT_EQ(manager.LoadTestSettings(settings), CQelBDataManager::SettingsRead::Read);
     EXPECT_EQ(settings.GetPersonWeight(), 70.0);
     const std::list<CQelTest>& tests = manager.GetTests(*person);
     ASSERT_EQ(tests.size(), 1u);

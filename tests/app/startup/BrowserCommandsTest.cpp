@@ -460,8 +460,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Another running copy removed the newer of Anna's two tests after this
 // copy listed them. A command on it acts on nothing that is gone: no window
-// opens on it and no merge stores its data again. The user is told, and
-// the list shows the file as it is, with the selection kept.
+// opens on it, no merge stores its data again and no comparison reads the
+// bouts of whatever test has its ID now. The user is told, and the list
+// shows the file as it is, with the selection kept.
 TEST_F(BrowserCommandsTest, ACommandOnATestAnotherCopyRemovedDoesNothingWithItAndTheListShowsTheFile)
 {
     struct Command {
@@ -480,6 +481,7 @@ TEST_F(BrowserCommandsTest, ACommandOnATestAnotherCopyRemovedDoesNothingWithItAn
              notes.ScriptAnswers({Answer::Yes});
              merge->actions().front()->trigger();
          }},
+        {"Compare", [this] { browser->ComparePerson(); }},
     };
     AddProtocol("Two bouts", 30, 2);
     for (const Command& command : commands) {
@@ -500,11 +502,13 @@ TEST_F(BrowserCommandsTest, ACommandOnATestAnotherCopyRemovedDoesNothingWithItAn
         }
         SelectRow(0, 0); // newest first: the test that is gone
         opened.clear();
+        compared.clear();
         notes.Clear();
 
         command.run();
 
         EXPECT_TRUE(opened.empty());
+        EXPECT_TRUE(compared.empty());
         EXPECT_EQ(file.QueryInt("SELECT COUNT(*) FROM KorvelQVXTests"), 1);
         ASSERT_EQ(notes.Notices().size(), 1u);
         EXPECT_NE(notes.Notices()[0].text.find("A test of 'Anna Berg' had been removed"), std::string::npos)

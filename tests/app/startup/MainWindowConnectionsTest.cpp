@@ -35,6 +35,7 @@
 #include "QtSystemFactory.h"
 #include "QtWait.h"
 #include "ReportPrinter.h"
+#include "SqliteStatement.h"
 #include "TDBConvertForm.h"
 #include "TDataLoggerForm.h"
 #include "TMainBrowserForm.h"
@@ -356,6 +357,41 @@ TEST_F(MainWindowConnectionsTest, DatesOutsideTheCalendarShowAsInvalidAndLeaveTh
     Run("Synchronize1");
     EXPECT_NE(std::find(listed.begin(), listed.end(), "Invalid date"), listed.end());
     EXPECT_TRUE(notifications_.Texts().empty()) << notifications_.Texts().front();
+}
+
+// Run Test while another program holds the file locked beyond the busy
+// limit: Anna's test settings cannot be read. The user is told why, once,
+// and no start dialog opens on defaults in their place, whose Continue
+// would write them over her stored settings.
+TEST_F(MainWindowConnectionsTest, RunTestOnSettingsThatCannotBeReadSaysWhyAndOpensNoStartDialog)
+{
+    StartOn(kPlainStart);
+    AddPersonWithTest();
+    CQelBDataManager& manager = CQelBDataManager::Instance();
+    CQelTestSettings settings(&manager.GetGroups().front().GetPersons().front());
+    settings.SetSeatHeight(42);
+    settings.SetStartFoot(0);
+    ASSERT_TRUE(manager.AddTestSettings(settings));
+    form_->show();
+    Select("Sprinters/Berg Anna");
+    dynamic_cast<CQelDatabase_SQLite&>(*manager.GetDatabase()).SetBusyRetryLimit(20);
+    CQelDatabase_SQLite otherProgram("Other Program");
+    ASSERT_TRUE(otherProgram.Open(WorkingPath().string()));
+    notifications_.Clear();
+
+    ASSERT_EQ(sqlite3_exec(otherProgram.GetHandle(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        ModalCloser closer;
+        Run("TestToolButton");
+        EXPECT_TRUE(closer.seen.empty()) << closer.seen.front();
+    }
+    ASSERT_EQ(sqlite3_exec(otherProgram.GetHandle(), "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    EXPECT_EQ(notifications_.Texts(), std::vector<std::string>{"database is locked"});
+    SqliteStatement stored(otherProgram.GetHandle(),
+                           "SELECT SeatHeight || ' ' || StartFoot FROM KorvelQVXTestSettings");
+    ASSERT_TRUE(stored.NextRow());
+    EXPECT_EQ(stored.ColumnUtf8(0), "42 0");
 }
 
 // Another running copy removes Anna Berg, and her test with her, while

@@ -162,7 +162,10 @@ protected:
                 for (const CQelTest& test : manager->GetTests(*person))
                     line += " " + test.GetSupervisor();
                 CQelTestSettings settings(person);
-                line += " seat " + std::to_string(manager->LoadTestSettings(settings) ? settings.GetSeatHeight() : 0);
+                line += " seat " +
+                        std::to_string(manager->LoadTestSettings(settings) == CQelBDataManager::SettingsRead::Read
+                                           ? settings.GetSeatHeight()
+                                           : 0);
                 owners.push_back(line);
             }
         std::sort(owners.begin(), owners.end());
@@ -230,7 +233,7 @@ TEST_F(OldDatabaseImportTest, CopiesEverythingOnceAndMapsEveryField)
     EXPECT_EQ(test.GetBouts().size(), 1u);
 
     CQelTestSettings settings(eva);
-    ASSERT_TRUE(manager->LoadTestSettings(settings));
+    ASSERT_EQ(manager->LoadTestSettings(settings), CQelBDataManager::SettingsRead::Read);
     EXPECT_EQ(settings.GetSeatHeight(), 42);
     EXPECT_EQ(settings.GetTestTime(), 30);
     EXPECT_DOUBLE_EQ(settings.GetPersonWeight(), 61.5);

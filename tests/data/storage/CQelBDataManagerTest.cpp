@@ -510,7 +510,7 @@ TEST_F(CQelBDataManagerTest, RemovingTheNewestPersonLeavesNothingForTheNextOne)
     CQelPerson* next = AddPerson(*group, "Next");
     ASSERT_EQ(std::to_string(next->GetID()), id);
     CQelTestSettings nextSettings(next);
-    EXPECT_FALSE(manager->LoadTestSettings(nextSettings));
+    EXPECT_EQ(manager->LoadTestSettings(nextSettings), CQelBDataManager::SettingsRead::NoRow);
     EXPECT_EQ(nextSettings.GetSeatHeight(), 0);
     EXPECT_TRUE(manager->GetTests(*next).empty());
     Restart();
@@ -780,7 +780,7 @@ TEST_F(CQelBDataManagerTest, SettingsThatAnotherCopyStoredFirstTakeTheValuesStor
 {
     CQelPerson* anna = AddPerson(*AddGroup("Club"), "Moss");
     CQelTestSettings mine(anna);
-    ASSERT_FALSE(manager->LoadTestSettings(mine));
+    ASSERT_EQ(manager->LoadTestSettings(mine), CQelBDataManager::SettingsRead::NoRow);
     {
         std::unique_ptr<CQelBDataManager> other = Open();
         CQelTestSettings theirs(&other->GetGroups().front().GetPersons().front());
@@ -792,6 +792,73 @@ TEST_F(CQelBDataManagerTest, SettingsThatAnotherCopyStoredFirstTakeTheValuesStor
     EXPECT_TRUE(manager->AddTestSettings(mine));
     EXPECT_EQ(file.QueryText("SELECT group_concat(SeatHeight || ' ' || PersonWeight) FROM KorvelQVXTestSettings"),
               "7 71.5");
+}
+
+// A read of a person's test settings tells what it found: his row; none;
+// nothing of his, when another copy removed him and a newer person took his
+// ID with settings of her own; or a failure (another program holds the file
+// locked beyond the busy limit), which is not "none" and is said once the
+// read has let the file go. Only a row read changes the settings.
+TEST_F(CQelBDataManagerTest, ALoadOfTestSettingsTellsARowNoneAPersonGoneAndAFailureApart)
+{
+    using Read = CQelBDataManager::SettingsRead;
+    CQelGroup* club = AddGroup("Club");
+    const auto store = [this](CQelPerson& person) {
+        CQelTestSettings stored(&person);
+        stored.SetSeatHeight(4);
+        ASSERT_TRUE(manager->AddTestSettings(stored));
+    };
+    const auto takenByANewerPerson = [this](CQelPerson& person) {
+        std::unique_ptr<CQelBDataManager> other = Open();
+        CQelGroup& theirs = other->GetGroups().front();
+        for (CQelPerson& held : theirs.GetPersons()) {
+            if (held.GetID() == person.GetID()) {
+                ASSERT_TRUE(other->RemovePerson(held));
+                break;
+            }
+        }
+        CQelPerson newer(&theirs);
+        newer.SetLastName("Newer");
+        CQelPerson* stored = other->AddPerson(newer);
+        ASSERT_NE(stored, nullptr);
+        ASSERT_EQ(stored->GetID(), person.GetID());
+        ASSERT_NE(stored->GetCreated(), person.GetCreated());
+        CQelTestSettings hers(stored);
+        hers.SetSeatHeight(5);
+        ASSERT_TRUE(other->AddTestSettings(hers));
+    };
+    const struct {
+        const char* name;
+        std::function<void(CQelPerson&)> before;
+        bool locked; // by another program during the read
+        Read outcome;
+        std::int32_t seatHeight;
+        std::vector<std::string> told;
+    } cases[] = {
+        {"Read", store, false, Read::Read, 4, {}},
+        {"NoRow", [](CQelPerson&) {}, false, Read::NoRow, 9, {}},
+        {"PersonGone", takenByANewerPerson, false, Read::PersonGone, 9, {}},
+        {"Failed", store, true, Read::Failed, 9, {"database is locked"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQelPerson* person = AddPerson(*club, c.name);
+        ASSERT_NE(person, nullptr);
+        c.before(*person);
+        CQelTestSettings settings(person);
+        settings.SetSeatHeight(9);
+        if (c.locked)
+            file.Exec("BEGIN EXCLUSIVE");
+        {
+            MessageTimeRecorder messages(*manager->GetDatabase());
+            EXPECT_EQ(manager->LoadTestSettings(settings), c.outcome);
+            EXPECT_EQ(messages.texts, c.told);
+            EXPECT_TRUE(messages.shownInTransaction.empty());
+        }
+        if (c.locked)
+            file.Exec("COMMIT");
+        EXPECT_EQ(settings.GetSeatHeight(), c.seatHeight);
+    }
 }
 
 // What this copy holds: the groups Club and Team (newest), Ben Berg and

@@ -2,13 +2,15 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "CQelBDataManager.h"
 #include "CQelDatabase_SQLite.h"
 #include "DatabaseSync.h"
 #include "Exception.h"
-#include "MessageTimeRecorder.h"
 #include "NotificationRecorder.h"
 #include "SqliteTestFile.h"
 
@@ -267,9 +269,9 @@ TEST_F(DatabaseSyncTest, TestsWithoutACreationTimeAreCopiedOnceAndFoundAgainOnLa
 
 // The receiver is the working file of a running copy whose picture of it is
 // stale: another copy removed X there, and the next new person took X's ID
-// (with a settings row of his own). X's tests and a settings row go to X
-// stored again, none to the newcomer.
-TEST_F(DatabaseSyncTest, APersonRemovedFromTheReceiverMeanwhileIsStoredAgainWithWhatHeGets)
+// (with a settings row of his own). The file lacks X, so X is copied into it
+// with his tests and a settings row, and nothing goes to the newcomer.
+TEST_F(DatabaseSyncTest, APersonRemovedFromTheReceiverMeanwhileIsCopiedAgainWithWhatHeGets)
 {
     Synchronize();
     b.Exec("DELETE FROM KorvelQVXTests; DELETE FROM KorvelQVXBouts;");
@@ -290,7 +292,6 @@ TEST_F(DatabaseSyncTest, APersonRemovedFromTheReceiverMeanwhileIsStoredAgainWith
         ASSERT_TRUE(other->AddTestSettings(settings));
     }
     auto sender = OpenManager(a);
-    MessageTimeRecorder messages(*receiver->GetDatabase());
     DatabaseSync::Copy(*sender, *receiver, [](int, int, int, int) {});
 
     EXPECT_EQ(b.QueryText("SELECT group_concat(p.LastName) FROM KorvelQVXTests t JOIN Persons p ON p.ID = t.PersonID"),
@@ -299,16 +300,14 @@ TEST_F(DatabaseSyncTest, APersonRemovedFromTheReceiverMeanwhileIsStoredAgainWith
                           "JOIN Persons p ON p.ID = s.PersonID ORDER BY p.LastName"),
               "New:40,Ray:0");
     EXPECT_EQ(b.QueryInt("SELECT COUNT(*) FROM KorvelQVXTests WHERE PersonID NOT IN (SELECT ID FROM Persons)"), 0);
-    // Told after the run, not while it holds the file.
-    ASSERT_EQ(messages.texts.size(), 1u);
-    EXPECT_TRUE(messages.shownInTransaction.empty());
-    EXPECT_NE(messages.texts.front().find("'X Ray'"), std::string::npos) << messages.texts.front();
+    EXPECT_TRUE(notes.Texts().empty());
 }
 
 // Another running copy removed the receiver's P and made an equal protocol
 // anew, under another ID, while the receiver still lists P. The tests copied
-// with P go to P stored again, never to the ID P had.
-TEST_F(DatabaseSyncTest, AProtocolRemovedFromTheReceiverMeanwhileIsStoredAgainWithTheTestsItGets)
+// with P go to the equal protocol the file holds, never to the ID P had, and
+// P is not stored a second time.
+TEST_F(DatabaseSyncTest, AProtocolRemovedFromTheReceiverAndMadeAgainMeanwhileTakesTheTests)
 {
     auto receiver = OpenManager(b);
     {
@@ -318,18 +317,106 @@ TEST_F(DatabaseSyncTest, AProtocolRemovedFromTheReceiverMeanwhileIsStoredAgainWi
     }
     ASSERT_EQ(b.QueryInt("SELECT ID FROM KorvelQVXProtocol"), 1);
     auto sender = OpenManager(a);
-    MessageTimeRecorder messages(*receiver->GetDatabase());
     DatabaseSync::Copy(*sender, *receiver, [](int, int, int, int) {});
 
     EXPECT_EQ(b.QueryText("SELECT group_concat(p.ID || ' ' || p.Name) FROM KorvelQVXTests t "
                           "JOIN KorvelQVXProtocol p ON p.ID = t.ProtocolID"),
-              "2 P,2 P");
-    EXPECT_EQ(
-        b.QueryInt("SELECT COUNT(*) FROM KorvelQVXTests WHERE ProtocolID NOT IN (SELECT ID FROM KorvelQVXProtocol)"),
-        0);
-    // Told after the run, not while it holds the file.
-    ASSERT_EQ(messages.texts.size(), 1u);
-    EXPECT_TRUE(messages.shownInTransaction.empty());
-    EXPECT_NE(messages.texts.front().find("The protocol 'P' had been removed"), std::string::npos)
-        << messages.texts.front();
+              "1 P,1 P");
+    EXPECT_EQ(b.QueryInt("SELECT COUNT(*) FROM KorvelQVXProtocol"), 1);
+    EXPECT_TRUE(notes.Texts().empty());
+}
+
+namespace {
+
+CQelGroup* AddGroupNamed(CQelBDataManager& manager, const std::string& name)
+{
+    CQelGroup group;
+    group.SetName(name);
+    return manager.AddGroup(group);
+}
+
+CQelPerson* AddAnna(CQelBDataManager& manager, CQelGroup* group)
+{
+    CQelPerson person(group);
+    person.SetFirstName("Anna");
+    person.SetLastName("Lind");
+    person.SetSex("F");
+    person.SetDateOfBirth(33000);
+    return manager.AddPerson(person);
+}
+
+CQelGroup& GroupNamed(CQelBDataManager& manager, const std::string& name)
+{
+    for (CQelGroup& group : manager.GetGroups()) {
+        if (group.GetName() == name)
+            return group;
+    }
+    throw Exception("no group " + name);
+}
+
+// What the receiving file holds when its copy B last reloads, and what
+// another copy A then writes there.
+struct ChangeSinceReload {
+    const char* name;
+    std::function<void(CQelBDataManager&)> before;
+    std::function<void(CQelBDataManager&)> change;
+};
+
+} // namespace
+
+// The receiver's copy B has not reloaded since another copy A wrote the
+// file: the sender's Club, Anna and Sprint are matched against what the file
+// holds now, and each is there once, with the test on A's Anna and Sprint.
+TEST(DatabaseSyncFileTest, WhatAnotherCopyAddedOrMovedSinceTheReceiversReloadIsFoundNotDoubled)
+{
+    const std::vector<ChangeSinceReload> cases = {
+        {"a person added to the group",
+         [](CQelBDataManager& m) {
+             AddGroupNamed(m, "Club");
+             AddProtocol(m, "Sprint");
+         },
+         [](CQelBDataManager& m) { AddAnna(m, &GroupNamed(m, "Club")); }},
+        {"a person moved into the group",
+         [](CQelBDataManager& m) {
+             AddGroupNamed(m, "Club");
+             AddAnna(m, AddGroupNamed(m, "Gym"));
+             AddProtocol(m, "Sprint");
+         },
+         [](CQelBDataManager& m) {
+             ASSERT_TRUE(m.MovePerson(GroupNamed(m, "Gym").GetPersons().front(), GroupNamed(m, "Club")));
+         }},
+        {"the group added", [](CQelBDataManager& m) { AddProtocol(m, "Sprint"); },
+         [](CQelBDataManager& m) { AddAnna(m, AddGroupNamed(m, "Club")); }},
+        {"the protocol added", [](CQelBDataManager& m) { AddAnna(m, AddGroupNamed(m, "Club")); },
+         [](CQelBDataManager& m) { AddProtocol(m, "Sprint"); }},
+    };
+
+    NotificationRecorder notes;
+    SqliteTestFile sending("s.s3db");
+    {
+        auto sender = OpenManager(sending);
+        CQelTest test(AddAnna(*sender, AddGroupNamed(*sender, "Club")));
+        test.SetAdditionalInfo("sprint 1");
+        test.SetProtocol(AddProtocol(*sender, "Sprint"));
+        ASSERT_NE(sender->AddTest(test), nullptr);
+    }
+    for (const ChangeSinceReload& c : cases) {
+        SCOPED_TRACE(c.name);
+        SqliteTestFile receiving("r.s3db");
+        c.before(*OpenManager(receiving));
+        auto b = OpenManager(receiving);
+        c.change(*OpenManager(receiving));
+        auto sender = OpenManager(sending);
+        DatabaseSync::Copy(*sender, *b, [](int, int, int, int) {});
+
+        EXPECT_EQ(receiving.QueryInt("SELECT COUNT(*) FROM Groups WHERE Name = 'Club'"), 1);
+        EXPECT_EQ(receiving.QueryText("SELECT group_concat(g.Name) FROM Persons p JOIN Groups g ON g.ID = p.GroupID"),
+                  "Club");
+        EXPECT_EQ(receiving.QueryInt("SELECT COUNT(*) FROM KorvelQVXProtocol WHERE Name = 'Sprint'"), 1);
+        EXPECT_EQ(receiving.QueryText("SELECT group_concat(p.FirstName || '/' || r.Name) FROM KorvelQVXTests t "
+                                      "JOIN Persons p ON p.ID = t.PersonID JOIN KorvelQVXProtocol r ON "
+                                      "r.ID = t.ProtocolID"),
+                  "Anna/Sprint");
+    }
+    EXPECT_TRUE(notes.Texts().empty());
 }

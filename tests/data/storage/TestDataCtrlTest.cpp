@@ -444,7 +444,7 @@ TEST_F(TestDataCtrlTest, TestSettingsKeepOneRowPerPerson)
 
     CQelTestSettings read(&person);
     read.SetBrakeWeight(-1);
-    ASSERT_TRUE(settingsCtrl.Load(read));
+    ASSERT_EQ(settingsCtrl.Load(read), true);
     EXPECT_EQ(read.GetSeatHeight(), 5);
     EXPECT_EQ(read.GetTestTime(), 30);
     EXPECT_EQ(read.GetPersonWeight(), 80.5);
@@ -459,11 +459,11 @@ TEST_F(TestDataCtrlTest, TestSettingsKeepOneRowPerPerson)
 
     CQelTestSettings untouched(&person);
     untouched.SetSeatHeight(9);
-    EXPECT_FALSE(settingsCtrl.Load(untouched));
+    EXPECT_EQ(settingsCtrl.Load(untouched), false);
     EXPECT_EQ(untouched.GetSeatHeight(), 9);
     CQelTestSettings nobody;
     EXPECT_FALSE(settingsCtrl.Insert(nobody));
-    EXPECT_FALSE(settingsCtrl.Load(nobody));
+    EXPECT_EQ(settingsCtrl.Load(nobody), false);
 }
 
 TEST_F(TestDataCtrlTest, TestSetupsAreFoundByNameAndEveryField)

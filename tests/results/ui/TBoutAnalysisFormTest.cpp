@@ -14,10 +14,13 @@
 
 #include <cmath>
 
+#include "CQelDatabase_SQLite.h"
+#include "CQelGroup.h"
 #include "ClipboardRecorder.h"
 #include "Controls.h"
 #include "QtWait.h"
 #include "ScriptedExportDialogs.h"
+#include "TabCells.h"
 
 namespace {
 
@@ -352,6 +355,74 @@ TEST_F(BoutAnalysisWindowTest, ExportsItsOwnTextsAfterTheDataManagerReloaded)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     host.exportHandler(); // the closed window's handler does nothing
     EXPECT_FALSE(host.exportEnabled);
+}
+
+// The window stays open on Jürgen Meyer's test while another running copy
+// removes him and adds Gus Hall, who takes his ID, with settings of his own.
+// The export writes none of Gus's settings on Jürgen's rows: the two cells
+// stay empty, as for a person without settings.
+TEST_F(BoutAnalysisWindowTest, AnExportAfterAnotherCopyGaveThePersonsIDToAnotherLeavesTheSettingsCellsEmpty)
+{
+    AddBouts({7.5f, 8.0f}, 10);
+    StoreSettings(42, 0);
+    TBoutAnalysisForm& window = Open();
+    {
+        auto database = std::make_unique<CQelDatabase_SQLite>("Qel Database v.3.0");
+        ASSERT_TRUE(database->Open(file.PathText()));
+        CQelBDataManager other(std::move(database));
+        CQelGroup& team = other.GetGroups().front();
+        ASSERT_TRUE(other.RemovePerson(team.GetPersons().front()));
+        CQelPerson gus(&team);
+        gus.SetFirstName("Gus");
+        gus.SetLastName("Hall");
+        const CQelPerson* stored = other.AddPerson(gus);
+        ASSERT_NE(stored, nullptr);
+        ASSERT_EQ(stored->GetID(), person->GetID());
+        ASSERT_NE(stored->GetCreated(), person->GetCreated());
+        CQelTestSettings his(const_cast<CQelPerson*>(stored));
+        his.SetSeatHeight(77);
+        his.SetStartFoot(1);
+        ASSERT_TRUE(other.AddTestSettings(his));
+    }
+
+    ClipboardRecorder clipboard;
+    ScriptedExportDialogs dialogs;
+    dialogs.destination = ExportDestination{ExportDestination::kClipboard, {}};
+    window.SetExportTargets(clipboard, dialogs);
+    window.Export();
+
+    for (std::size_t line : {1u, 2u}) {
+        const std::vector<std::string> cells = TabCells(clipboard.Text(), line);
+        ASSERT_GT(cells.size(), 9u) << line;
+        EXPECT_EQ(cells[0], "J\u00fcrgen Meyer");
+        EXPECT_EQ(cells[8], "") << line;
+        EXPECT_EQ(cells[9], "") << line;
+    }
+    EXPECT_TRUE(notes.Texts().empty());
+}
+
+// The export reads the person's test settings when it runs. A read that
+// fails (another program holds the file locked beyond the busy limit) is
+// not "no settings": the user is told why, once, and nothing is exported.
+TEST_F(BoutAnalysisWindowTest, AnExportWhoseSettingsCannotBeReadSaysWhyAndExportsNothing)
+{
+    AddBouts({7.5f}, 10);
+    StoreSettings(42, 0);
+    TBoutAnalysisForm& window = Open();
+    dynamic_cast<CQelDatabase_SQLite&>(*manager->GetDatabase()).SetBusyRetryLimit(20);
+    ClipboardRecorder clipboard;
+    ScriptedExportDialogs dialogs;
+    dialogs.destination = ExportDestination{ExportDestination::kClipboard, {}};
+    window.SetExportTargets(clipboard, dialogs);
+
+    file.Exec("BEGIN EXCLUSIVE");
+    window.Export();
+    file.Exec("COMMIT");
+
+    EXPECT_EQ(notes.Texts(), std::vector<std::string>{"database is locked"});
+    EXPECT_EQ(clipboard.Clears(), 0);
+    EXPECT_EQ(clipboard.Text(), "");
+    EXPECT_EQ(dialogs.offeredName, "");
 }
 
 TEST_F(BoutAnalysisWindowTest, ScreenshotsOfEveryPage)

@@ -506,7 +506,10 @@ private:
             return Outcome::Skipped;
         const CQelProtocol* protocol = Chance(70) ? Pick(Protocols()) : nullptr;
         CQelTestSettings settings(person);
-        const bool found = manager_->LoadTestSettings(settings);
+        const CQelBDataManager::SettingsRead read = manager_->LoadTestSettings(settings);
+        if (read == CQelBDataManager::SettingsRead::Failed)
+            return Fail("LoadTestSettings");
+        const bool found = read == CQelBDataManager::SettingsRead::Read;
         settings.SetSeatHeight(3 + Below(5));
         settings.SetTestTime(kWorkTime);
         settings.SetPersonWeight(person->GetWeight() / 1000.0);
