@@ -168,7 +168,7 @@ bool TextToFloat(const std::string& text, double& value, const NumberSeparators&
             return false;
         const auto decimal = number.find(separators.decimal);
         if (decimal != std::string::npos)
-            number.replace(decimal, separators.decimal.size(), ".");
+            number.replace(decimal, separators.decimal.size(), 1, '.');
     }
     if (!number.empty() && number.front() == '+')
         number.erase(0, 1);

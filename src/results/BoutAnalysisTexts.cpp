@@ -7,7 +7,6 @@
 #include "DateTime.h"
 #include "ExportText.h"
 #include "ResultText.h"
-#include "UnitConversions.h"
 
 namespace {
 
@@ -30,10 +29,9 @@ BoutAnalysisTexts::BoutAnalysisTexts(const Input& input)
     compact_ = BoutDataExporter::HeaderLine(false);
     extended_ = BoutDataExporter::HeaderLine(true);
 
-    // The same body weight on every line, per pound in imperial units.
-    auto weight = static_cast<float>(input.test.GetPersonWeight() * 0.001);
-    if (!input.metric)
-        weight = static_cast<float>(KgToLb(weight));
+    // The same body weight on every line, in kilograms in both unit systems:
+    // the header says so, and the per-kilogram cells of the grid divide by it.
+    const auto weight = static_cast<float>(input.test.GetPersonWeight() * 0.001);
 
     const std::size_t bouts = input.test.GetBouts().size();
     for (std::size_t i = 0; i < bouts && i < input.grid.Rows(); ++i) {

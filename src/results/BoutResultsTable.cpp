@@ -79,7 +79,7 @@ bool BoutResultsTable::FillBout(std::size_t row, const BoutAnalysis& analysis, d
         results = BoutResultRow::Of(analysis, kg);
     } catch (const Exception&) {
         // A bout whose analysis failed still has its row.
-        std::fill(cells.begin() + 2, cells.end(), kNoResult);
+        std::fill(cells.begin() + 2, cells.end(), std::string(kNoResult));
         return false;
     }
     // The maximum-speed cells come with the graphs.

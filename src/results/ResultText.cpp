@@ -22,12 +22,16 @@ std::string ResultText::Height(std::int32_t cm, bool metric, const NumberSeparat
     return std::to_string(feet) + "' " + std::to_string(inches) + '"';
 }
 
-std::string ResultText::TestBrakeWeight(const CQelTest& test, bool metric, const NumberSeparators& separators)
+std::string ResultText::BrakeWeight(double kilograms, bool metric, const NumberSeparators& separators)
 {
-    const double kilograms = test.GetBrakeWeight() * 0.001;
     if (metric)
         return BrakeWeightText(kilograms, ffNumber, 4, 1, separators);
     return FloatToText(double(KgToLb(float(kilograms))), ffNumber, 4, 1, separators);
+}
+
+std::string ResultText::TestBrakeWeight(const CQelTest& test, bool metric, const NumberSeparators& separators)
+{
+    return BrakeWeight(test.GetBrakeWeight() * 0.001, metric, separators);
 }
 
 std::string ResultText::Magnets(std::int32_t samplingMagnets)

@@ -15,10 +15,14 @@ public:
     // Metric: whole centimetres with thousands separators; imperial: feet
     // and inches as 5' 9".
     static std::string Height(std::int32_t cm, bool metric, const NumberSeparators& separators);
+    // A brake weight as a window shows it in the user's units, like every
+    // other brake weight of the program: metric kilograms rounded once from
+    // the grams (5850 g is 5.9), imperial pounds; the number format with 4
+    // digits and 1 decimal.
+    static std::string BrakeWeight(double kilograms, bool metric,
+                                   const NumberSeparators& separators = LocaleNumberSeparators());
     // A test's brake weight (whole grams) as the single-test window and its
-    // report show it, like every other brake weight of the program: metric
-    // kilograms rounded once from the grams (5850 g is 5.9), imperial
-    // pounds; the number format with 4 digits and 1 decimal.
+    // report show it.
     static std::string TestBrakeWeight(const CQelTest& test, bool metric,
                                        const NumberSeparators& separators = LocaleNumberSeparators());
     // Magnets on the flywheel behind a sampling value (× 10 000): 1 for

@@ -80,12 +80,29 @@ TEST_F(BoutAnalysisTextsTest, ThreeBoutsInImperialUnitsWithoutProtocolOrSettings
         const std::vector<std::string> cells = Cells(texts.Compact(), line);
         EXPECT_EQ(cells[1], "Anaerobic");
         EXPECT_EQ(cells[6], "5' 9\"");
-        EXPECT_EQ(cells[7], "166.3"); // 75.5 kg in pounds on every line
         EXPECT_EQ(cells[8], "");
         EXPECT_EQ(cells[9], "");
     }
     EXPECT_TRUE(MatchesGoldenFile(File(texts.Compact()), Golden("bout_window_compact_imperial.txt")));
     EXPECT_TRUE(MatchesGoldenFile(File(texts.Extended()), Golden("bout_window_extended_imperial.txt")));
+}
+
+// Under "Weight [kg]", beside cells per kilogram in both unit systems: every
+// line, the second lines of the extended text too, carries the kilograms.
+TEST_F(BoutAnalysisTextsTest, EveryLineWritesTheBodyWeightInKilogramsInBothUnitSystems)
+{
+    AddModelBouts({7.5f, 7.0f});
+    const Analysis analysis(&test);
+    const BoutResultsTable grid = Grid(analysis);
+    for (bool metric : {true, false}) {
+        const BoutAnalysisTexts texts = Texts(analysis, grid, metric);
+        for (const std::string* text : {&texts.Compact(), &texts.Extended()}) {
+            ASSERT_GE(Lines(*text), 3u);
+            EXPECT_EQ(Cells(*text, 0)[7], "Weight [kg]");
+            for (std::size_t line = 1; line < Lines(*text); ++line)
+                EXPECT_EQ(Cells(*text, line)[7], "75.5") << "metric " << metric << ", line " << line;
+        }
+    }
 }
 
 TEST_F(BoutAnalysisTextsTest, OneBoutWritesTheFirstBoutFatigueIndex)

@@ -55,7 +55,7 @@ void Export(const std::vector<CQelPerson*>& persons, const std::string& fileName
     if (!results.skipped.empty()) {
         std::string message = "These tests could not be analysed and are not in the export:";
         for (const CQelTest* test : results.skipped)
-            message += "\n" + TestName(*test);
+            message += '\n' + TestName(*test);
         ShowMessage(message);
     }
 }

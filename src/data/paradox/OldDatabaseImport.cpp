@@ -256,7 +256,7 @@ bool OldDatabaseImport::ImportOldDatabase(const std::string& folder, bool withTe
 
             OldGroup done;
             for (int row : RowsOf(personsByGroup, oldGroup.GetOldID())) {
-                name = " ";
+                name = ' ';
                 personsTable.Read(row);
                 CQelPerson person(group);
                 person.SetFirstName(personsTable.Text("FirstName"));

@@ -16,6 +16,7 @@
 #include "FloatText.h"
 #include "MainWindowHost.h"
 #include "ProgramFolder.h"
+#include "ResultText.h"
 #include "SamplingVariable.h"
 #include "StringTable.h"
 #include "TBoutAnalysisForm.h"
@@ -183,13 +184,9 @@ void TWingateTestForm::ShowBrakeWeight(std::int32_t bout)
 {
     if (bout < 0 || bout >= BoutCount())
         return;
-    const double weight = BoutBrakeWeightKg(bout);
-    std::string text = BrakeWeightText(weight, ffNumber, 3, 1);
-    if (!metric_) {
-        text = FloatToText(static_cast<double>(KgToLb(static_cast<float>(weight))), ffNumber, 3, 1);
+    if (!metric_)
         ui->BrakeWeightGroupBox->setTitle(Text(1012));
-    }
-    ui->BrakeWeightLabel->setText(QString::fromStdString(text));
+    ui->BrakeWeightLabel->setText(QString::fromStdString(ResultText::BrakeWeight(BoutBrakeWeightKg(bout), metric_)));
 }
 
 void TWingateTestForm::SetBoutStatus(std::int32_t bout, const char* status)

@@ -189,7 +189,7 @@ TEST_F(CQelBDataManagerTest, LoadsEveryTableInOnePassInTheOrderOfNames)
             std::string text = group->GetName() + "/" + person->GetLastName() + ":";
             for (const CQelTest& test : manager->GetTests(*person)) {
                 EXPECT_EQ(test.GetPerson(), person);
-                text += " " + std::to_string(test.GetID()) + test.GetName() + "@" +
+                text += ' ' + std::to_string(test.GetID()) + test.GetName() + "@" +
                         (test.GetProtocol() ? test.GetProtocol()->GetName() : "-");
             }
             seen.push_back(text);
@@ -219,8 +219,11 @@ TEST_F(CQelBDataManagerTest, EachPersonsTestsComeInTheOrderTheFileSortsNames)
     CQelGroup* group = manager->GetFirstGroup();
     ASSERT_NE(group, nullptr);
     for (CQelPerson* person = group->GetFirstPerson(); person != nullptr; person = group->GetNextPerson()) {
-        for (const CQelTest& test : manager->GetTests(*person))
-            loaded += (loaded.empty() ? "" : ",") + std::to_string(test.GetID());
+        for (const CQelTest& test : manager->GetTests(*person)) {
+            if (!loaded.empty())
+                loaded += ',';
+            loaded += std::to_string(test.GetID());
+        }
     }
     EXPECT_EQ(loaded, file.QueryText("SELECT group_concat(ID) FROM (SELECT t.ID FROM KorvelQVXTests t"
                                      " JOIN Persons p ON p.ID = t.PersonID ORDER BY p.LastName, t.Name, t.ID)"));

@@ -1,5 +1,6 @@
 #include "BoutWindowFixture.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTreeView>
@@ -10,10 +11,12 @@
 
 #include "Analysis.h"
 #include "BoutCompDataExporter.h"
+#include "CQelTestSettings.h"
 #include "Controls.h"
 #include "PulseLogGenerator.h"
 #include "QtWait.h"
 #include "ReportTestSupport.h"
+#include "Settings.h"
 #include "TabCells.h"
 #include "TBoutComparisonForm.h"
 #include "TBoutComparisonQuickReport.h"
@@ -21,6 +24,8 @@
 #include "TProtocolEditorForm.h"
 #include "TWingateAnalysisForm.h"
 #include "TWingateQuickReport.h"
+#include "TWingateTestForm.h"
+#include "WindowTestFactory.h"
 
 namespace {
 
@@ -28,15 +33,19 @@ using BrakeWeightTextTest = BoutWindowFixture;
 
 } // namespace
 
-// 5850 g of brake, whose nearest double lies below 5.85 kg: every window,
-// report and export of the results, and the protocol editor's bout list,
-// write it as the start dialog and the test window do, rounded once from the
-// grams.
+// 123 850 g of brake, whose nearest double and float lie below 123.85 kg
+// and which needs four digits: every window, report and export of the
+// results, the protocol editor's bout list and the test window's brake
+// weight write it as the start dialog does, rounded once from the grams.
+// No rider turns such a load: the bouts are ridden against an ordinary
+// brake and then carry this one, which the texts alone are about.
 TEST_F(BrakeWeightTextTest, EveryWindowReportAndExportWritesTheSameGramsAlike)
 {
+    constexpr double kLoad = 123.85;
     UseReportSettings("Lab", "", false);
-    protocol.SetBrakeWeights({5.85});
-    AddBouts({5.85f}, 10);
+    protocol.SetBrakeWeights({kLoad});
+    AddBouts({7.5f}, 10);
+    test.GetFirstBout()->SetBrakeWeight(kLoad);
     std::map<std::string, std::string> texts;
 
     TBoutAnalysisForm& boutWindow = Open(true, true);
@@ -57,10 +66,8 @@ TEST_F(BrakeWeightTextTest, EveryWindowReportAndExportWritesTheSameGramsAlike)
     // A single test of the older generation: its own log, its brake weight
     // in grams.
     CQelTest single(person);
-    BoutPlan plan;
-    plan.BrakeKg = 5.85f;
-    single.SetFlyWheelLog(PulseLogGenerator({7, 1}).NextBout(plan).StoredLog);
-    single.SetBrakeWeight(5850);
+    single.SetFlyWheelLog(PulseLogGenerator({7, 1}).NextBout(BoutPlan{}).StoredLog);
+    single.SetBrakeWeight(123850);
     single.SetPersonWeight(75500);
     single.SetTestDuration(30);
     single.SetCreated(kCreated);
@@ -75,7 +82,16 @@ TEST_F(BrakeWeightTextTest, EveryWindowReportAndExportWritesTheSameGramsAlike)
     const QAbstractItemModel& bouts = *Control<QTreeView>(editor, "BoutListView").model();
     texts["protocol editor"] = bouts.index(0, 1).data().toString().toStdString();
 
+    // The test window that rides the protocol, on a scripted ergometer.
+    WindowTestFactory factory;
+    Settings settings;
+    CQelTestSettings testSettings(person);
+    testSettings.SetPersonWeight(75.5);
+    TWingateTestForm testWindow(nullptr, *person, protocol.GetStartType(), true, protocol, testSettings, *manager,
+                                settings);
+    texts["test window"] = Control<QLabel>(testWindow, "BrakeWeightLabel").text().toStdString();
+
     for (const auto& [where, text] : texts)
-        EXPECT_EQ(text, "5.9") << where;
-    EXPECT_EQ(texts.size(), 8u);
+        EXPECT_EQ(text, "123.9") << where;
+    EXPECT_EQ(texts.size(), 9u);
 }

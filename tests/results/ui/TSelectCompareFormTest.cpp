@@ -71,7 +71,7 @@ TEST(TSelectCompareFormTest, EntriesFollowTheProtocolsOfTheTests)
         std::map<int, const CQelProtocol*> byBouts;
         for (int b : c.bouts) {
             if (b >= 0 && !byBouts.count(b))
-                byBouts[b] = f.Protocol("P" + std::to_string(b), b);
+                byBouts[b] = f.Protocol('P' + std::to_string(b), b);
             f.Test(b < 0 ? nullptr : byBouts[b], 41459.5);
         }
         TSelectCompareForm form(nullptr, f.Pointers());

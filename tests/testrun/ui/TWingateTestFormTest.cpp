@@ -74,6 +74,20 @@ TEST_F(TestWindowTest, BrakeWeightsInPercentOfBodyWeightAndImperialUnits)
     EXPECT_EQ(Control<QTreeWidget>("BoutListView").topLevelItem(0)->text(1).toStdString(), "7.5 kg");
 }
 
+// A load of 100 kg or more keeps its decimal, in kilograms as the bout list
+// beside it shows it, and in pounds.
+TEST_F(TestWindowTest, ALoadOfAHundredKilogramsOrMoreKeepsItsDecimal)
+{
+    for (const auto& [metric, shown] : {std::pair{true, "123.5"}, {false, "271.9"}}) {
+        SCOPED_TRACE(metric ? "metric" : "imperial");
+        Open({.weights = {123.45}}, metric);
+        EXPECT_EQ(LabelText("BrakeWeightLabel"), shown);
+        EXPECT_EQ(Control<QTreeWidget>("BoutListView").topLevelItem(0)->text(1).toStdString(), "123.5 kg");
+        SaveScreenshot(*window, metric ? "TWingateTestForm-123.45-kg" : "TWingateTestForm-123.45-kg-in-pounds");
+        window.reset();
+    }
+}
+
 // 7.5 % of 78 kg is 5850 g: shown as the start dialog and the results show it.
 TEST_F(TestWindowTest, APercentBrakeWeightIsShownFromItsExactGrams)
 {
