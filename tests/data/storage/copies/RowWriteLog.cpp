@@ -5,45 +5,41 @@
 #include <stdexcept>
 #include <string>
 
+#include "RunSql.h"
 #include "SqliteStatement.h"
-
-namespace {
-
-void Run(sqlite3* db, const std::string& sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) == SQLITE_OK)
-        return;
-    const std::string text = error != nullptr ? error : "unknown error";
-    sqlite3_free(error);
-    throw std::runtime_error(sql + ": " + text);
-}
-
-} // namespace
 
 RowWriteLog::RowWriteLog(sqlite3* db) : db_(db)
 {
     struct Table {
         const char* name;
         char kind;
+        const char* id;
+        // Raised here for the tables the program's counter leaves out.
+        bool count;
     };
     struct Operation {
         const char* name;
         char kind;
         const char* row;
     };
-    static constexpr Table kTables[] = {{"Groups", 'G'}, {"Persons", 'P'}, {"KorvelQVXTests", 'T'}};
+    static constexpr Table kTables[] = {{"Groups", 'G', "ID", false},
+                                        {"Persons", 'P', "ID", false},
+                                        {"KorvelQVXTests", 'T', "ID", false},
+                                        {"KorvelQVXProtocol", 'R', "ID", true},
+                                        {"KorvelQVXTestSettings", 'S', "PersonID", true}};
     static constexpr Operation kOperations[] = {{"INSERT", 'I', "NEW"}, {"UPDATE", 'U', "NEW"}, {"DELETE", 'D', "OLD"}};
-    Run(db_, "CREATE TEMP TABLE copy_writes (tbl TEXT, operation TEXT, id INTEGER, n INTEGER)");
+    RunSql(db_, "CREATE TEMP TABLE copy_writes (tbl TEXT, operation TEXT, id INTEGER, n INTEGER)");
     for (const Table& table : kTables) {
         for (const Operation& operation : kOperations) {
             // Before the row is written, so that no copy's change counter
             // has counted it yet: the engine fires a table's triggers of one
             // kind in no promised order.
-            Run(db_, std::string("CREATE TEMP TRIGGER copy_writes_") + table.name + "_" + operation.name + " BEFORE " +
+            RunSql(db_, std::string("CREATE TEMP TRIGGER copy_writes_") + table.name + "_" + operation.name + " BEFORE " +
                          operation.name + " ON " + table.name +
                          " FOR EACH ROW BEGIN INSERT INTO copy_writes VALUES ('" + table.kind + "', '" +
-                         operation.kind + "', " + operation.row + ".ID, (SELECT n FROM counter_table)); END");
+                         operation.kind + "', " + operation.row + "." + table.id +
+                         ", (SELECT n FROM counter_table)); " +
+                         (table.count ? "UPDATE counter_table SET n = n + 1; " : "") + "END");
         }
     }
 }
