@@ -160,8 +160,7 @@ public:
             const int cycle = 10 * std::min(options_.copy, 3);
             if (done % cycle < 3)
                 Settle("poll", Guarded("poll", &CopyWorker::Poll));
-            const Command& command = next_ != nullptr ? *next_ : PickCommand();
-            next_ = nullptr;
+            const Command& command = NextCommand();
             Settle(command.name, Guarded(command.name, command.run));
         }
         journal_.Ended(done);
@@ -173,6 +172,8 @@ private:
         const char* name;
         int weight;
         Outcome (CopyWorker::*run)();
+        // Whether it may store a test, and so take the ID of one just gone.
+        bool storesTests;
     };
     static const Command kCommands[];
 
@@ -191,14 +192,30 @@ private:
     template <typename T>
     T* PickNewest(const std::vector<T*>& candidates)
     {
-        if (candidates.empty() || Chance(50))
-            return Pick(candidates);
-        return *std::max_element(candidates.begin(), candidates.end(),
-                                 [](const T* a, const T* b) { return a->GetID() < b->GetID(); });
+        return Chance(50) ? Pick(candidates) : Newest(candidates);
     }
 
-    // The command the user goes on with, that often, after this one.
-    void GoOnWith(Outcome (CopyWorker::*run)(), int percent);
+    template <typename T>
+    static T* Newest(const std::vector<T*>& candidates)
+    {
+        const auto newest = std::max_element(candidates.begin(), candidates.end(),
+                                             [](const T* a, const T* b) { return a->GetID() < b->GetID(); });
+        return newest != candidates.end() ? *newest : nullptr;
+    }
+
+    template <typename T>
+    static T* Oldest(const std::vector<T*>& candidates)
+    {
+        const auto oldest = std::min_element(candidates.begin(), candidates.end(),
+                                             [](const T* a, const T* b) { return a->GetID() < b->GetID(); });
+        return oldest != candidates.end() ? *oldest : nullptr;
+    }
+
+    // The command the user goes on with, that often, after this one and
+    // after that many others that store no test: meanwhile the other copies
+    // may reload, and the newest test keeps its place as the newest as far
+    // as this copy goes.
+    void GoOnWith(Outcome (CopyWorker::*run)(), int percent, int after = 0);
 
     template <typename T>
     T* PickOther(std::vector<T*> candidates, const T* other)
@@ -207,7 +224,8 @@ private:
         return Pick(candidates);
     }
 
-    const Command& PickCommand();
+    const Command& NextCommand();
+    const Command& PickCommand(bool storingTests);
 
     std::string NewMarker(char kind) { return kind + std::to_string(options_.copy) + "." + std::to_string(++serial_); }
     std::string NewValue() { return NewMarker('v'); }
@@ -650,7 +668,10 @@ private:
     // manager puts in place once stored; the user changes a field or two.
     Outcome EditProtocol()
     {
-        CQelProtocol* original = PickNewest(Protocols());
+        // The newest, or the oldest, which every copy lists and the lab
+        // keeps: two copies then often edit it in turn.
+        const std::vector<CQelProtocol*> protocols = Protocols();
+        CQelProtocol* original = Chance(50) ? PickNewest(protocols) : Oldest(protocols);
         if (original == nullptr)
             return Outcome::Skipped;
         CQelProtocol edited = *original;
@@ -664,7 +685,9 @@ private:
     // The protocol list deletes only protocols that no test uses.
     Outcome DeleteProtocol()
     {
-        CQelProtocol* protocol = PickNewest(Protocols());
+        std::vector<CQelProtocol*> protocols = Protocols();
+        std::erase(protocols, Oldest(protocols));
+        CQelProtocol* protocol = PickNewest(protocols);
         if (protocol == nullptr || manager_->CountProtocolTests(*protocol) > 0)
             return Outcome::Skipped;
         const Removal held{protocol->GetName(), protocol->GetID(), -1, "", {}};
@@ -835,7 +858,7 @@ private:
             return Outcome::Failed;
         if (Chance(30))
             return DeleteAndJournal(singles) ? Outcome::Done : Fail("DeleteTest");
-        GoOnWith(&CopyWorker::MergeAgain, 100);
+        GoOnWith(&CopyWorker::MergeAgain, 100, 1 + Below(2));
         return Outcome::Done;
     }
 
@@ -912,7 +935,18 @@ private:
 
     Outcome DeleteWeakTest()
     {
-        CQelTest* test = PickNewest(WeakTests());
+        return DeleteWeak(PickNewest(WeakTests()));
+    }
+
+    // After an import, its newest test deleted and the file imported from
+    // again: the next undated test takes the ID.
+    Outcome DeleteNewestWeakTest()
+    {
+        return DeleteWeak(Newest(WeakTests()));
+    }
+
+    Outcome DeleteWeak(CQelTest* test)
+    {
         if (test == nullptr)
             return Outcome::Skipped;
         if (!DeleteAndJournal({test}))
@@ -978,6 +1012,8 @@ private:
         }
         // As after the dialog, whatever its outcome.
         manager_->SetDatabase(*manager_->GetDatabase());
+        if (committed)
+            GoOnWith(&CopyWorker::DeleteNewestWeakTest, 30, 1 + Below(2));
         return committed ? Outcome::Done : Fail(refused);
     }
 
@@ -1040,13 +1076,11 @@ private:
         if (!database->Open(path.string()))
             throw Exception("cannot open " + path.string());
         auto other = std::make_unique<CQelBDataManager>(std::move(database));
-        for (int i = Below(2); i < 2; ++i) {
-            CQelProtocol protocol = NewProtocol();
-            protocol.SetCreated(kSharedCreated);
-            if (other->AddProtocol(protocol) == nullptr)
-                throw Exception("the other file refused a protocol");
-            brought.insert(protocol.GetName());
-        }
+        CQelProtocol protocol = NewProtocol();
+        protocol.SetCreated(kSharedCreated);
+        if (other->AddProtocol(protocol) == nullptr)
+            throw Exception("the other file refused a protocol");
+        brought.insert(protocol.GetName());
         std::vector<CQelPerson*> persons;
         for (CQelGroup& group : other->GetGroups()) {
             for (CQelPerson& person : group.GetPersons())
@@ -1072,8 +1106,10 @@ private:
     std::vector<RowWriteLog::Write> writes_;
     // This copy's merged tests that it can merge again, the newest last.
     std::vector<Merge> merges_;
-    // The command the user goes on with next, if any.
+    // The command the user goes on with next, if any, after that many
+    // others.
     const Command* next_ = nullptr;
+    int nextAfter_ = 0;
     std::size_t toldSoFar_ = 0;
     // The operation at which the current command failed.
     std::string failedAt_;
@@ -1081,50 +1117,66 @@ private:
 };
 
 const CopyWorker::Command CopyWorker::kCommands[] = {
-    {"add group", 3, &CopyWorker::AddGroup},
-    {"edit group", 4, &CopyWorker::EditGroup},
-    {"remove group", 2, &CopyWorker::RemoveGroup},
-    {"add person", 7, &CopyWorker::AddPerson},
-    {"edit person", 5, &CopyWorker::EditPerson},
-    {"move person", 6, &CopyWorker::MovePerson},
-    {"remove person", 3, &CopyWorker::RemovePerson},
-    {"add protocol", 3, &CopyWorker::AddProtocol},
-    {"edit protocol", 5, &CopyWorker::EditProtocol},
-    {"delete protocol", 2, &CopyWorker::DeleteProtocol},
-    {"start dialog", 3, &CopyWorker::StartDialog},
-    {"add test", 14, &CopyWorker::AddTest},
-    {"assign test", 5, &CopyWorker::AssignTest},
-    {"assign single test", 4, &CopyWorker::AssignSingleTest},
-    {"edit test information", 5, &CopyWorker::EditTestInfo},
-    {"edit merged or undated test", 6, &CopyWorker::EditWeakTest},
-    {"change protocol", 2, &CopyWorker::ChangeProtocol},
-    {"merge tests", 7, &CopyWorker::MergeTests},
-    {"merge again", 2, &CopyWorker::MergeAgain},
-    {"delete tests", 4, &CopyWorker::DeleteTests},
-    {"delete merged or undated test", 4, &CopyWorker::DeleteWeakTest},
-    {"synchronise", 2, &CopyWorker::Synchronise},
+    {"add group", 3, &CopyWorker::AddGroup, false},
+    {"edit group", 4, &CopyWorker::EditGroup, false},
+    {"remove group", 2, &CopyWorker::RemoveGroup, false},
+    {"add person", 7, &CopyWorker::AddPerson, false},
+    {"edit person", 5, &CopyWorker::EditPerson, false},
+    {"move person", 6, &CopyWorker::MovePerson, false},
+    {"remove person", 3, &CopyWorker::RemovePerson, false},
+    {"add protocol", 3, &CopyWorker::AddProtocol, false},
+    {"edit protocol", 5, &CopyWorker::EditProtocol, false},
+    {"delete protocol", 2, &CopyWorker::DeleteProtocol, false},
+    {"start dialog", 3, &CopyWorker::StartDialog, false},
+    {"add test", 11, &CopyWorker::AddTest, true},
+    {"assign test", 5, &CopyWorker::AssignTest, false},
+    {"assign single test", 4, &CopyWorker::AssignSingleTest, false},
+    {"edit test information", 5, &CopyWorker::EditTestInfo, false},
+    {"edit merged or undated test", 6, &CopyWorker::EditWeakTest, false},
+    {"change protocol", 2, &CopyWorker::ChangeProtocol, false},
+    {"merge tests", 7, &CopyWorker::MergeTests, true},
+    {"merge again", 2, &CopyWorker::MergeAgain, true},
+    {"delete tests", 4, &CopyWorker::DeleteTests, false},
+    {"delete merged or undated test", 4, &CopyWorker::DeleteWeakTest, false},
+    {"delete newest undated test", 0, &CopyWorker::DeleteNewestWeakTest, false},
+    {"synchronise", 2, &CopyWorker::Synchronise, true},
 };
 
-void CopyWorker::GoOnWith(Outcome (CopyWorker::*run)(), int percent)
+void CopyWorker::GoOnWith(Outcome (CopyWorker::*run)(), int percent, int after)
 {
     if (!Chance(percent))
         return;
+    nextAfter_ = after;
     for (const Command& command : kCommands) {
         if (command.run == run)
             next_ = &command;
     }
 }
 
-const CopyWorker::Command& CopyWorker::PickCommand()
+const CopyWorker::Command& CopyWorker::NextCommand()
 {
+    if (next_ == nullptr)
+        return PickCommand(true);
+    if (nextAfter_-- > 0)
+        return PickCommand(false);
+    const Command& next = *next_;
+    next_ = nullptr;
+    return next;
+}
+
+const CopyWorker::Command& CopyWorker::PickCommand(bool storingTests)
+{
+    const auto weight = [&](const Command& command) {
+        return storingTests || !command.storesTests ? command.weight : 0;
+    };
     int total = 0;
     for (const Command& command : kCommands)
-        total += command.weight;
+        total += weight(command);
     int roll = Below(total);
     for (const Command& command : kCommands) {
-        if (roll < command.weight)
+        if (roll < weight(command))
             return command;
-        roll -= command.weight;
+        roll -= weight(command);
     }
     return kCommands[0];
 }
