@@ -93,6 +93,11 @@ void JournalWriter::Wrote(const ColumnWrite& write)
           std::to_string(write.id)});
 }
 
+void JournalWriter::Overwrote(const ColumnWrite& write)
+{
+    Line({"overwrote", write.marker, write.column, std::to_string(write.order), std::to_string(write.id)});
+}
+
 void JournalWriter::Removed(const Removal& removal)
 {
     std::vector<std::string> fields{"removed", removal.marker, std::to_string(removal.id),
@@ -156,6 +161,8 @@ CopyJournal ReadJournal(const std::filesystem::path& path)
             journal.doubled.push_back(record());
         else if (kind == "wrote" && f.size() == 7)
             journal.writes.push_back({f[1], f[2], std::stoll(f[3]), f[4], std::stoi(f[5]), std::stoi(f[6])});
+        else if (kind == "overwrote" && f.size() == 5)
+            journal.overwrites.push_back({f[1], f[2], std::stoll(f[3]), "", 0, std::stoi(f[4])});
         else if (kind == "removed" && f.size() >= 5)
             journal.removals.push_back({f[1], std::stoi(f[2]), std::stoll(f[3]), f[4], {f.begin() + 5, f.end()}});
         else if (kind == "settings" && f.size() == 4)

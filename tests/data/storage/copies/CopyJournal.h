@@ -69,6 +69,9 @@ struct CopyJournal {
     // began.
     std::vector<StoredRecord> doubled;
     std::vector<ColumnWrite> writes;
+    // Columns that an edit's write changed although its user had not changed
+    // them, with the order of that write.
+    std::vector<ColumnWrite> overwrites;
     std::vector<Removal> removals;
     std::vector<Merge> merges;
     std::vector<SettingsWrite> settings;
@@ -92,6 +95,7 @@ public:
     void Stored(const StoredRecord& record);
     void Doubled(const StoredRecord& record);
     void Wrote(const ColumnWrite& write);
+    void Overwrote(const ColumnWrite& write);
     void Removed(const Removal& removal);
     void Merged(const Merge& merge);
     void Settings(const SettingsWrite& settings);

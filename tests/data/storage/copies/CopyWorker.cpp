@@ -678,7 +678,15 @@ private:
         const std::vector<std::string> changed = ChangeSome(edited, kProtocolColumns);
         if (!manager_->UpdateProtocol(*original, edited))
             return Fail("UpdateProtocol");
-        Wrote('R', original->GetID(), original->GetName(), Columns(*original, changed));
+        const std::int64_t order = Wrote('R', original->GetID(), original->GetName(), Columns(*original, changed));
+        for (const RowWriteLog::Write& write : writes_) {
+            if (write.table != 'R' || write.id != original->GetID() || write.order != order)
+                continue;
+            for (const std::string& column : write.changed) {
+                if (std::find(changed.begin(), changed.end(), column) == changed.end())
+                    journal_.Overwrote({original->GetName(), column, order, "", 0, original->GetID()});
+            }
+        }
         return Outcome::Done;
     }
 

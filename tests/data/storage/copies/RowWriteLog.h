@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct sqlite3;
@@ -23,6 +24,8 @@ public:
         char operation; // 'I' insert, 'U' update, 'D' delete
         std::int32_t id;
         std::int64_t order;
+        // Of a protocol's update, the text columns whose value it changed.
+        std::vector<std::string> changed;
     };
 
     // The connection must be one whose tables and change counter exist.

@@ -106,6 +106,7 @@ public:
         CheckRemovedPersonsTests();
         CheckLandings();
         CheckDoubles();
+        CheckOverwrites();
         CheckSettingsReads();
         CheckBouts();
         CheckTestSettings();
@@ -516,23 +517,27 @@ private:
     void CheckLandings()
     {
         ForEachCopy([&](const std::string& who, const CopyJournal& journal) {
+            // The other record in words: for a test, whose it was.
             const auto other = [&](const std::string& marker, std::int32_t id, std::int64_t order) {
                 const std::string holder = order < 0 ? "" : HolderOf(TableOf(marker), id, order);
-                return holder != marker ? holder : "";
+                if (holder == marker || holder.empty())
+                    return std::string();
+                const std::set<std::string> person = Meant(holder, "PersonID", order);
+                return Quoted(holder) + (person.empty() ? "" : " (a test of " + Quoted(*person.begin()) + ")");
             };
             for (const Removal& removal : journal.removals) {
                 if (const std::string holder = other(removal.marker, removal.id, removal.order); !holder.empty())
                     findings_.push_back(who + " deleted " + Quoted(removal.marker) + " (ID " +
                                         std::to_string(removal.id) + "), but the row it deleted was that of " +
-                                        Quoted(holder) + ", which had taken that ID after " +
-                                        Quoted(removal.marker) + " was gone");
+                                        holder + ", which had taken that ID after " + Quoted(removal.marker) +
+                                        " was gone");
             }
             std::set<std::pair<std::string, std::int64_t>> told;
             for (const ColumnWrite& write : journal.writes) {
                 const std::string holder = other(write.marker, write.id, write.order);
                 if (!holder.empty() && told.emplace(write.marker, write.order).second)
                     findings_.push_back(who + " wrote its edit of " + Quoted(write.marker) + " (ID " +
-                                        std::to_string(write.id) + ") into " + Quoted(holder) +
+                                        std::to_string(write.id) + ") into " + holder +
                                         ", which had taken that ID after " + Quoted(write.marker) + " was gone");
             }
         });
@@ -549,6 +554,22 @@ private:
                 findings_.push_back(who + "'s synchronisation stored the " + kind + " " + Quoted(row.marker) +
                                     " a second time (as ID " + std::to_string(row.id) +
                                     "), though the file held it when the synchronisation began");
+            }
+        });
+    }
+
+    // An edit writes only the fields its user changed: a field it wrote as
+    // the copy had read it undoes what another copy wrote there since.
+    void CheckOverwrites()
+    {
+        ForEachCopy([&](const std::string& who, const CopyJournal& journal) {
+            for (const ColumnWrite& write : journal.overwrites) {
+                const std::set<std::string> meant = Meant(write.marker, write.column, write.order);
+                findings_.push_back(who + "'s edit of " + Quoted(write.marker) + " (ID " + std::to_string(write.id) +
+                                    ") also wrote its " + write.column + ", which its user had not changed" +
+                                    (meant.empty() ? std::string()
+                                                   : ", over " + Quoted(*meant.begin()) +
+                                                         " that the last committed write of it meant"));
             }
         });
     }
