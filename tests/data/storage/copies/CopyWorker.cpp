@@ -187,12 +187,12 @@ private:
                                   : candidates[static_cast<std::size_t>(Below(static_cast<int>(candidates.size())))];
     }
 
-    // Half the time the newest (by ID): a record whose ID the next record
-    // stored takes once it is gone.
+    // Mostly the newest (by ID): a record whose ID the next record stored
+    // takes once it is gone.
     template <typename T>
     T* PickNewest(const std::vector<T*>& candidates)
     {
-        return Chance(50) ? Pick(candidates) : Newest(candidates);
+        return Chance(30) ? Pick(candidates) : Newest(candidates);
     }
 
     template <typename T>
@@ -943,23 +943,24 @@ private:
 
     Outcome DeleteWeakTest()
     {
-        return DeleteWeak(PickNewest(WeakTests()));
+        return DeleteWeak(PickNewest(WeakTests()), 50);
     }
 
     // After an import, its newest test deleted and the file imported from
     // again: the next undated test takes the ID.
     Outcome DeleteNewestWeakTest()
     {
-        return DeleteWeak(Newest(WeakTests()));
+        return DeleteWeak(Newest(WeakTests()), 100);
     }
 
-    Outcome DeleteWeak(CQelTest* test)
+    // Then, that often, the import again.
+    Outcome DeleteWeak(CQelTest* test, int importAgain)
     {
         if (test == nullptr)
             return Outcome::Skipped;
         if (!DeleteAndJournal({test}))
             return Fail("DeleteTest");
-        GoOnWith(&CopyWorker::Synchronise, 50);
+        GoOnWith(&CopyWorker::Synchronise, importAgain);
         return Outcome::Done;
     }
 
@@ -1021,7 +1022,7 @@ private:
         // As after the dialog, whatever its outcome.
         manager_->SetDatabase(*manager_->GetDatabase());
         if (committed)
-            GoOnWith(&CopyWorker::DeleteNewestWeakTest, 30, 1 + Below(2));
+            GoOnWith(&CopyWorker::DeleteNewestWeakTest, 50, 1 + Below(2));
         return committed ? Outcome::Done : Fail(refused);
     }
 
@@ -1140,7 +1141,7 @@ const CopyWorker::Command CopyWorker::kCommands[] = {
     {"assign test", 5, &CopyWorker::AssignTest, false},
     {"assign single test", 4, &CopyWorker::AssignSingleTest, false},
     {"edit test information", 5, &CopyWorker::EditTestInfo, false},
-    {"edit merged or undated test", 6, &CopyWorker::EditWeakTest, false},
+    {"edit merged or undated test", 8, &CopyWorker::EditWeakTest, false},
     {"change protocol", 2, &CopyWorker::ChangeProtocol, false},
     {"merge tests", 7, &CopyWorker::MergeTests, true},
     {"merge again", 2, &CopyWorker::MergeAgain, true},
