@@ -550,18 +550,17 @@ private:
             return Outcome::Skipped;
         const std::string marker = group->GetName();
         const std::int32_t groupID = group->GetID();
-        std::vector<Removal> persons;
-        for (CQelPerson* person : Persons(*group))
-            persons.push_back(Held(*person, marker));
+        std::vector<Removal> left;
         for (CQelPerson* person : Persons(*group)) {
-            const Removal held = Held(*person, marker);
+            Removal held = Held(*person, marker);
             if (manager_->RemovePerson(*person))
                 JournalRemoval('P', held);
+            else
+                left.push_back(std::move(held));
         }
         // The manager tries again those that are left.
-        std::erase_if(persons, [&](const Removal& person) { return !Shows(*group, person.marker); });
         const bool removed = manager_->RemoveGroup(*group);
-        for (const Removal& person : persons) {
+        for (const Removal& person : left) {
             if (removed || !Shows(*group, person.marker))
                 JournalRemoval('P', person);
         }
