@@ -1078,7 +1078,7 @@ private:
                     "DELETE FROM Groups WHERE ID NOT IN (SELECT ID FROM Groups ORDER BY ID DESC LIMIT 2); "
                     "DELETE FROM Persons WHERE GroupID NOT IN (SELECT ID FROM Groups); "
                     "DELETE FROM KorvelQVXProtocol WHERE ID NOT IN "
-                    "(SELECT ID FROM KorvelQVXProtocol ORDER BY ID DESC LIMIT 3)");
+                    "(SELECT ID FROM KorvelQVXProtocol ORDER BY ID DESC LIMIT 1)");
         }
         auto database = std::make_unique<CQelDatabase_SQLite>("Qel Database v.3.0");
         if (!database->Open(path.string()))
@@ -1147,7 +1147,7 @@ const CopyWorker::Command CopyWorker::kCommands[] = {
     {"delete tests", 4, &CopyWorker::DeleteTests, false},
     {"delete merged or undated test", 4, &CopyWorker::DeleteWeakTest, false},
     {"delete newest undated test", 0, &CopyWorker::DeleteNewestWeakTest, false},
-    {"synchronise", 2, &CopyWorker::Synchronise, true},
+    {"synchronise", 3, &CopyWorker::Synchronise, true},
 };
 
 void CopyWorker::GoOnWith(Outcome (CopyWorker::*run)(), int percent, int after)
