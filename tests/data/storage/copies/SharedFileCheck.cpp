@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -32,7 +33,7 @@ struct Table {
 const Table kGroups{"Groups", "Name", {"ContactPhone", "ContactEmail", "AdditionalInfo"}, {}};
 const Table kPersons{
     "Persons", "LastName", {"Phone", "Town", "EMail", "AdditionalInfo"}, {{"GroupID", "Groups", false}}};
-const Table kProtocols{"KorvelQVXProtocol", "Name", {}, {}};
+const Table kProtocols{"KorvelQVXProtocol", "Name", {"Creator", "Information"}, {}};
 const Table kTests{"KorvelQVXTests",
                    "Supervisor",
                    {"AdditionalInfo"},
@@ -71,11 +72,15 @@ std::string Quoted(const std::string& text)
 
 class Check {
 public:
-    Check(const std::filesystem::path& file, const std::vector<CopyJournal>& journals)
+    Check(const std::filesystem::path& file, const std::vector<CopyJournal>& journals) : journals_(journals)
     {
         if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
             sqlite3_close_v2(db_);
             throw std::runtime_error("cannot open " + file.string());
+        }
+        for (const CopyJournal& journal : journals) {
+            for (const StoredRecord& row : journal.doubled)
+                doubled_.emplace(row.marker, row.id);
         }
         for (std::size_t copy = 0; copy < journals.size(); ++copy)
             Gather(journals[copy], static_cast<int>(copy) + 1);
@@ -96,6 +101,13 @@ public:
         for (const auto& [marker, stored] : stored_)
             CheckRecord(marker, stored);
         CheckMerges();
+        CheckMergedOwners();
+        CheckRemovalsHeld();
+        CheckRemovedPersonsTests();
+        CheckLandings();
+        CheckDoubles();
+        CheckOverwrites();
+        CheckSettingsReads();
         CheckBouts();
         CheckTestSettings();
         return findings_;
@@ -111,13 +123,24 @@ private:
             findings_.push_back(who + ": " + fault);
         for (const StoredRecord& record : journal.stored)
             stored_[record.marker] = record;
-        for (const ColumnWrite& write : journal.writes)
-            writes_[write.marker][write.column].push_back(write);
+        // An edit of a second row of a record, which the check of the
+        // doubling names, is not one of the record.
+        for (const ColumnWrite& write : journal.writes) {
+            if (doubled_.count({write.marker, write.id}) == 0)
+                writes_[write.marker][write.column].push_back(write);
+        }
         for (const Removal& removal : journal.removals)
             removals_[removal.marker].push_back(removal);
         merges_.insert(merges_.end(), journal.merges.begin(), journal.merges.end());
         told_.insert(told_.end(), journal.told.begin(), journal.told.end());
-        unmarked_ += journal.unmarked;
+        unmarked_.insert(journal.unmarked.begin(), journal.unmarked.end());
+    }
+
+    // Calls check with each copy's name and journal.
+    void ForEachCopy(const std::function<void(const std::string& who, const CopyJournal&)>& check) const
+    {
+        for (std::size_t copy = 0; copy < journals_.size(); ++copy)
+            check("copy " + std::to_string(copy + 1), journals_[copy]);
     }
 
     void CheckIntegrity()
@@ -220,19 +243,28 @@ private:
                     findings_.push_back(Name(*table, row) + " was stored, but no copy committed it");
             }
         }
-        if (unmarked > unmarked_)
+        if (unmarked > static_cast<int>(unmarked_.size()))
             findings_.push_back(std::to_string(unmarked) + " tests have no marker, but only " +
-                                std::to_string(unmarked_) + " merged tests could not be marked");
+                                std::to_string(unmarked_.size()) + " merged tests could not be marked");
     }
 
     std::vector<const Row*> RowsOf(const std::string& marker)
     {
         std::vector<const Row*> rows;
         for (const auto& [id, row] : rows_[TableOf(marker).name]) {
-            if (row.marker == marker)
+            if (row.marker == marker && doubled_.count({marker, id}) == 0)
                 rows.push_back(&row);
         }
         return rows;
+    }
+
+    // Whether a copy removed the record, not just a second row of it.
+    bool Removed(const std::string& marker) const
+    {
+        const auto removals = removals_.find(marker);
+        return removals != removals_.end() &&
+               std::any_of(removals->second.begin(), removals->second.end(),
+                           [&](const Removal& removal) { return doubled_.count({marker, removal.id}) == 0; });
     }
 
     bool Told(const std::string& marker) const
@@ -306,8 +338,10 @@ private:
     {
         const Table& table = TableOf(marker);
         const std::vector<const Row*> rows = RowsOf(marker);
+        if (unmarked_.count(marker) > 0)
+            return;
         if (rows.empty()) {
-            if (removals_.count(marker) > 0 || (&table == &kTests && GoneAt(marker)))
+            if (Removed(marker) || (&table == &kTests && GoneAt(marker)))
                 return;
             std::string finding = std::string(table.name) + " " + Quoted(marker) + " was committed (ID " +
                                   std::to_string(stored.id) + ") and removed by no copy, but it is gone";
@@ -318,7 +352,7 @@ private:
             return;
         }
         const auto asStored = [&](const Row* row) { return row->id == stored.id && row->created == stored.created; };
-        if (removals_.count(marker) > 0 && std::any_of(rows.begin(), rows.end(), asStored))
+        if (Removed(marker) && std::any_of(rows.begin(), rows.end(), asStored))
             findings_.push_back(std::string(table.name) + " " + Quoted(marker) +
                                 " was removed, but its row is there as it was stored (ID " + std::to_string(stored.id) +
                                 ")");
@@ -364,6 +398,195 @@ private:
         }
     }
 
+    // A merged test holds the rides of its tests under the person the user
+    // merged them for; a test that another copy had given to someone else
+    // before the merge committed is that person's.
+    void CheckMergedOwners()
+    {
+        ForEachCopy([&](const std::string& who, const CopyJournal& journal) {
+            for (const Merge& merge : journal.merges) {
+                const std::set<std::string> person = Meant(merge.marker, "PersonID", merge.order + 1);
+                for (const std::string& single : merge.singles) {
+                    for (const ColumnWrite* owner : LastWrites(single, "PersonID", merge.order)) {
+                        if (!person.empty() && person.count(owner->value) == 0)
+                            findings_.push_back(who + " merged " + Quoted(single) + " into " + Quoted(merge.marker) +
+                                                " under " + Quoted(*person.begin()) + ", but another copy had given " +
+                                                Quoted(single) + " to " + Quoted(owner->value) +
+                                                " before the merge committed");
+                    }
+                }
+            }
+        });
+    }
+
+    // A removal takes a record only from the owner the removing copy showed
+    // it under: a person from the group being removed, a test from its
+    // person.
+    void CheckRemovalsHeld()
+    {
+        ForEachCopy([&](const std::string& who, const CopyJournal& journal) {
+            for (const Removal& removal : journal.removals) {
+                const bool person = &TableOf(removal.marker) == &kPersons;
+                if (removal.order < 0 || removal.owner.empty())
+                    continue;
+                for (const ColumnWrite* owner :
+                     LastWrites(removal.marker, person ? "GroupID" : "PersonID", removal.order)) {
+                    if (owner->value == removal.owner)
+                        continue;
+                    findings_.push_back(
+                        person ? who + " removed the group " + Quoted(removal.owner) + " with the person " +
+                                     Quoted(removal.marker) + ", whom another copy had moved to the group " +
+                                     Quoted(owner->value) + " before"
+                               : who + " deleted the test " + Quoted(removal.marker) + " as a test of " +
+                                     Quoted(removal.owner) + ", but another copy had given it to " +
+                                     Quoted(owner->value) + " before");
+                }
+            }
+        });
+    }
+
+    // A person's removal takes only the tests the removing copy showed under
+    // him: a test another copy gave him, or stored for him, since is not
+    // removed unseen.
+    void CheckRemovedPersonsTests()
+    {
+        ForEachCopy([&](const std::string& who, const CopyJournal& journal) {
+            for (const Removal& removal : journal.removals) {
+                if (removal.order < 0 || &TableOf(removal.marker) != &kPersons)
+                    continue;
+                const std::set<std::string> shown(removal.shown.begin(), removal.shown.end());
+                for (const auto& [test, columns] : writes_) {
+                    const auto stored = stored_.find(test);
+                    if (&TableOf(test) != &kTests || stored == stored_.end() || unmarked_.count(test) > 0 ||
+                        shown.count(test) > 0 || shown.count("#" + std::to_string(stored->second.id)) > 0)
+                        continue;
+                    const std::optional<std::int64_t> gone = GoneAt(test);
+                    if (gone && *gone < removal.order)
+                        continue;
+                    for (const ColumnWrite* owner : LastWrites(test, "PersonID", removal.order)) {
+                        if (owner->value != removal.marker || owner->row != removal.id)
+                            continue;
+                        findings_.push_back(who + " removed the person " + Quoted(removal.marker) +
+                                            " with the test " + Quoted(test) +
+                                            ", which it had not shown under him: another copy had " +
+                                            (owner->order == stored->second.order ? "stored it for" : "given it to") +
+                                            " him after its last reload");
+                    }
+                }
+            }
+        });
+    }
+
+    // When a record went from the file: its own removal, or for a test that
+    // of its person; nothing while it is there.
+    std::optional<std::int64_t> EndOf(const std::string& marker) const
+    {
+        if (&TableOf(marker) == &kTests)
+            return GoneAt(marker);
+        std::optional<std::int64_t> end;
+        if (const auto removals = removals_.find(marker); removals != removals_.end()) {
+            for (const Removal& removal : removals->second) {
+                if (removal.order >= 0 && removal.id == stored_.at(marker).id && (!end || removal.order < *end))
+                    end = removal.order;
+            }
+        }
+        return end;
+    }
+
+    // The record whose row had the ID at that order, as the copies stored
+    // and removed them; empty when none of theirs had it (a row stored again
+    // under a new ID is not followed).
+    std::string HolderOf(const Table& table, std::int32_t id, std::int64_t order)
+    {
+        if (holders_.empty()) {
+            for (const auto& [marker, stored] : stored_) {
+                if (stored.order >= 0)
+                    holders_[{TableOf(marker).name, stored.id}].push_back({stored.order, EndOf(marker), marker});
+            }
+        }
+        const Holder* holder = nullptr;
+        for (const Holder& candidate : holders_[{table.name, id}]) {
+            if (candidate.from <= order && (holder == nullptr || candidate.from > holder->from))
+                holder = &candidate;
+        }
+        return holder != nullptr && (!holder->to || order <= *holder->to) ? holder->marker : "";
+    }
+
+    // A delete or edit lands on the record the copy meant, never on another
+    // one that took its ID (and its Created) after it was gone.
+    void CheckLandings()
+    {
+        ForEachCopy([&](const std::string& who, const CopyJournal& journal) {
+            // The other record in words: for a test, whose it was.
+            const auto other = [&](const std::string& marker, std::int32_t id, std::int64_t order) {
+                const std::string holder = order < 0 ? "" : HolderOf(TableOf(marker), id, order);
+                if (holder == marker || holder.empty())
+                    return std::string();
+                const std::set<std::string> person = Meant(holder, "PersonID", order);
+                return Quoted(holder) + (person.empty() ? "" : " (a test of " + Quoted(*person.begin()) + ")");
+            };
+            for (const Removal& removal : journal.removals) {
+                if (const std::string holder = other(removal.marker, removal.id, removal.order); !holder.empty())
+                    findings_.push_back(who + " deleted " + Quoted(removal.marker) + " (ID " +
+                                        std::to_string(removal.id) + "), but the row it deleted was that of " +
+                                        holder + ", which had taken that ID after " + Quoted(removal.marker) +
+                                        " was gone");
+            }
+            std::set<std::pair<std::string, std::int64_t>> told;
+            for (const ColumnWrite& write : journal.writes) {
+                const std::string holder = other(write.marker, write.id, write.order);
+                if (!holder.empty() && told.emplace(write.marker, write.order).second)
+                    findings_.push_back(who + " wrote its edit of " + Quoted(write.marker) + " (ID " +
+                                        std::to_string(write.id) + ") into " + holder +
+                                        ", which had taken that ID after " + Quoted(write.marker) + " was gone");
+            }
+        });
+    }
+
+    // A synchronisation finds what the file holds (by name, within the group
+    // of that name), however stale the receiving copy's lists are.
+    void CheckDoubles()
+    {
+        ForEachCopy([&](const std::string& who, const CopyJournal& journal) {
+            for (const StoredRecord& row : journal.doubled) {
+                const Table& table = TableOf(row.marker);
+                const std::string kind = &table == &kGroups ? "group" : &table == &kPersons ? "person" : "protocol";
+                findings_.push_back(who + "'s synchronisation stored the " + kind + " " + Quoted(row.marker) +
+                                    " a second time (as ID " + std::to_string(row.id) +
+                                    "), though the file held it when the synchronisation began");
+            }
+        });
+    }
+
+    // An edit writes only the fields its user changed: a field it wrote as
+    // the copy had read it undoes what another copy wrote there since.
+    void CheckOverwrites()
+    {
+        ForEachCopy([&](const std::string& who, const CopyJournal& journal) {
+            for (const ColumnWrite& write : journal.overwrites) {
+                const std::set<std::string> meant = Meant(write.marker, write.column, write.order);
+                findings_.push_back(who + "'s edit of " + Quoted(write.marker) + " (ID " + std::to_string(write.id) +
+                                    ") also wrote its " + write.column + ", which its user had not changed" +
+                                    (meant.empty() ? std::string()
+                                                   : ", over " + Quoted(*meant.begin()) +
+                                                         " that the last committed write of it meant"));
+            }
+        });
+    }
+
+    // Settings whose read failed are not written: the start dialog would
+    // take the person's stored settings for none.
+    void CheckSettingsReads()
+    {
+        ForEachCopy([&](const std::string& who, const CopyJournal& journal) {
+            for (const SettingsWrite& settings : journal.settings) {
+                if (settings.read == "failed" && settings.order >= 0)
+                    findings_.push_back(who + " wrote the test settings of " + Quoted(settings.person) +
+                                        " from a read of them that failed, as if he had none");
+            }
+        });
+    }
+
     void CheckBouts()
     {
         std::map<std::int32_t, int> bouts;
@@ -399,13 +622,25 @@ private:
         }
     }
 
+    // A record's hold on a row's ID: from the order of its storing to that
+    // of its going, if it went.
+    struct Holder {
+        std::int64_t from;
+        std::optional<std::int64_t> to;
+        std::string marker;
+    };
+
+    const std::vector<CopyJournal>& journals_;
     sqlite3* db_ = nullptr;
     std::map<std::string, StoredRecord> stored_;
     std::map<std::string, std::map<std::string, std::vector<ColumnWrite>>> writes_;
     std::map<std::string, std::vector<Removal>> removals_;
     std::vector<Merge> merges_;
     std::vector<std::string> told_;
-    int unmarked_ = 0;
+    std::set<std::string> unmarked_;
+    // Rows that a synchronisation stored a second time, by marker and ID.
+    std::set<std::pair<std::string, std::int32_t>> doubled_;
+    std::map<std::pair<std::string, std::int32_t>, std::vector<Holder>> holders_;
     std::map<std::string, std::map<std::int32_t, Row>> rows_;
     std::vector<std::string> findings_;
 };
