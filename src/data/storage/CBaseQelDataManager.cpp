@@ -98,8 +98,13 @@ bool CBaseQelDataManager::UpdateGroup(CQelGroup& group, const CQelGroup& before)
     // A group another copy removed may have left its ID to a newer group,
     // whose row the update would overwrite: the edited group is stored again.
     return WriteInTransaction([&] {
+        // The group as this copy read it: its own ID (an editor's copy of
+        // the fields keeps none) with the values from before the edit.
+        CQelGroup asRead;
+        asRead.CopyFieldsFrom(before);
+        asRead.SetID(group.GetID());
         bool storedAgain = false;
-        if (!KeepGroupStored(group, before, storedAgain) ||
+        if (!KeepGroupStored(group, asRead, storedAgain) ||
             (!storedAgain && !Require(groupCtrl_).UpdateEdited(group, before)))
             return false;
         if (storedAgain)
@@ -318,7 +323,13 @@ CBaseQelDataManager::PersonRemoval CBaseQelDataManager::RemoveShownPerson(CQelPe
     bool written = false;
     {
         SqliteTransaction transaction(RequireDatabase());
-        const std::optional<RecordRow> row = transaction.IsActive() ? Require(personCtrl_).Find(person) : std::nullopt;
+        std::optional<RecordRow> row = transaction.IsActive() ? Require(personCtrl_).Find(person) : std::nullopt;
+        // His group's ID may have gone to a newer group since, into which
+        // another copy then moved him.
+        if (row == RecordRow::Held) {
+            const std::optional<RecordRow> group = Require(groupCtrl_).Find(person.RequireGroup());
+            row = group ? std::optional(*group == RecordRow::Held ? RecordRow::Held : RecordRow::Moved) : std::nullopt;
+        }
         std::optional<bool> unseen = false;
         if (row == RecordRow::Held)
             unseen = HoldsUnseenRowsOf(person);

@@ -1014,13 +1014,18 @@ private:
             return Fail("BEGIN IMMEDIATE");
         }
         std::set<std::string> brought;
-        std::vector<std::pair<char, StoredRecord>> inserted;
+        std::vector<std::function<void()>> notes;
         std::string refused = "COMMIT";
         bool copied = false;
         try {
             const std::unique_ptr<CQelBDataManager> other = MakeOtherFile(brought);
             DatabaseSync::Copy(*other, *manager_, [](int, int, int, int) {});
-            inserted = Inserted();
+            const std::vector<std::pair<char, StoredRecord>> inserted = Inserted();
+            // The synchronisation cached none of what it stored; read back as
+            // the file holds it while the run still has it locked.
+            manager_->SetDatabase(*manager_->GetDatabase());
+            for (const auto& [table, row] : inserted)
+                notes.push_back(SyncedNote(table, row, brought));
             copied = true;
         } catch (const Exception& e) {
             refused = e.what();
@@ -1034,8 +1039,8 @@ private:
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         manager_->ReleaseHeldMessages(committed);
         if (committed) {
-            for (const auto& [table, row] : inserted)
-                JournalSynced(table, row, brought);
+            for (const std::function<void()>& note : notes)
+                note();
         } else {
             ShowMessage(kImportFailed);
         }
@@ -1046,17 +1051,19 @@ private:
         return committed ? Outcome::Done : Fail(refused);
     }
 
-    // A row the synchronisation stored: one of the other file's own, or a
-    // second row of a record that the file held.
-    void JournalSynced(char table, const StoredRecord& row, const std::set<std::string>& brought)
+    // What the journal is to say, once the run committed, of a row the
+    // synchronisation stored: one of the other file's own, or a second row of
+    // a record that the file held.
+    std::function<void()> SyncedNote(char table, const StoredRecord& row, const std::set<std::string>& brought)
     {
-        if (brought.count(row.marker) == 0) {
-            journal_.Doubled(row);
-        } else if (CQelTest* test = table == 'T' ? CachedTest(row.marker) : nullptr; test != nullptr) {
-            JournalStored(row.order, *test, row.marker, 1);
-        } else {
-            journal_.Stored(row);
-        }
+        if (brought.count(row.marker) == 0)
+            return [this, row] { journal_.Doubled(row); };
+        if (const CQelTest* test = table == 'T' ? CachedTest(row.marker) : nullptr; test != nullptr)
+            return [this, row, id = test->GetID(), created = test->GetCreated(), columns = Columns(*test)] {
+                if (Wrote(row.order, id, row.marker, columns) >= 0)
+                    journal_.Stored({row.marker, id, created, row.order, 1});
+            };
+        return [this, row] { journal_.Stored(row); };
     }
 
     // The rows of groups, persons, protocols and tests that the command has
