@@ -318,57 +318,59 @@ CBaseQelDataManager::PersonRemoval CBaseQelDataManager::RemoveShownPerson(CQelPe
         ShowMessage("ERROR_REMOVING_PERSON_ABORTED");
         return PersonRemoval::Refused;
     }
-    PersonRemoval outcome = PersonRemoval::Refused;
+    // Nothing while the file could not be read or written.
+    std::optional<PersonRemoval> outcome;
     std::string told;
-    bool written = false;
     {
         SqliteTransaction transaction(RequireDatabase());
-        std::optional<RecordRow> row = transaction.IsActive() ? Require(personCtrl_).Find(person) : std::nullopt;
-        // His group's ID may have gone to a newer group since, into which
-        // another copy then moved him.
-        if (row == RecordRow::Held) {
-            const std::optional<RecordRow> group = Require(groupCtrl_).Find(person.RequireGroup());
-            row = group ? std::optional(*group == RecordRow::Held ? RecordRow::Held : RecordRow::Moved) : std::nullopt;
-        }
-        std::optional<bool> unseen = false;
-        if (row == RecordRow::Held)
-            unseen = HoldsUnseenRowsOf(person);
-        if (!row || !unseen) {
-            written = false;
-        } else if (*row == RecordRow::Moved) {
-            // The user saw the person in this group; another copy has moved
-            // him since, and he goes nowhere unseen.
-            outcome = PersonRemoval::MovedAway;
-            if (tellMoved)
-                told = ChangedMeanwhile("The person " + NameOf(person), "moved to another group") + NameOf(person) +
-                       " has not been removed.";
-            written = true;
-        } else if (*unseen) {
-            told = ChangedMeanwhile("A test of " + NameOf(person), "run for the person or assigned to the person") +
-                   NameOf(person) + " has not been removed, and nothing stored for the person has been deleted.";
-            written = true;
-        } else {
-            // Everything stored for the person goes with him, so that the
-            // next new person, who may get the same ID, starts clean. A
-            // person another copy removed already may have left his ID to a
-            // newer person, who keeps it with everything of his.
-            written = (*row != RecordRow::Held || (DeletePersonRows(person) && Require(personCtrl_).Delete(person))) &&
-                      transaction.Commit();
-            if (written)
+        const std::optional<RecordRow> row = transaction.IsActive() ? RowOfShownPerson(person) : std::nullopt;
+        const std::optional<bool> unseen = row == RecordRow::Held ? HoldsUnseenRowsOf(person) : false;
+        if (row && unseen) {
+            if (*row == RecordRow::Moved) {
+                // The user saw the person in this group; another copy has
+                // moved him since, and he goes nowhere unseen.
+                outcome = PersonRemoval::MovedAway;
+                if (tellMoved)
+                    told = ChangedMeanwhile("The person " + NameOf(person), "moved to another group") + NameOf(person) +
+                           " has not been removed.";
+            } else if (*unseen) {
+                outcome = PersonRemoval::Refused;
+                told = ChangedMeanwhile("A test of " + NameOf(person), "run for the person or assigned to the person") +
+                       NameOf(person) + " has not been removed, and nothing stored for the person has been deleted.";
+            } else if ((*row != RecordRow::Held || (DeletePersonRows(person) && Require(personCtrl_).Delete(person))) &&
+                       transaction.Commit()) {
+                // Everything stored for the person went with him, so that
+                // the next new person, who may get the same ID, starts clean.
+                // A person another copy removed already may have left his ID
+                // to a newer person, who keeps it with everything of his.
                 outcome = PersonRemoval::Removed;
+            }
         }
         if (outcome != PersonRemoval::Removed)
             transaction.Rollback();
     }
-    if (!written) {
+    if (!outcome) {
         ShowMessage("ERROR_UNABLE_TO_REMOVE_PERSON");
         return PersonRemoval::Refused;
     }
     if (!told.empty())
         ShowMessage(told);
-    if (outcome == PersonRemoval::Removed)
+    if (*outcome == PersonRemoval::Removed)
         DropFromCache(person);
-    return outcome;
+    return *outcome;
+}
+
+std::optional<RecordRow> CBaseQelDataManager::RowOfShownPerson(const CQelPerson& person)
+{
+    const std::optional<RecordRow> row = Require(personCtrl_).Find(person);
+    if (row != RecordRow::Held)
+        return row;
+    // His group's ID may have gone to a newer group since, into which
+    // another copy then moved him.
+    const std::optional<RecordRow> group = Require(groupCtrl_).Find(person.RequireGroup());
+    if (!group)
+        return std::nullopt;
+    return *group == RecordRow::Held ? RecordRow::Held : RecordRow::Moved;
 }
 
 void CBaseQelDataManager::ForgetRolledBack(CQelGroup& group)

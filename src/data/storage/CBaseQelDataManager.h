@@ -200,6 +200,10 @@ private:
     // RemovePerson's work; the group removal has its own word for a person
     // another copy moved away, so it tells nothing of him (tellMoved false).
     PersonRemoval RemoveShownPerson(CQelPerson& person, bool tellMoved);
+    // What the file holds of the person as this copy shows him: held only
+    // while he is in the very group it shows him in. Nothing when that could
+    // not be read.
+    std::optional<RecordRow> RowOfShownPerson(const CQelPerson& person);
     // AddPerson's and MovePerson's write, which puts the person in his
     // group: the group is stored again first when another copy removed it,
     // and the user told so, naming the person after who ("the person ").

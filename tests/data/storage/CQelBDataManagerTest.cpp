@@ -1661,6 +1661,36 @@ INSTANTIATE_TEST_SUITE_P(OtherCopy, ActOnWhatWasShownTest, ::testing::ValuesIn(k
                              return std::string(info.param.name);
                          });
 
+// This copy shows Anna in Team. Another copy moves her to Club, removes
+// Team, makes Runners, which takes Team's ID, and moves her there. Her row
+// names this copy's group ID again, but another group's: she is not removed
+// as the Team's person this copy showed.
+TEST_F(CQelBDataManagerTest, APersonInTheGroupThatTookHisShownGroupsIdIsNotRemovedAsItsPerson)
+{
+    AddGroup("Club");
+    CQelGroup* team = AddGroup("Team");
+    CQelPerson* anna = AddPerson(*team, "Moss");
+    {
+        std::unique_ptr<CQelBDataManager> other = Open();
+        CQelPerson& theirs = other->GetGroups().back().GetPersons().front();
+        ASSERT_TRUE(other->MovePerson(theirs, other->GetGroups().front()));
+        ASSERT_TRUE(other->RemoveGroup(other->GetGroups().back()));
+        CQelGroup runners;
+        runners.SetName("Runners");
+        CQelGroup* stored = other->AddGroup(runners);
+        ASSERT_EQ(stored->GetID(), team->GetID());
+        ASSERT_TRUE(other->MovePerson(other->GetGroups().front().GetPersons().front(), *stored));
+    }
+
+    EXPECT_FALSE(manager->RemovePerson(*anna));
+
+    EXPECT_EQ(file.QueryText("SELECT p.LastName || '@' || g.Name FROM Persons p JOIN Groups g ON g.ID = p.GroupID"),
+              "Moss@Runners");
+    ASSERT_EQ(recorder.Texts().size(), 1u);
+    EXPECT_NE(recorder.Texts()[0].find("The person 'Anna Moss' had been moved to another group"), std::string::npos)
+        << recorder.Texts()[0];
+}
+
 // Records that share their ID and Created with an older one: the tests a1
 // and a2 merged again after the first merged test was deleted (under
 // another protocol), and a test without a creation time whose freed ID a
