@@ -6,6 +6,8 @@
 #include "QelTableAccess.h"
 
 namespace {
+constexpr int kCreatedColumn = 6;
+
 SqliteStatement& BindNameAndContact(SqliteStatement& statement, const CQelGroup& group)
 {
     return statement.BindText(group.GetName())
@@ -36,7 +38,7 @@ void ReadGroup(const SqliteStatement& row, CQelGroup& group)
     group.SetContactFirstName(row.ColumnText(3));
     group.SetContactPhone(row.ColumnText(4));
     group.SetContactEmail(row.ColumnText(5));
-    group.SetCreated(row.ColumnDouble(6));
+    group.SetCreated(row.ColumnDouble(kCreatedColumn));
     group.SetAdditionalInfo(row.ColumnText(7));
 }
 } // namespace
@@ -57,11 +59,18 @@ int CGroupQelDataCtrl::LoadGroups(std::list<CQelGroup>& groups)
 
 std::optional<RecordRow> CGroupQelDataCtrl::Find(const CQelGroup& group)
 {
-    return FindRecordRow(database_, "SELECT * FROM Groups WHERE ID = ?", group.GetID(), group.GetCreated(),
+    return FindRecordRow(database_, "SELECT Created FROM Groups WHERE ID = ?", group.GetID(), group.GetCreated(),
                          std::nullopt, [&](const SqliteStatement& row) {
-                             CQelGroup stored;
-                             ReadGroup(row, stored);
-                             return RowFacts{stored.GetCreated(), !AnyColumnDiffers(EditableColumns(), stored, group),
+                             return RowFacts{row.ColumnDouble(0),
+                                             [&] {
+                                                 return RowHoldsValues(
+                                                     database_, "SELECT * FROM Groups WHERE ID = ?", group.GetID(),
+                                                     [&](const SqliteStatement& stored) {
+                                                         CQelGroup values;
+                                                         ReadGroup(stored, values);
+                                                         return !AnyColumnDiffers(EditableColumns(), values, group);
+                                                     });
+                                             },
                                              true, std::nullopt};
                          });
 }

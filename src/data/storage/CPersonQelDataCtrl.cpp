@@ -29,6 +29,7 @@ SqliteStatement& BindPersonValues(SqliteStatement& statement, const CQelPerson& 
 }
 
 constexpr int kGroupIDColumn = 9;
+constexpr int kCreatedColumn = 14;
 
 const std::vector<EditableColumn<CQelPerson>>& EditableColumns()
 {
@@ -66,7 +67,7 @@ void ReadPerson(const SqliteStatement& row, CQelPerson& person)
     person.SetDateOfBirth(row.ColumnDouble(11));
     person.SetHeight(row.ColumnInt(12));
     person.SetWeight(row.ColumnInt(13));
-    person.SetCreated(row.ColumnDouble(14));
+    person.SetCreated(row.ColumnDouble(kCreatedColumn));
     person.SetAdditionalInfo(row.ColumnText(15));
 }
 } // namespace
@@ -129,8 +130,20 @@ std::optional<RecordRow> CPersonQelDataCtrl::Find(const CQelPerson& person)
 {
     const std::optional<std::int32_t> group =
         person.GetGroup() != nullptr ? std::optional(person.GetGroup()->GetID()) : std::nullopt;
-    return FindRecordRow(database_, "SELECT * FROM Persons WHERE ID = ?", person.GetID(), person.GetCreated(), group,
-                         [&](const SqliteStatement& row) { return FactsOf(row, person); });
+    return FindRecordRow(database_, "SELECT Created, GroupID FROM Persons WHERE ID = ?", person.GetID(),
+                         person.GetCreated(), group, [&](const SqliteStatement& row) {
+                             return RowFacts{row.ColumnDouble(0),
+                                             [&] {
+                                                 return RowHoldsValues(
+                                                     database_, "SELECT * FROM Persons WHERE ID = ?", person.GetID(),
+                                                     [&](const SqliteStatement& stored) {
+                                                         CQelPerson values(person.GetGroup());
+                                                         ReadPerson(stored, values);
+                                                         return !AnyColumnDiffers(EditableColumns(), values, person);
+                                                     });
+                                             },
+                                             true, row.ColumnInt(1)};
+                         });
 }
 
 std::optional<bool> CPersonQelDataCtrl::IsStored(const CQelPerson& person)
@@ -139,14 +152,6 @@ std::optional<bool> CPersonQelDataCtrl::IsStored(const CQelPerson& person)
     if (!row)
         return std::nullopt;
     return StillStored(*row);
-}
-
-RowFacts CPersonQelDataCtrl::FactsOf(const SqliteStatement& row, const CQelPerson& person)
-{
-    CQelPerson stored(person.GetGroup());
-    ReadPerson(row, stored);
-    return RowFacts{stored.GetCreated(), !AnyColumnDiffers(EditableColumns(), stored, person), true,
-                    row.ColumnInt(kGroupIDColumn)};
 }
 
 bool CPersonQelDataCtrl::Insert(CQelPerson& person)

@@ -33,8 +33,6 @@ public:
     std::optional<RecordRow> Find(const CQelPerson& person);
     // Whether that is still the person, in whatever group, by Find.
     std::optional<bool> IsStored(const CQelPerson& person);
-    // What a row of the table ("SELECT *") says against the person as read.
-    static RowFacts FactsOf(const SqliteStatement& row, const CQelPerson& person);
     // Gives the person the current time as Created and the next free ID; the
     // person must belong to a group.
     bool Insert(CQelPerson& person) override;

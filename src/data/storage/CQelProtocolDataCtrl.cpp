@@ -34,6 +34,8 @@ std::vector<double> DecodeBrakeWeights(const std::vector<unsigned char>& blob)
 }
 
 namespace {
+constexpr int kCreatedColumn = 4;
+
 std::int32_t BoutCount(const CQelProtocol& protocol)
 {
     return static_cast<std::int32_t>(protocol.GetBrakeWeights().size());
@@ -61,7 +63,7 @@ void ReadProtocol(const SqliteStatement& row, CQelProtocol& protocol)
     protocol.SetName(row.ColumnText(1));
     protocol.SetCreator(row.ColumnText(2));
     protocol.SetInformation(row.ColumnText(3));
-    protocol.SetCreated(row.ColumnDouble(4));
+    protocol.SetCreated(row.ColumnDouble(kCreatedColumn));
     protocol.SetWorkTime(row.ColumnInt(6));
     protocol.SetRestTime(row.ColumnInt(7));
     protocol.SetRestType(row.ColumnInt(8));
@@ -186,22 +188,29 @@ std::optional<bool> CQelProtocolDataCtrl::FindProtocol(const CQelProtocol& proto
 
 std::optional<RecordRow> CQelProtocolDataCtrl::Find(const CQelProtocol& protocol)
 {
-    // The last column counts the other protocols with the row's Created.
+    // The second column counts the other protocols with the row's Created.
     return FindRecordRow(
         database_,
-        "SELECT p.*, (SELECT COUNT(*) FROM KorvelQVXProtocol o WHERE o.Created = p.Created AND o.ID <> p.ID) "
-        "FROM KorvelQVXProtocol p WHERE p.ID = ?",
+        "SELECT p.Created, (SELECT COUNT(*) FROM KorvelQVXProtocol o WHERE o.Created = p.Created AND o.ID <> p.ID), "
+        "p.WorkTime, length(p.BrakeWeights) FROM KorvelQVXProtocol p WHERE p.ID = ?",
         protocol.GetID(), protocol.GetCreated(), std::nullopt, [&](const SqliteStatement& row) {
-            CQelProtocol stored;
-            ReadProtocol(row, stored);
             // The default protocols, and copies of them from other files,
             // share one Created: a protocol is then known by what its tests
             // are matched to it by, its number of bouts and their length.
-            const bool shared = row.ColumnInt(14) > 0;
-            const bool sameKind = !shared || (stored.GetBrakeWeights().size() == protocol.GetBrakeWeights().size() &&
-                                              stored.GetWorkTime() == protocol.GetWorkTime());
-            return RowFacts{stored.GetCreated(), !AnyColumnDiffers(EditableColumns(), stored, protocol), sameKind,
-                            std::nullopt};
+            const bool shared = row.ColumnInt(1) > 0;
+            const bool sameKind =
+                !shared || (row.ColumnInt(2) == protocol.GetWorkTime() &&
+                            static_cast<std::size_t>(row.ColumnInt(3)) / 8 == protocol.GetBrakeWeights().size());
+            return RowFacts{row.ColumnDouble(0),
+                            [&] {
+                                return RowHoldsValues(database_, "Select * FROM KorvelQVXProtocol WHERE ID = ?",
+                                                      protocol.GetID(), [&](const SqliteStatement& stored) {
+                                                          CQelProtocol values;
+                                                          ReadProtocol(stored, values);
+                                                          return !AnyColumnDiffers(EditableColumns(), values, protocol);
+                                                      });
+                            },
+                            sameKind, std::nullopt};
         });
 }
 

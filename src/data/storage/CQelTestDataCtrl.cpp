@@ -37,6 +37,7 @@ void BindTestValues(SqliteStatement& statement, const CQelTest& test)
 }
 
 constexpr int kPersonIDColumn = 1;
+constexpr int kCreatedColumn = 2;
 constexpr int kProtocolIDColumn = 12;
 
 // What the test holds of its own: every column but the records it refers to.
@@ -90,7 +91,7 @@ ProtocolsByID IndexProtocols(const std::list<CQelProtocol>& protocols)
 void ReadTest(const SqliteStatement& row, CQelTest& test, const ProtocolsByID& protocols)
 {
     test.SetID(row.ColumnInt(0));
-    test.SetCreated(row.ColumnDouble(2));
+    test.SetCreated(row.ColumnDouble(kCreatedColumn));
     test.SetName(row.ColumnText(3));
     test.SetSupervisor(row.ColumnText(4));
     test.SetAdditionalInfo(row.ColumnText(5));
@@ -199,10 +200,9 @@ bool CQelTestDataCtrl::Delete(CQelTest& test)
 
 std::optional<RecordRow> CQelTestDataCtrl::Find(const CQelTest& test)
 {
-    const std::optional<std::int32_t> person =
-        test.GetPerson() != nullptr ? std::optional(test.GetPerson()->GetID()) : std::nullopt;
-    return FindRecordRow(database_, "SELECT * FROM KorvelQVXTests WHERE ID = ?", test.GetID(), test.GetCreated(),
-                         person, [&](const SqliteStatement& row) { return FactsOf(row, test); });
+    return FindRecordRow(database_, "SELECT Created, ProtocolID, PersonID FROM KorvelQVXTests WHERE ID = ?",
+                         test.GetID(), test.GetCreated(), OwnerID(test),
+                         [&](const SqliteStatement& row) { return FactsOf(row, test); });
 }
 
 std::optional<bool> CQelTestDataCtrl::IsStored(const CQelTest& test)
@@ -213,34 +213,49 @@ std::optional<bool> CQelTestDataCtrl::IsStored(const CQelTest& test)
     return StillStored(*row);
 }
 
+std::optional<std::int32_t> CQelTestDataCtrl::OwnerID(const CQelTest& test)
+{
+    return test.GetPerson() != nullptr ? std::optional(test.GetPerson()->GetID()) : std::nullopt;
+}
+
 RowFacts CQelTestDataCtrl::FactsOf(const SqliteStatement& row, const CQelTest& test)
 {
-    CQelTest stored(test.GetPerson());
-    ReadTest(row, stored, {});
     // A test keeps the protocol it was run or merged with; only one without
     // gets one later. A protocol this copy does not know tells nothing.
-    const bool sameProtocol = test.GetProtocol() == nullptr || row.ColumnInt(kProtocolIDColumn) == ProtocolID(test);
-    return RowFacts{stored.GetCreated(), !AnyColumnDiffers(ValueColumns(), stored, test), sameProtocol,
-                    row.ColumnInt(kPersonIDColumn)};
+    const bool sameProtocol = test.GetProtocol() == nullptr || row.ColumnInt(1) == ProtocolID(test);
+    return RowFacts{row.ColumnDouble(0),
+                    [this, &test] {
+                        return RowHoldsValues(database_, "SELECT * FROM KorvelQVXTests WHERE ID = ?", test.GetID(),
+                                              [&](const SqliteStatement& stored) {
+                                                  CQelTest values(test.GetPerson());
+                                                  ReadTest(stored, values, {});
+                                                  return !AnyColumnDiffers(ValueColumns(), values, test);
+                                              });
+                    },
+                    sameProtocol, row.ColumnInt(2)};
 }
 
 std::optional<std::vector<std::int32_t>> CQelTestDataCtrl::UnseenTestsOf(std::int32_t personID,
                                                                          const std::list<CQelTest>& shown)
 {
     std::vector<std::int32_t> unseen;
+    bool judgedAll = true;
     const bool read = ReadRows(
-        database_, "SELECT * FROM KorvelQVXTests WHERE PersonID = ?",
+        database_, "SELECT Created, ProtocolID, PersonID, ID FROM KorvelQVXTests WHERE PersonID = ?",
         [&](SqliteStatement& statement) { statement.BindInt(personID); },
         [&](const SqliteStatement& row) {
-            const std::int32_t id = row.ColumnInt(0);
+            const std::int32_t id = row.ColumnInt(3);
             const auto seen = std::find_if(shown.begin(), shown.end(), [&](const CQelTest& test) {
-                return test.GetID() == id &&
-                       JudgeRow(FactsOf(row, test), test.GetCreated(), personID) == RecordRow::Held;
+                if (test.GetID() != id)
+                    return false;
+                const std::optional<RecordRow> judged = JudgeRow(FactsOf(row, test), test.GetCreated(), personID);
+                judgedAll = judgedAll && judged.has_value();
+                return judged == RecordRow::Held;
             });
             if (seen == shown.end())
                 unseen.push_back(id);
         });
-    if (!read)
+    if (!read || !judgedAll)
         return std::nullopt;
     return unseen;
 }

@@ -62,8 +62,7 @@ public:
     std::optional<RecordRow> Find(const CQelTest& test);
     // Whether that is still the test, under whatever person, by Find.
     std::optional<bool> IsStored(const CQelTest& test);
-    // What a row of the table ("SELECT *") says against the test as read.
-    static RowFacts FactsOf(const SqliteStatement& row, const CQelTest& test);
+
     // The IDs of the stored tests of the person that are none of the tests
     // shown under him (each the very test, by JudgeRow): tests another copy
     // ran for him or gave him. Nothing when the table could not be read.
@@ -104,4 +103,10 @@ public:
     static StoredTestKey KeyOf(const CQelTest& test, std::int32_t personID);
     int AddColumnIfMissing(const std::string& column, const std::string& type, const std::string& value);
     bool CreateTable();
+
+private:
+    static std::optional<std::int32_t> OwnerID(const CQelTest& test);
+    // What a row of the test's keys (Created, ProtocolID, PersonID, in that
+    // order) says against the test as read.
+    RowFacts FactsOf(const SqliteStatement& row, const CQelTest& test);
 };

@@ -84,17 +84,29 @@ std::optional<bool> FindRow(CaQelDatabase& database, std::string_view sql, const
     return ReadFirstRow(database, sql, bind, [](const SqliteStatement&) {});
 }
 
-std::optional<RecordRow> FindRecordRow(CaQelDatabase& database, std::string_view selectByID, std::int32_t id,
+std::optional<RecordRow> FindRecordRow(CaQelDatabase& database, std::string_view selectKeysByID, std::int32_t id,
                                        double created, std::optional<std::int32_t> owner,
                                        const std::function<RowFacts(const SqliteStatement&)>& facts)
 {
     std::optional<RowFacts> row;
     const std::optional<bool> read = ReadFirstRow(
-        database, selectByID, [id](SqliteStatement& statement) { statement.BindInt(id); },
+        database, selectKeysByID, [id](SqliteStatement& statement) { statement.BindInt(id); },
         [&](const SqliteStatement& statement) { row = facts(statement); });
     if (!read)
         return std::nullopt;
     return JudgeRow(row, created, owner);
+}
+
+std::optional<bool> RowHoldsValues(CaQelDatabase& database, std::string_view selectAllByID, std::int32_t id,
+                                   const std::function<bool(const SqliteStatement&)>& same)
+{
+    bool held = false;
+    const std::optional<bool> read = ReadFirstRow(
+        database, selectAllByID, [id](SqliteStatement& statement) { statement.BindInt(id); },
+        [&](const SqliteStatement& row) { held = same(row); });
+    if (!read)
+        return std::nullopt;
+    return held;
 }
 
 bool HasRow(CaQelDatabase& database, std::string_view sql, const StatementBinder& bind)

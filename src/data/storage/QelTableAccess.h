@@ -46,13 +46,19 @@ std::optional<bool> FindRow(CaQelDatabase& database, std::string_view sql, const
 std::optional<bool> ReadFirstRow(CaQelDatabase& database, std::string_view sql, const StatementBinder& bind,
                                  const RowReader& read);
 
-// What the file holds under the record's ID now, by JudgeRow: selectByID
-// gives the row of the ID, facts tells what it holds against the record as
-// this copy read it (its Created, and owner when the kind has one). Nothing
-// when the query failed.
-std::optional<RecordRow> FindRecordRow(CaQelDatabase& database, std::string_view selectByID, std::int32_t id,
+// What the file holds under the record's ID now, by JudgeRow: selectKeysByID
+// gives the row of the ID (the few columns the rule reads first), facts
+// tells what it holds against the record as this copy read it (its Created,
+// and owner when the kind has one). Nothing when the file could not be read.
+std::optional<RecordRow> FindRecordRow(CaQelDatabase& database, std::string_view selectKeysByID, std::int32_t id,
                                        double created, std::optional<std::int32_t> owner,
                                        const std::function<RowFacts(const SqliteStatement&)>& facts);
+
+// Whether the row of the ID ("SELECT * ... WHERE ID = ?") holds what the
+// record holds, read with read and compared with same; nothing when it could
+// not be read.
+std::optional<bool> RowHoldsValues(CaQelDatabase& database, std::string_view selectAllByID, std::int32_t id,
+                                   const std::function<bool(const SqliteStatement&)>& same);
 
 // True when the query gives at least one row (a failed query gives false).
 bool HasRow(CaQelDatabase& database, std::string_view sql, const StatementBinder& bind);

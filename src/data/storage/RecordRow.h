@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 // IDs come back (the next is the largest plus one) and Created does not
@@ -34,10 +35,12 @@ inline bool StillStored(RecordRow row)
 struct RowFacts {
     // Created as the loads read it (NULL as 0).
     double created = 0;
-    // Every value the record holds is the row's, its owner apart.
-    bool sameValues = false;
+    // Whether every value the record holds is the row's, its owner apart;
+    // nothing when the row could not be read. Asked only where Created says
+    // nothing: it reads the whole row.
+    std::function<std::optional<bool>()> sameValues;
     // The sign by which a kind of record is told apart where Created is
-    // shared: the protocol a test was run or merged with, the name of a
+    // shared: the protocol a test was run or merged with, the bouts of a
     // protocol whose Created another protocol has too.
     bool sameKind = true;
     // The owner the row names (a test's person, a person's group); none for
@@ -49,12 +52,21 @@ struct RowFacts {
 // kind, and, where Created says nothing (0: a row of another program, or a
 // copy of one), every value the record holds as well. Another copy may have
 // changed the record's other values since, or moved it; the owner then tells
-// held from moved. No row facts: no row under the ID.
-inline RecordRow JudgeRow(const std::optional<RowFacts>& row, double created, std::optional<std::int32_t> owner)
+// held from moved. No row facts: no row under the ID. Nothing when the row's
+// values were needed and could not be read.
+inline std::optional<RecordRow> JudgeRow(const std::optional<RowFacts>& row, double created,
+                                         std::optional<std::int32_t> owner)
 {
     if (!row)
         return RecordRow::Missing;
-    if (row->created != created || !row->sameKind || (created == 0 && !row->sameValues))
+    if (row->created != created || !row->sameKind)
         return RecordRow::Replaced;
+    if (created == 0) {
+        const std::optional<bool> same = row->sameValues();
+        if (!same)
+            return std::nullopt;
+        if (!*same)
+            return RecordRow::Replaced;
+    }
     return row->owner == owner ? RecordRow::Held : RecordRow::Moved;
 }
