@@ -196,10 +196,13 @@ std::optional<RecordRow> CQelProtocolDataCtrl::Find(const CQelProtocol& protocol
             ReadProtocol(row, stored);
             // The default protocols, and copies of them from other files,
             // share one Created: a protocol is then known by what its tests
-            // are matched to it by, its number of bouts and their length.
+            // are matched to it by, its number of bouts and their length,
+            // and by its name, as most defaults are of one bout of one
+            // length.
             const bool shared = row.ColumnInt(14) > 0;
             const bool sameKind = !shared || (stored.GetBrakeWeights().size() == protocol.GetBrakeWeights().size() &&
-                                              stored.GetWorkTime() == protocol.GetWorkTime());
+                                              stored.GetWorkTime() == protocol.GetWorkTime() &&
+                                              stored.GetName() == protocol.GetName());
             return RowFacts{stored.GetCreated(), !AnyColumnDiffers(EditableColumns(), stored, protocol), sameKind,
                             std::nullopt};
         });
