@@ -200,9 +200,9 @@ std::optional<RecordRow> CQelProtocolDataCtrl::Find(const CQelProtocol& protocol
             // and by its name, as most defaults are of one bout of one
             // length.
             const bool shared = row.ColumnInt(14) > 0;
-            const bool sameKind = !shared || (stored.GetBrakeWeights().size() == protocol.GetBrakeWeights().size() &&
-                                              stored.GetWorkTime() == protocol.GetWorkTime() &&
-                                              stored.GetName() == protocol.GetName());
+            const bool sameKind =
+                !shared || (stored.GetBrakeWeights().size() == protocol.GetBrakeWeights().size() &&
+                            stored.GetWorkTime() == protocol.GetWorkTime() && stored.GetName() == protocol.GetName());
             return RowFacts{stored.GetCreated(), !AnyColumnDiffers(EditableColumns(), stored, protocol), sameKind,
                             std::nullopt};
         });

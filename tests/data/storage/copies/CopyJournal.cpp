@@ -111,8 +111,12 @@ void JournalWriter::Overwrote(const ColumnWrite& write)
 
 void JournalWriter::Removed(const Removal& removal)
 {
-    std::vector<std::string> fields{"removed", removal.marker, std::to_string(removal.id),
-                                    std::to_string(removal.order), removal.owner, std::to_string(removal.ownerRow)};
+    std::vector<std::string> fields{"removed",
+                                    removal.marker,
+                                    std::to_string(removal.id),
+                                    std::to_string(removal.order),
+                                    removal.owner,
+                                    std::to_string(removal.ownerRow)};
     fields.insert(fields.end(), removal.shown.begin(), removal.shown.end());
     Line(fields);
 }

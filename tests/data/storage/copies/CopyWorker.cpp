@@ -508,8 +508,12 @@ private:
     // marker, or by its ID while its merging copy has not marked it yet.
     Removal Held(CQelPerson& person, const CQelGroup* group)
     {
-        Removal held{person.GetLastName(), person.GetID(), -1, group != nullptr ? group->GetName() : "",
-                     group != nullptr ? group->GetID() : 0, {}};
+        Removal held{person.GetLastName(),
+                     person.GetID(),
+                     -1,
+                     group != nullptr ? group->GetName() : "",
+                     group != nullptr ? group->GetID() : 0,
+                     {}};
         for (const CQelTest& test : manager_->GetTests(person))
             held.shown.push_back(test.GetSupervisor().empty() ? "#" + std::to_string(test.GetID())
                                                                : test.GetSupervisor());

@@ -48,12 +48,12 @@ RowWriteLog::RowWriteLog(sqlite3* db) : db_(db)
             // Before the row is written, so that no copy's change counter
             // has counted it yet: the engine fires a table's triggers of one
             // kind in no promised order.
-            RunSql(db_, std::string("CREATE TEMP TRIGGER copy_writes_") + table.name + "_" + operation.name + " BEFORE " +
-                         operation.name + " ON " + table.name +
-                         " FOR EACH ROW BEGIN INSERT INTO copy_writes VALUES ('" + table.kind + "', '" +
-                         operation.kind + "', " + operation.row + "." + table.id +
-                         ", (SELECT n FROM counter_table), " + changed + ", " + marker + "); " +
-                         (table.count ? "UPDATE counter_table SET n = n + 1; " : "") + "END");
+            RunSql(db_, std::string("CREATE TEMP TRIGGER copy_writes_") + table.name + "_" + operation.name +
+                            " BEFORE " + operation.name + " ON " + table.name +
+                            " FOR EACH ROW BEGIN INSERT INTO copy_writes VALUES ('" + table.kind + "', '" +
+                            operation.kind + "', " + operation.row + "." + table.id +
+                            ", (SELECT n FROM counter_table), " + changed + ", " + marker + "); " +
+                            (table.count ? "UPDATE counter_table SET n = n + 1; " : "") + "END");
         }
     }
 }
@@ -64,8 +64,9 @@ std::vector<RowWriteLog::Write> RowWriteLog::Take()
     SqliteStatement query(db_, "SELECT tbl, operation, id, n, changed, marker FROM copy_writes ORDER BY rowid",
                           SqliteStatement::OnPrepareFailure::Silent);
     while (query.NextRow()) {
-        Write write{query.ColumnUtf8(0).front(), query.ColumnUtf8(1).front(), query.ColumnInt(2),
-                    query.ColumnInt64(3), {}, query.ColumnUtf8(5)};
+        Write write{
+            query.ColumnUtf8(0).front(), query.ColumnUtf8(1).front(), query.ColumnInt(2), query.ColumnInt64(3), {},
+            query.ColumnUtf8(5)};
         std::istringstream changed(query.ColumnUtf8(4));
         for (std::string column; changed >> column;)
             write.changed.push_back(column);

@@ -161,8 +161,10 @@ private:
             writes_[write.marker][write.column].push_back(write);
         for (const Removal& removal : journal.removals)
             removals_[removal.marker].push_back(removal);
-        for (const RowChange& row : journal.rows)
+        for (const RowChange& row : journal.rows) {
             changes_[{row.table, row.id}].push_back({row, copy});
+            copyChanges_[copy].emplace(row.order, row);
+        }
         merges_.insert(merges_.end(), journal.merges.begin(), journal.merges.end());
         told_.insert(told_.end(), journal.told.begin(), journal.told.end());
         unmarked_.insert(journal.unmarked.begin(), journal.unmarked.end());
@@ -286,15 +288,14 @@ private:
                                             Quoted(change.row.marker) + " under " + where + ", which " +
                                             Quoted(open->marker) + " held then");
                     stays.push_back(lives_.size());
-                    lives_.push_back({key.first, key.second, change.row.order, std::nullopt, 0, change.row.marker, false});
+                    lives_.push_back(
+                        {key.first, key.second, change.row.order, std::nullopt, 0, change.row.marker, false});
                 } else if (open == nullptr) {
                     findings_.push_back("copy " + std::to_string(change.copy) + " deleted the row of " + where +
                                         ", but no copy had stored one there");
                 } else {
                     open->died = change.row.order;
                     open->killer = change.copy;
-                    if (key.first == kPersons.kind)
-                        personDeaths_[change.copy].emplace(change.row.order, key.second);
                 }
             }
         }
@@ -329,10 +330,7 @@ private:
 
     // The marker the file holds for the stay: none for a merged test whose
     // marking failed.
-    std::string FileMarker(const Life& life) const
-    {
-        return unmarked_.count(life.marker) > 0 ? "" : life.marker;
-    }
+    std::string FileMarker(const Life& life) const { return unmarked_.count(life.marker) > 0 ? "" : life.marker; }
 
     // Every row of the file is the last stay of its ID, still there.
     void CheckRowsAgainstHistory()
@@ -356,22 +354,34 @@ private:
 
     // A stay went by a removal of its record, or a test's by the removal of
     // the person it belonged to then (his row deleted next by the same copy).
-    bool Explained(const Life& life)
+    bool Explained(const Life& life) const { return RemovedItself(life) || RemovedWithPerson(life); }
+
+    bool RemovedItself(const Life& life) const
     {
         const auto removals = removals_.find(life.marker);
-        if (removals != removals_.end() &&
-            std::any_of(removals->second.begin(), removals->second.end(), [&](const Removal& removal) {
-                return removal.id == life.id && removal.order == *life.died;
-            }))
-            return true;
-        if (life.table != kTests.kind)
-            return false;
-        const std::map<std::int64_t, std::int32_t>& deaths = personDeaths_[life.killer];
-        const auto next = deaths.upper_bound(*life.died);
-        if (next == deaths.end())
-            return false;
+        return life.died && removals != removals_.end() &&
+               std::any_of(removals->second.begin(), removals->second.end(), [&](const Removal& removal) {
+                   return removal.id == life.id && removal.order == *life.died;
+               });
+    }
+
+    // For a test's stay deleted with the person it belonged to then, the
+    // order of the deletion of his row: the next row the same copy changed
+    // after the person's tests.
+    std::optional<std::int64_t> RemovedWithPerson(const Life& life) const
+    {
+        if (life.table != kTests.kind || !life.died)
+            return std::nullopt;
+        const std::map<std::int64_t, RowChange>& changes = copyChanges_.at(life.killer);
+        auto next = changes.upper_bound(*life.died);
+        while (next != changes.end() && next->second.table == kTests.kind && next->second.operation == 'D')
+            ++next;
+        if (next == changes.end() || next->second.table != kPersons.kind || next->second.operation != 'D')
+            return std::nullopt;
         const std::vector<const ColumnWrite*> person = LifeWrites(life, "PersonID", *life.died);
-        return std::any_of(person.begin(), person.end(), [&](const ColumnWrite* w) { return w->row == next->second; });
+        if (std::none_of(person.begin(), person.end(), [&](const ColumnWrite* w) { return w->row == next->second.id; }))
+            return std::nullopt;
+        return next->first;
     }
 
     // What a stay of a record must show: that it is there unless removed, as
@@ -398,8 +408,8 @@ private:
             std::string finding = Name(life) + " was committed and removed by no copy, but it is gone";
             const std::vector<const ColumnWrite*> person = LifeWrites(life, "PersonID");
             if (&table == &kTests && !person.empty())
-                finding += " (the last committed write of its person meant " + Quoted(person.front()->value) +
-                           ", ID " + std::to_string(person.front()->row) + ")";
+                finding += " (the last committed write of its person meant " + Quoted(person.front()->value) + ", ID " +
+                           std::to_string(person.front()->row) + ")";
             findings_.push_back(finding);
             return;
         }
@@ -417,12 +427,11 @@ private:
                                                      write->value.empty() || write->row == ownerID->second);
                 }))
                 continue;
-            findings_.push_back(Name(table, row->second) + ": " + column + " is " + Quoted(value) +
-                                (ownerID == row->second.ownerIDs.end() ? ""
-                                                                       : " (ID " + std::to_string(ownerID->second) + ")") +
-                                ", but the last committed write of it meant " + Quoted(meant.front()->value) +
-                                (ownerID == row->second.ownerIDs.end() ? ""
-                                                                       : " (ID " + std::to_string(meant.front()->row) + ")"));
+            findings_.push_back(
+                Name(table, row->second) + ": " + column + " is " + Quoted(value) +
+                (ownerID == row->second.ownerIDs.end() ? "" : " (ID " + std::to_string(ownerID->second) + ")") +
+                ", but the last committed write of it meant " + Quoted(meant.front()->value) +
+                (ownerID == row->second.ownerIDs.end() ? "" : " (ID " + std::to_string(meant.front()->row) + ")"));
         }
     }
 
@@ -436,8 +445,7 @@ private:
     // The last committed writes of the column before the given order (more
     // than one when writes share that order), of any row of the record.
     std::vector<const ColumnWrite*> LastWrites(const std::string& marker, const std::string& column,
-                                               std::int64_t before = INT64_MAX,
-                                               const Life* life = nullptr) const
+                                               std::int64_t before = INT64_MAX, const Life* life = nullptr) const
     {
         std::vector<const ColumnWrite*> last;
         const auto record = writes_.find(marker);
@@ -476,8 +484,9 @@ private:
         return values;
     }
 
-    // When a test went from the file, by its own deletion or that of its
-    // person.
+    // When a test went from the file: its own deletion, or the removal of
+    // the person it belonged to then (the deletion of his row, which comes
+    // after that of his tests).
     std::optional<std::int64_t> GoneAt(const std::string& test) const
     {
         std::optional<std::int64_t> gone;
@@ -485,8 +494,12 @@ private:
         if (stays == livesOf_.end())
             return gone;
         for (const std::size_t i : stays->second) {
-            if (lives_[i].died && (!gone || *lives_[i].died < *gone))
-                gone = lives_[i].died;
+            const Life& life = lives_[i];
+            if (!life.died)
+                continue;
+            const std::int64_t order = RemovedItself(life) ? *life.died : RemovedWithPerson(life).value_or(*life.died);
+            if (!gone || order < *gone)
+                gone = order;
         }
         return gone;
     }
@@ -546,11 +559,12 @@ private:
                         continue;
                     const std::string shown = Quoted(removal.owner) + " (ID " + std::to_string(removal.ownerRow) + ")";
                     const std::string now = Quoted(owner->value) + " (ID " + std::to_string(owner->row) + ")";
-                    findings_.push_back(person ? who + " removed the group " + shown + " with the person " +
-                                                     Quoted(removal.marker) + " (ID " + std::to_string(removal.id) +
-                                                     "), whom another copy had moved to the group " + now + " before"
-                                               : who + " deleted the test " + Quoted(removal.marker) + " as a test of " +
-                                                     shown + ", but another copy had given it to " + now + " before");
+                    findings_.push_back(person
+                                            ? who + " removed the group " + shown + " with the person " +
+                                                  Quoted(removal.marker) + " (ID " + std::to_string(removal.id) +
+                                                  "), whom another copy had moved to the group " + now + " before"
+                                            : who + " deleted the test " + Quoted(removal.marker) + " as a test of " +
+                                                  shown + ", but another copy had given it to " + now + " before");
                 }
             }
         });
@@ -577,9 +591,8 @@ private:
                     for (const ColumnWrite* owner : LastWrites(test, "PersonID", removal.order)) {
                         if (owner->value != removal.marker || owner->row != removal.id)
                             continue;
-                        findings_.push_back(who + " removed the person " + Quoted(removal.marker) +
-                                            " with the test " + Quoted(test) +
-                                            ", which it had not shown under him: another copy had " +
+                        findings_.push_back(who + " removed the person " + Quoted(removal.marker) + " with the test " +
+                                            Quoted(test) + ", which it had not shown under him: another copy had " +
                                             (owner->order == stored->second.order ? "stored it for" : "given it to") +
                                             " him after its last reload");
                     }
@@ -606,9 +619,8 @@ private:
             for (const Removal& removal : journal.removals) {
                 if (const std::string holder = other(removal.marker, removal.id, removal.order); !holder.empty())
                     findings_.push_back(who + " deleted " + Quoted(removal.marker) + " (ID " +
-                                        std::to_string(removal.id) + "), but the row it deleted was that of " +
-                                        holder + ", which had taken that ID after " + Quoted(removal.marker) +
-                                        " was gone");
+                                        std::to_string(removal.id) + "), but the row it deleted was that of " + holder +
+                                        ", which had taken that ID after " + Quoted(removal.marker) + " was gone");
             }
             std::set<std::pair<std::string, std::int64_t>> told;
             for (const ColumnWrite& write : journal.writes) {
@@ -716,8 +728,8 @@ private:
     std::vector<Life> lives_;
     std::map<std::pair<char, std::int32_t>, std::vector<std::size_t>> livesAt_;
     std::map<std::string, std::vector<std::size_t>> livesOf_;
-    // Each copy's deletes of persons' rows: the ID by the order.
-    std::map<int, std::map<std::int64_t, std::int32_t>> personDeaths_;
+    // Each copy's inserts and deletes by their order.
+    std::map<int, std::map<std::int64_t, RowChange>> copyChanges_;
     std::map<std::string, std::map<std::int32_t, Row>> rows_;
     std::vector<std::string> findings_;
 };
