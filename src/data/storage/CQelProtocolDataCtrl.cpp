@@ -192,18 +192,21 @@ std::optional<RecordRow> CQelProtocolDataCtrl::Find(const CQelProtocol& protocol
     return FindRecordRow(
         database_,
         "SELECT p.Created, (SELECT COUNT(*) FROM KorvelQVXProtocol o WHERE o.Created = p.Created AND o.ID <> p.ID), "
-        "p.WorkTime, length(p.BrakeWeights) FROM KorvelQVXProtocol p WHERE p.ID = ?",
+        "p.WorkTime, length(p.BrakeWeights), p.Name FROM KorvelQVXProtocol p WHERE p.ID = ?",
         protocol.GetID(), protocol.GetCreated(), std::nullopt, [&](const SqliteStatement& row) {
             // The default protocols, and copies of them from other files,
             // share one Created: a protocol is then known by what its tests
-            // are matched to it by, its number of bouts and their length.
+            // are matched to it by, its number of bouts and their length,
+            // and by its name, as most defaults are of one bout of one
+            // length.
             const bool shared = row.ColumnInt(1) > 0;
             const bool sameKind =
                 !shared || (row.ColumnInt(2) == protocol.GetWorkTime() &&
-                            static_cast<std::size_t>(row.ColumnInt(3)) / 8 == protocol.GetBrakeWeights().size());
+                            static_cast<std::size_t>(row.ColumnInt(3)) / 8 == protocol.GetBrakeWeights().size() &&
+                            row.ColumnText(4) == protocol.GetName());
             return RowFacts{row.ColumnDouble(0),
                             [&] {
-                                return RowHoldsValues(database_, "Select * FROM KorvelQVXProtocol WHERE ID = ?",
+                                return RowHoldsValues(database_, "SELECT * FROM KorvelQVXProtocol WHERE ID = ?",
                                                       protocol.GetID(), [&](const SqliteStatement& stored) {
                                                           CQelProtocol values;
                                                           ReadProtocol(stored, values);

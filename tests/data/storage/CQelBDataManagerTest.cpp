@@ -1884,6 +1884,46 @@ TEST_F(CQelBDataManagerTest, AProtocolWhoseCreatedOthersShareIsKnownByItsBouts)
     EXPECT_NE(recorder.Texts()[0].find("The protocol 'Sprints' had been removed"), std::string::npos);
 }
 
+// Most default protocols are of one bout of one length: of those sharing a
+// Created, one that another copy deleted, and whose ID another such default
+// took, is known apart by its name. A stale delete then deletes nothing and
+// a stale edit is stored again, both leaving the newcomer as it is.
+TEST_F(CQelBDataManagerTest, ADefaultProtocolIsKnownApartFromAnotherOfItsBoutsByItsName)
+{
+    const std::string insert = "INSERT INTO KorvelQVXProtocol (ID, Name, Creator, Information, Created, Bouts, "
+                               "WorkTime, RestTime, RestType, StartType, RPMForAutoStart, Inertia, BrakeType, "
+                               "BrakeWeights) VALUES ";
+    const std::string wingate = "', 'Lab', '', 41337.375, 1, 30, 0, 0, 1, 0, 0, 0, X'0000000000001E40')";
+    const std::string protocols =
+        "SELECT group_concat(ID || ' ' || Name || '/' || Creator || '/' || Information, ', ') FROM "
+        "(SELECT * FROM KorvelQVXProtocol ORDER BY ID)";
+    const struct {
+        bool (*write)(CQelBDataManager& manager, CQelProtocol& legs);
+        const char* file;
+    } cases[] = {
+        {[](CQelBDataManager& m, CQelProtocol& legs) { return m.DeleteProtocol(legs); },
+         "1 Wingate/Lab/, 2 Wingate arms/Lab/"},
+        {[](CQelBDataManager& m, CQelProtocol& legs) {
+             CQelProtocol edited = legs;
+             edited.SetInformation("Legs only");
+             return m.UpdateProtocol(legs, edited);
+         },
+         "1 Wingate/Lab/, 2 Wingate arms/Lab/, 3 Wingate legs/Lab/Legs only"},
+    };
+    for (const auto& write : cases) {
+        file.Exec("DELETE FROM KorvelQVXProtocol; " + insert + "(1, 'Wingate" + wingate + ", (2, 'Wingate legs" +
+                  wingate);
+        Restart();
+        CQelProtocol& legs = manager->GetProtocols().back();
+        ASSERT_EQ(legs.GetName(), "Wingate legs");
+        file.Exec("DELETE FROM KorvelQVXProtocol WHERE ID = 2; " + insert + "(2, 'Wingate arms" + wingate);
+
+        write.write(*manager, legs);
+
+        EXPECT_EQ(file.QueryText(protocols), write.file);
+    }
+}
+
 TEST(CQelBDataManagerInstanceTest, ProgramWideManagerRefusesUntilBoundThenRebuildsOnItsConnection)
 {
     NotificationRecorder recorder;

@@ -87,6 +87,17 @@ void JournalWriter::Doubled(const StoredRecord& record)
     Record("doubled", record);
 }
 
+void JournalWriter::Copied(const StoredRecord& record)
+{
+    Record("copied", record);
+}
+
+void JournalWriter::Row(const RowChange& change)
+{
+    Line({"row", std::string(1, change.table), std::string(1, change.operation), std::to_string(change.id),
+          std::to_string(change.order), change.marker});
+}
+
 void JournalWriter::Wrote(const ColumnWrite& write)
 {
     Line({"wrote", write.marker, write.column, std::to_string(write.order), write.value, std::to_string(write.row),
@@ -100,8 +111,12 @@ void JournalWriter::Overwrote(const ColumnWrite& write)
 
 void JournalWriter::Removed(const Removal& removal)
 {
-    std::vector<std::string> fields{"removed", removal.marker, std::to_string(removal.id),
-                                    std::to_string(removal.order), removal.owner};
+    std::vector<std::string> fields{"removed",
+                                    removal.marker,
+                                    std::to_string(removal.id),
+                                    std::to_string(removal.order),
+                                    removal.owner,
+                                    std::to_string(removal.ownerRow)};
     fields.insert(fields.end(), removal.shown.begin(), removal.shown.end());
     Line(fields);
 }
@@ -159,12 +174,17 @@ CopyJournal ReadJournal(const std::filesystem::path& path)
             journal.stored.push_back(record());
         else if (kind == "doubled" && f.size() == 6)
             journal.doubled.push_back(record());
+        else if (kind == "copied" && f.size() == 6)
+            journal.copied.push_back(record());
+        else if (kind == "row" && f.size() == 6 && f[1].size() == 1 && f[2].size() == 1)
+            journal.rows.push_back({f[1][0], f[2][0], std::stoi(f[3]), std::stoll(f[4]), f[5]});
         else if (kind == "wrote" && f.size() == 7)
             journal.writes.push_back({f[1], f[2], std::stoll(f[3]), f[4], std::stoi(f[5]), std::stoi(f[6])});
         else if (kind == "overwrote" && f.size() == 5)
             journal.overwrites.push_back({f[1], f[2], std::stoll(f[3]), "", 0, std::stoi(f[4])});
-        else if (kind == "removed" && f.size() >= 5)
-            journal.removals.push_back({f[1], std::stoi(f[2]), std::stoll(f[3]), f[4], {f.begin() + 5, f.end()}});
+        else if (kind == "removed" && f.size() >= 6)
+            journal.removals.push_back(
+                {f[1], std::stoi(f[2]), std::stoll(f[3]), f[4], std::stoi(f[5]), {f.begin() + 6, f.end()}});
         else if (kind == "settings" && f.size() == 4)
             journal.settings.push_back({f[1], f[2], std::stoll(f[3])});
         else if (kind == "merged" && f.size() >= 3)

@@ -35,14 +35,29 @@ struct ColumnWrite {
 // that of the row's deletion, -1 when the command found nothing to delete
 // (another copy had removed it). Owner is the marker of the record the copy
 // showed it under (a test's person, a person's group when his group is
-// removed), empty for none; shown, what the copy showed under it when it
-// removed it (a person's tests).
+// removed), empty for none, and ownerRow the ID of the owner's row it held;
+// shown, what the copy showed under it when it removed it (a person's
+// tests).
 struct Removal {
     std::string marker;
     std::int32_t id = 0;
     std::int64_t order = -1;
     std::string owner;
+    std::int32_t ownerRow = 0;
     std::vector<std::string> shown;
+};
+
+// A row of groups, persons, tests or protocols that a command inserted
+// ('I') or deleted ('D') and did not roll back, with the marker the row
+// held (empty for a merged test not marked yet). Together the copies'
+// changes are the whole history of every ID: which record's row held it
+// when.
+struct RowChange {
+    char table = 0;
+    char operation = 0;
+    std::int32_t id = 0;
+    std::int64_t order = -1;
+    std::string marker;
 };
 
 // A test merged from single tests, with the order of its storing.
@@ -65,9 +80,14 @@ struct SettingsWrite {
 struct CopyJournal {
     std::vector<StoredRecord> stored;
     // Groups, persons and protocols that a synchronisation stored although
-    // the file held them (by name, within the group of that name) when it
-    // began.
+    // its matching rule (by name, within the first group of that name) would
+    // have found them in the file as it was when the synchronisation began.
     std::vector<StoredRecord> doubled;
+    // Persons that a synchronisation stored a second time where the rule
+    // did not find them: in the first group of the sender's group's name,
+    // which is not the one that holds them.
+    std::vector<StoredRecord> copied;
+    std::vector<RowChange> rows;
     std::vector<ColumnWrite> writes;
     // Columns that an edit's write changed although its user had not changed
     // them, with the order of that write.
@@ -94,6 +114,8 @@ public:
 
     void Stored(const StoredRecord& record);
     void Doubled(const StoredRecord& record);
+    void Copied(const StoredRecord& record);
+    void Row(const RowChange& change);
     void Wrote(const ColumnWrite& write);
     void Overwrote(const ColumnWrite& write);
     void Removed(const Removal& removal);

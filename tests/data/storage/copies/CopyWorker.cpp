@@ -7,7 +7,9 @@
 #include <exception>
 #include <functional>
 #include <iostream>
+#include <list>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -257,8 +259,14 @@ private:
         for (const std::string& text : messages_->shownInTransaction)
             journal_.Fault(std::string(name) + " told while the file was locked: " + text);
         messages_->shownInTransaction.clear();
-        // Entries of the command's writes that it did not ask for.
-        log_->Take();
+        // Every row the command inserted or deleted, asked for or not: a
+        // record stored again, a person's tests removed with him.
+        TakeWrites();
+        for (const RowWriteLog::Write& write : writes_) {
+            if (write.table != 'S' && (write.operation == 'I' || write.operation == 'D'))
+                journal_.Row({write.table, write.operation, write.id, write.order, write.marker});
+        }
+        writes_.clear();
         if (outcome != Outcome::Failed)
             return;
         const std::string what = std::string(name) + " (" + failedAt_ + ")";
@@ -331,6 +339,15 @@ private:
             changed.emplace_back(columns[i].name);
         }
         return changed;
+    }
+
+    // The columns an edit wrote: those its user changed, or every one when
+    // the record was stored again (under a new ID) with them.
+    template <typename Record>
+    static std::vector<std::string> Written(const std::vector<std::string>& changed, std::int32_t id,
+                                            const Record& record)
+    {
+        return record.GetID() == id ? changed : std::vector<std::string>{};
     }
 
     // Every column as the record holds it, or only those named.
@@ -489,9 +506,14 @@ private:
     // A record as the command is about to remove it: the owner the copy shows
     // it under and, for a person, every test it shows under him, by its
     // marker, or by its ID while its merging copy has not marked it yet.
-    Removal Held(CQelPerson& person, const std::string& group)
+    Removal Held(CQelPerson& person, const CQelGroup* group)
     {
-        Removal held{person.GetLastName(), person.GetID(), -1, group, {}};
+        Removal held{person.GetLastName(),
+                     person.GetID(),
+                     -1,
+                     group != nullptr ? group->GetName() : "",
+                     group != nullptr ? group->GetID() : 0,
+                     {}};
         for (const CQelTest& test : manager_->GetTests(person))
             held.shown.push_back(test.GetSupervisor().empty() ? "#" + std::to_string(test.GetID())
                                                                : test.GetSupervisor());
@@ -534,12 +556,13 @@ private:
             return Outcome::Skipped;
         CQelGroup before;
         before.CopyFieldsFrom(*group);
+        const std::int32_t id = group->GetID();
         const std::vector<std::string> changed = ChangeSome(*group, kGroupColumns);
         if (!manager_->UpdateGroup(*group, before)) {
             group->CopyFieldsFrom(before);
             return Fail("UpdateGroup");
         }
-        Wrote('G', group->GetID(), group->GetName(), Columns(*group, changed));
+        Wrote('G', group->GetID(), group->GetName(), Columns(*group, Written(changed, id, *group)));
         return Outcome::Done;
     }
 
@@ -553,7 +576,7 @@ private:
         const std::int32_t groupID = group->GetID();
         std::vector<std::pair<Removal, double>> left;
         for (CQelPerson* person : Persons(*group)) {
-            Removal held = Held(*person, marker);
+            Removal held = Held(*person, group);
             if (manager_->RemovePerson(*person))
                 JournalRemoval('P', held);
             else
@@ -568,7 +591,7 @@ private:
         }
         if (!removed)
             return Fail("RemoveGroup");
-        JournalRemoval('G', {marker, groupID, -1, "", {}});
+        JournalRemoval('G', {marker, groupID, -1, "", 0, {}});
         return Outcome::Done;
     }
 
@@ -626,7 +649,7 @@ private:
             *person = before;
             return Fail("UpdatePerson");
         }
-        Wrote('P', person->GetID(), person->GetLastName(), Columns(*person, changed));
+        Wrote('P', person->GetID(), person->GetLastName(), Columns(*person, Written(changed, before.GetID(), *person)));
         return Outcome::Done;
     }
 
@@ -637,9 +660,10 @@ private:
         CQelGroup* target = person != nullptr ? PickOther(Groups(), person->GetGroup()) : nullptr;
         if (target == nullptr)
             return Outcome::Skipped;
+        const std::int32_t id = person->GetID();
         if (!manager_->MovePerson(*person, *target))
             return Fail("MovePerson");
-        Wrote('P', person->GetID(), person->GetLastName(), Columns(*person, {"GroupID"}));
+        Wrote('P', person->GetID(), person->GetLastName(), Columns(*person, Written({"GroupID"}, id, *person)));
         return Outcome::Done;
     }
 
@@ -648,7 +672,7 @@ private:
         CQelPerson* person = Pick(Persons());
         if (person == nullptr)
             return Outcome::Skipped;
-        const Removal held = Held(*person, "");
+        const Removal held = Held(*person, nullptr);
         if (!manager_->RemovePerson(*person))
             return Fail("RemovePerson");
         JournalRemoval('P', held);
@@ -689,10 +713,12 @@ private:
         if (original == nullptr)
             return Outcome::Skipped;
         CQelProtocol edited = *original;
+        const std::int32_t id = original->GetID();
         const std::vector<std::string> changed = ChangeSome(edited, kProtocolColumns);
         if (!manager_->UpdateProtocol(*original, edited))
             return Fail("UpdateProtocol");
-        const std::int64_t order = Wrote('R', original->GetID(), original->GetName(), Columns(*original, changed));
+        const std::int64_t order =
+            Wrote('R', original->GetID(), original->GetName(), Columns(*original, Written(changed, id, *original)));
         for (const RowWriteLog::Write& write : writes_) {
             if (write.table != 'R' || write.id != original->GetID() || write.order != order)
                 continue;
@@ -712,7 +738,7 @@ private:
         CQelProtocol* protocol = PickNewest(protocols);
         if (protocol == nullptr || manager_->CountProtocolTests(*protocol) > 0)
             return Outcome::Skipped;
-        const Removal held{protocol->GetName(), protocol->GetID(), -1, "", {}};
+        const Removal held{protocol->GetName(), protocol->GetID(), -1, "", 0, {}};
         if (!manager_->DeleteProtocol(*protocol))
             return Fail("DeleteProtocol");
         JournalRemoval('R', held);
@@ -988,7 +1014,8 @@ private:
     {
         bool all = true;
         for (CQelTest* test : tests) {
-            const Removal held{test->GetSupervisor(), test->GetID(), -1, test->RequirePerson().GetLastName(), {}};
+            const CQelPerson& person = test->RequirePerson();
+            const Removal held{test->GetSupervisor(), test->GetID(), -1, person.GetLastName(), person.GetID(), {}};
             if (!manager_->DeleteTest(*test)) {
                 all = false;
                 continue;
@@ -1019,13 +1046,14 @@ private:
         bool copied = false;
         try {
             const std::unique_ptr<CQelBDataManager> other = MakeOtherFile(brought);
+            const std::set<std::string> found = Findable(*other);
             DatabaseSync::Copy(*other, *manager_, [](int, int, int, int) {});
             const std::vector<std::pair<char, StoredRecord>> inserted = Inserted();
             // The synchronisation cached none of what it stored; read back as
             // the file holds it while the run still has it locked.
             manager_->SetDatabase(*manager_->GetDatabase());
             for (const auto& [table, row] : inserted)
-                notes.push_back(SyncedNote(table, row, brought));
+                notes.push_back(SyncedNote(table, row, brought, found));
             copied = true;
         } catch (const Exception& e) {
             refused = e.what();
@@ -1035,8 +1063,11 @@ private:
             journal_.Fault(std::string("synchronise raised: ") + e.what());
         }
         const bool committed = copied && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-        if (!committed)
+        if (!committed) {
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            // Taken inside the transaction, they went with it.
+            writes_.clear();
+        }
         manager_->ReleaseHeldMessages(committed);
         if (committed) {
             for (const std::function<void()>& note : notes)
@@ -1051,13 +1082,57 @@ private:
         return committed ? Outcome::Done : Fail(refused);
     }
 
-    // What the journal is to say, once the run committed, of a row the
-    // synchronisation stored: one of the other file's own, or a second row of
-    // a record that the file held.
-    std::function<void()> SyncedNote(char table, const StoredRecord& row, const std::set<std::string>& brought)
+    // The markers of the other file's groups, persons and protocols that the
+    // synchronisation's matching rule finds in this file as it is now: a
+    // protocol equal to the sender's; the first group equal to the sender's
+    // (name and contact name) in the order a reload lists them, and in that
+    // group a person equal to the sender's (name, sex, date of birth). A
+    // group stored again by another copy makes two groups of one name, and
+    // the persons of the second are not found in the first.
+    std::set<std::string> Findable(CQelBDataManager& other)
     {
-        if (brought.count(row.marker) == 0)
+        const std::optional<std::list<CQelGroup>> groups = manager_->ReadGroups();
+        const std::optional<std::list<CQelProtocol>> protocols = manager_->ReadProtocols();
+        if (!groups || !protocols)
+            throw std::runtime_error("the file cannot be read inside the synchronisation's lock");
+        std::set<std::string> found;
+        for (const CQelProtocol& sent : other.GetProtocols()) {
+            if (std::any_of(protocols->begin(), protocols->end(), [&](const CQelProtocol& p) {
+                    return p.GetName() == sent.GetName() && p.GetCreator() == sent.GetCreator() &&
+                           p.GetInformation() == sent.GetInformation();
+                }))
+                found.insert(sent.GetName());
+        }
+        for (const CQelGroup& sent : other.GetGroups()) {
+            const auto group = std::find_if(groups->begin(), groups->end(), [&](const CQelGroup& g) {
+                return g.GetName() == sent.GetName() && g.GetContactLastName() == sent.GetContactLastName() &&
+                       g.GetContactFirstName() == sent.GetContactFirstName();
+            });
+            if (group == groups->end())
+                continue;
+            found.insert(sent.GetName());
+            for (const CQelPerson& person : sent.GetPersons()) {
+                if (std::any_of(group->GetPersons().begin(), group->GetPersons().end(), [&](const CQelPerson& p) {
+                        return p.GetLastName() == person.GetLastName() && p.GetFirstName() == person.GetFirstName() &&
+                               p.GetSex() == person.GetSex() && p.GetDateOfBirth() == person.GetDateOfBirth();
+                    }))
+                    found.insert(person.GetLastName());
+            }
+        }
+        return found;
+    }
+
+    // What the journal is to say, once the run committed, of a row the
+    // synchronisation stored: one of the other file's own, a second row of a
+    // record that the matching rule would have found, or one that it rightly
+    // did not find.
+    std::function<void()> SyncedNote(char table, const StoredRecord& row, const std::set<std::string>& brought,
+                                     const std::set<std::string>& found)
+    {
+        if (brought.count(row.marker) == 0 && found.count(row.marker) > 0)
             return [this, row] { journal_.Doubled(row); };
+        if (brought.count(row.marker) == 0)
+            return [this, row] { journal_.Copied(row); };
         if (const CQelTest* test = table == 'T' ? CachedTest(row.marker) : nullptr; test != nullptr)
             return [this, row, id = test->GetID(), created = test->GetCreated(), columns = Columns(*test)] {
                 if (Wrote(row.order, id, row.marker, columns) >= 0)

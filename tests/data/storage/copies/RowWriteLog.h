@@ -26,6 +26,9 @@ public:
         std::int64_t order;
         // Of a protocol's update, the text columns whose value it changed.
         std::vector<std::string> changed;
+        // The record's marker as the row held it (the new row of an insert
+        // or update, the old of a delete); empty for test settings.
+        std::string marker;
     };
 
     // The connection must be one whose tables and change counter exist.
