@@ -14,6 +14,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CQelBDataManager.h"
@@ -595,17 +596,24 @@ private:
         return Outcome::Done;
     }
 
-    // Whether the file holds the person's row (his ID with his Created).
+    // Whether the file holds the person's row (his ID with his Created). The
+    // journal must know, so a read that the others' locks refuse (a tight
+    // busy limit) is tried again until it goes through.
     bool RowThere(std::int32_t id, double created)
     {
         SqliteStatement row(manager_->GetDatabase()->GetHandle(), "SELECT Created FROM Persons WHERE ID = ?");
-        row.BindInt(id);
-        if (!row.NextRow()) {
-            if (!row.Done())
+        for (int attempt = 0;; ++attempt) {
+            row.Reset();
+            row.BindInt(id);
+            if (row.NextRow())
+                return row.ColumnDouble(0) == created;
+            if (row.Done())
+                return false;
+            const int result = row.Result() & 0xff;
+            if ((result != SQLITE_BUSY && result != SQLITE_LOCKED) || attempt == 10000)
                 throw std::runtime_error("the persons cannot be read: " + row.ErrorText());
-            return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        return row.ColumnDouble(0) == created;
     }
 
     static std::vector<CQelPerson*> Persons(CQelGroup& group)
