@@ -601,6 +601,35 @@ private:
         });
     }
 
+    // A test merged again from the very singles, for the same person and
+    // under the same protocol, is to the program the test merged before: it
+    // takes the same ID and Created and holds the same ride, and only the
+    // run's marker tells the two apart.
+    bool MergedAlike(const std::string& a, const std::string& b) const
+    {
+        const auto find = [&](const std::string& marker) {
+            const auto merge = std::find_if(merges_.begin(), merges_.end(),
+                                            [&](const Merge& m) { return m.marker == marker; });
+            return merge == merges_.end() ? nullptr : &*merge;
+        };
+        const Merge* first = find(a);
+        const Merge* second = find(b);
+        if (first == nullptr || second == nullptr ||
+            std::set<std::string>(first->singles.begin(), first->singles.end()) !=
+                std::set<std::string>(second->singles.begin(), second->singles.end()))
+            return false;
+        for (const char* column : {"PersonID", "ProtocolID"}) {
+            const auto made = [&](const Merge& merge) {
+                const std::vector<const ColumnWrite*> writes = LastWrites(merge.marker, column, merge.order + 1);
+                return writes.empty() ? std::pair<std::string, std::int32_t>()
+                                      : std::pair(writes.front()->value, writes.front()->row);
+            };
+            if (made(*first) != made(*second))
+                return false;
+        }
+        return true;
+    }
+
     // A delete or edit lands on the record the copy meant, never on another
     // one whose row took its ID after it was gone.
     void CheckLandings()
@@ -610,7 +639,7 @@ private:
             // was); empty when it is the one meant.
             const auto other = [&](const std::string& marker, std::int32_t id, std::int64_t order) {
                 const Life* life = order < 0 ? nullptr : LifeAt(TableOf(marker).kind, id, order);
-                if (life == nullptr || life->marker == marker)
+                if (life == nullptr || life->marker == marker || MergedAlike(marker, life->marker))
                     return std::string();
                 const std::vector<const ColumnWrite*> person = LifeWrites(*life, "PersonID", order);
                 return Quoted(life->marker) +
