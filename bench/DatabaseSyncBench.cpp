@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CQelBDataManager.h"
 #include "CQelDatabase_SQLite.h"
@@ -18,6 +19,7 @@ constexpr int kGroups = 20;
 constexpr int kPersons = 1000;
 constexpr int kTestsPerPerson = 10;
 constexpr int kPulsesPerLog = 250;
+constexpr int kProtocols = 3;
 
 std::unique_ptr<CQelBDataManager> Open(const std::filesystem::path& file)
 {
@@ -26,8 +28,9 @@ std::unique_ptr<CQelBDataManager> Open(const std::filesystem::path& file)
     return std::make_unique<CQelBDataManager>(std::move(database));
 }
 
-// Persons with 10 tests of one bout each, written once for every run into
-// a temporary folder that goes at exit with the targets beside it.
+// Persons with 10 tests of one bout each, run with one of a few protocols,
+// as a lab's are, written once for every run into a temporary folder that
+// goes at exit with the targets beside it.
 class SourceFile {
 public:
     static const std::filesystem::path& Path(int persons)
@@ -51,6 +54,14 @@ private:
         FlyWheelLog log;
         for (int i = 0; i < kPulsesPerLog; ++i)
             log.push_back(i * 4000);
+        std::vector<const CQelProtocol*> protocols;
+        for (int p = 0; p < kProtocols; ++p) {
+            CQelProtocol protocol;
+            protocol.SetName("Protocol " + std::to_string(p));
+            protocol.SetWorkTime(30);
+            protocol.SetBrakeWeights({7.5});
+            protocols.push_back(manager->AddProtocol(protocol));
+        }
         for (int g = 0; g < kGroups; ++g) {
             CQelGroup group;
             group.SetName("Group " + std::to_string(g));
@@ -62,6 +73,7 @@ private:
                 for (int t = 0; t < kTestsPerPerson; ++t) {
                     CQelTest test(added);
                     test.SetCreated(38000 + t);
+                    test.SetProtocol(protocols[static_cast<std::size_t>(t % kProtocols)]);
                     CQelBout bout;
                     bout.SetFlyWheelLog(log);
                     test.AddBout(bout);

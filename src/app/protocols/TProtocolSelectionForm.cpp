@@ -322,10 +322,8 @@ void TProtocolSelectionForm::DeleteBitBtnClick()
     CQelProtocol* protocol = GetSelectedProtocol();
     if (protocol == nullptr)
         return;
-    if (dataManager_.CountProtocolTests(*protocol) > 0) {
-        ShowMessage("\"" + protocol->GetName() + "\"" + kProtocolHasTestsText);
-        return;
-    }
+    // The delete itself looks for the protocol's tests, under the write lock
+    // and in one pass over the tests, and says so when it has any.
     dataManager_.DeleteProtocol(*protocol);
     FillProtocolList();
     SortProtocolList();

@@ -20,10 +20,16 @@ std::string CBaseQelDataManager::NameOf(const CQelPerson& person)
     return Quoted(person.GetFirstName() + " " + person.GetLastName());
 }
 
+std::string CBaseQelDataManager::ChangedMeanwhile(const std::string& what, const std::string& how)
+{
+    return what + " had been " + how +
+           " by another user of the file while this copy of the program still worked "
+           "with it.\n\n";
+}
+
 std::string CBaseQelDataManager::RemovedMeanwhile(const std::string& what)
 {
-    return what + " had been removed from the database by another user of the file while this copy of the "
-                  "program still worked with it.\n\n";
+    return ChangedMeanwhile(what, "removed from the database");
 }
 
 CBaseQelDataManager::CBaseQelDataManager(std::unique_ptr<CaQelDatabase> database)
@@ -92,8 +98,14 @@ bool CBaseQelDataManager::UpdateGroup(CQelGroup& group, const CQelGroup& before)
     // A group another copy removed may have left its ID to a newer group,
     // whose row the update would overwrite: the edited group is stored again.
     return WriteInTransaction([&] {
+        // The group as this copy read it: its own ID (an editor's copy of
+        // the fields keeps none) with the values from before the edit.
+        CQelGroup asRead;
+        asRead.CopyFieldsFrom(before);
+        asRead.SetID(group.GetID());
         bool storedAgain = false;
-        if (!KeepGroupStored(group, storedAgain) || (!storedAgain && !Require(groupCtrl_).UpdateEdited(group, before)))
+        if (!KeepGroupStored(group, asRead, storedAgain) ||
+            (!storedAgain && !Require(groupCtrl_).UpdateEdited(group, before)))
             return false;
         if (storedAgain)
             heldMessages_.push_back(RemovedMeanwhile("The group " + Quoted(group.GetName())) +
@@ -105,48 +117,45 @@ bool CBaseQelDataManager::UpdateGroup(CQelGroup& group, const CQelGroup& before)
 
 bool CBaseQelDataManager::RemoveGroup(CQelGroup& group)
 {
-    // Removing a person takes it out of the very list we walk, so walk the
-    // IDs taken beforehand.
-    std::vector<std::int32_t> personIDs;
-    for (const CQelPerson& person : group.GetPersons())
-        personIDs.push_back(person.GetID());
-    for (const std::int32_t id : personIDs) {
-        CQelPerson* person = group.GetFirstPerson();
-        while (person != nullptr && person->GetID() != id)
-            person = group.GetNextPerson();
-        if (person != nullptr && !RemovePerson(*person))
+    // Removing a person takes exactly that object out of the very list we
+    // walk; the others keep their addresses.
+    std::vector<CQelPerson*> persons;
+    for (CQelPerson& person : group.GetPersons())
+        persons.push_back(&person);
+    for (CQelPerson* person : persons) {
+        // A person another copy moved out stays where he is now, whole.
+        if (RemoveShownPerson(*person, false) == PersonRemoval::Refused)
             return false;
     }
-    // Persons that another running copy added after our last reload are not
-    // in the list above; without the group they would be lost, or turn up in
-    // the next new group that gets this ID.
-    SqliteTransaction transaction(RequireDatabase());
-    if (!transaction.IsActive()) {
-        ShowMessage(transaction.ErrorText());
-        return false;
-    }
-    // A group another copy removed already may have left its ID to a newer
-    // group, which stays.
-    const std::optional<bool> stored = Require(groupCtrl_).IsStored(group);
-    if (!stored)
-        return false;
-    if (*stored) {
-        const std::optional<bool> hasPersons = Require(personCtrl_).GroupHasPersons(group.GetID());
+    std::string told;
+    const bool removed = WriteInTransaction([&] {
+        // A group another copy removed already may have left its ID to a
+        // newer group, which stays.
+        const std::optional<RecordRow> row = Require(groupCtrl_).Find(group);
+        if (!row)
+            return false;
+        if (*row != RecordRow::Held)
+            return true;
+        // Persons this copy has not shown in the group (another copy added
+        // them or moved them in since) are never removed unseen; without the
+        // group they would be lost, or turn up in the next new group that
+        // gets its ID.
+        CQelPerson unseen(&group);
+        const std::optional<bool> hasPersons = Require(personCtrl_).GroupHasPersons(group.GetID(), &unseen);
         if (!hasPersons)
             return false;
         if (*hasPersons) {
-            transaction.Rollback();
-            ShowMessage("Removing aborted, because the group contains persons.\n"
-                        "To remove a group, first remove all the persons in it.");
+            told = ChangedMeanwhile("The person " + NameOf(unseen),
+                                    "added to the group " + Quoted(group.GetName()) + ", or moved into it,") +
+                   "The group " + Quoted(group.GetName()) + " has not been removed.";
             return false;
         }
-        if (!Require(groupCtrl_).Delete(group))
-            return false;
-    }
-    if (!transaction.Commit()) {
-        ShowMessage(transaction.ErrorText());
+        return Require(groupCtrl_).Delete(group);
+    });
+    if (!told.empty())
+        ShowMessage(told);
+    if (!removed)
         return false;
-    }
     DropFromCache(group);
     return true;
 }
@@ -162,11 +171,16 @@ CQelPerson* CBaseQelDataManager::AddPerson(CQelPerson& person)
 
 CBaseQelDataManager::PersonRow CBaseQelDataManager::KeepPersonStored(CQelPerson& person)
 {
-    return KeepStored([&] { return Require(personCtrl_).IsStored(person); },
+    return KeepPersonStored(person, person);
+}
+
+CBaseQelDataManager::PersonRow CBaseQelDataManager::KeepPersonStored(CQelPerson& person, const CQelPerson& asRead)
+{
+    return KeepStored([&] { return Require(personCtrl_).IsStored(asRead); },
                       [&] {
                           CQelGroup& group = person.RequireGroup();
                           bool groupStoredAgain = false;
-                          if (!KeepGroupStored(group, groupStoredAgain) || !Require(personCtrl_).Insert(person))
+                          if (!KeepGroupStored(group, group, groupStoredAgain) || !Require(personCtrl_).Insert(person))
                               return false;
                           std::string text = RemovedMeanwhile("The person " + NameOf(person)) +
                                              "So that nothing stored for " + NameOf(person) +
@@ -228,9 +242,9 @@ void CBaseQelDataManager::ReleaseHeldMessages(bool committed)
         ShowMessage(message);
 }
 
-bool CBaseQelDataManager::KeepGroupStored(CQelGroup& group, bool& storedAgain)
+bool CBaseQelDataManager::KeepGroupStored(CQelGroup& group, const CQelGroup& asRead, bool& storedAgain)
 {
-    const std::optional<bool> stored = Require(groupCtrl_).IsStored(group);
+    const std::optional<bool> stored = Require(groupCtrl_).IsStored(asRead);
     if (!stored)
         return false;
     if (*stored)
@@ -244,7 +258,7 @@ bool CBaseQelDataManager::WriteInKeptGroup(CQelPerson& person, const std::string
 {
     CQelGroup& group = person.RequireGroup();
     bool groupStoredAgain = false;
-    if (!KeepGroupStored(group, groupStoredAgain) || !write())
+    if (!KeepGroupStored(group, group, groupStoredAgain) || !write())
         return false;
     if (groupStoredAgain)
         heldMessages_.push_back(RemovedMeanwhile("The group " + Quoted(group.GetName())) + "So that " + who +
@@ -260,7 +274,7 @@ bool CBaseQelDataManager::UpdatePerson(CQelPerson& person, const CQelPerson& bef
     return WriteInTransaction([&] {
         // Gone, the person has just been stored whole from the record, in
         // its group.
-        const PersonRow row = KeepPersonStored(person);
+        const PersonRow row = KeepPersonStored(person, before);
         if (row != PersonRow::Stored)
             return row == PersonRow::StoredAgain;
         return Require(personCtrl_).UpdateEdited(person, before);
@@ -274,9 +288,10 @@ bool CBaseQelDataManager::MovePerson(CQelPerson& person, CQelGroup& target)
         return true;
     // A person or target group that another copy removed meanwhile is
     // stored again, the person in the target group.
+    const CQelPerson asRead = person;
     person.SetGroup(&target);
     const bool moved = WriteInTransaction([&] {
-        const PersonRow row = KeepPersonStored(person);
+        const PersonRow row = KeepPersonStored(person, asRead);
         if (row != PersonRow::Stored)
             return row == PersonRow::StoredAgain;
         return WriteInKeptGroup(person, "the person ", [&] { return Require(personCtrl_).MoveToGroup(person); });
@@ -291,28 +306,71 @@ bool CBaseQelDataManager::MovePerson(CQelPerson& person, CQelGroup& target)
 
 bool CBaseQelDataManager::RemovePerson(CQelPerson& person)
 {
+    return RemoveShownPerson(person, true) == PersonRemoval::Removed;
+}
+
+CBaseQelDataManager::PersonRemoval CBaseQelDataManager::RemoveShownPerson(CQelPerson& person, bool tellMoved)
+{
     // A person in no group is the caller's mistake, found before anything
     // is deleted rather than when the cache is tidied after.
     person.RequireGroup();
     if (!CanRemovePerson(person)) {
         ShowMessage("ERROR_REMOVING_PERSON_ABORTED");
-        return false;
+        return PersonRemoval::Refused;
     }
-    // Everything stored for the person goes with it, so that the next new
-    // person, who may get the same ID, starts clean.
-    SqliteTransaction transaction(RequireDatabase());
-    // A person another copy removed already may have left his ID to a newer
-    // person, who keeps it with everything of his.
-    const std::optional<bool> stored =
-        transaction.IsActive() ? Require(personCtrl_).IsStored(person) : std::nullopt;
-    if (!stored || (*stored && (!DeletePersonRows(person) || !Require(personCtrl_).Delete(person))) ||
-        !transaction.Commit()) {
-        transaction.Rollback();
+    // Nothing while the file could not be read or written.
+    std::optional<PersonRemoval> outcome;
+    std::string told;
+    {
+        SqliteTransaction transaction(RequireDatabase());
+        const std::optional<RecordRow> row = transaction.IsActive() ? RowOfShownPerson(person) : std::nullopt;
+        const std::optional<bool> unseen = row == RecordRow::Held ? HoldsUnseenRowsOf(person) : false;
+        if (row && unseen) {
+            if (*row == RecordRow::Moved) {
+                // The user saw the person in this group; another copy has
+                // moved him since, and he goes nowhere unseen.
+                outcome = PersonRemoval::MovedAway;
+                if (tellMoved)
+                    told = ChangedMeanwhile("The person " + NameOf(person), "moved to another group") + NameOf(person) +
+                           " has not been removed.";
+            } else if (*unseen) {
+                outcome = PersonRemoval::Refused;
+                told = ChangedMeanwhile("A test of " + NameOf(person), "run for the person or assigned to the person") +
+                       NameOf(person) + " has not been removed, and nothing stored for the person has been deleted.";
+            } else if ((*row != RecordRow::Held || (DeletePersonRows(person) && Require(personCtrl_).Delete(person))) &&
+                       transaction.Commit()) {
+                // Everything stored for the person went with him, so that
+                // the next new person, who may get the same ID, starts clean.
+                // A person another copy removed already may have left his ID
+                // to a newer person, who keeps it with everything of his.
+                outcome = PersonRemoval::Removed;
+            }
+        }
+        if (outcome != PersonRemoval::Removed)
+            transaction.Rollback();
+    }
+    if (!outcome) {
         ShowMessage("ERROR_UNABLE_TO_REMOVE_PERSON");
-        return false;
+        return PersonRemoval::Refused;
     }
-    DropFromCache(person);
-    return true;
+    if (!told.empty())
+        ShowMessage(told);
+    if (*outcome == PersonRemoval::Removed)
+        DropFromCache(person);
+    return *outcome;
+}
+
+std::optional<RecordRow> CBaseQelDataManager::RowOfShownPerson(const CQelPerson& person)
+{
+    const std::optional<RecordRow> row = Require(personCtrl_).Find(person);
+    if (row != RecordRow::Held)
+        return row;
+    // His group's ID may have gone to a newer group since, into which
+    // another copy then moved him.
+    const std::optional<RecordRow> group = Require(groupCtrl_).Find(person.RequireGroup());
+    if (!group)
+        return std::nullopt;
+    return *group == RecordRow::Held ? RecordRow::Held : RecordRow::Moved;
 }
 
 void CBaseQelDataManager::ForgetRolledBack(CQelGroup& group)

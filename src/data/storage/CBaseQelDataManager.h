@@ -61,10 +61,14 @@ public:
     // is stored again whole from the record (a new ID and Created) and the
     // user is told.
     bool UpdateGroup(CQelGroup& group, const CQelGroup& before);
-    // Removes each person as RemovePerson does, then the group; stops at the
-    // first person that cannot be removed. A group that another copy removed
-    // already counts as removed. Exactly this group leaves the cache: a
-    // newer one that took its ID stays.
+    // Removes each person the group shows as RemovePerson does, then the
+    // group; stops at the first person that cannot be removed. A person
+    // another copy has moved out of the group since stays where he is now,
+    // whole. The group stays, and the user is told, while the file holds a
+    // person in it that this copy has not shown (another copy added him or
+    // moved him in). A group that another copy removed already counts as
+    // removed. Exactly this group leaves the cache: a newer one that took
+    // its ID stays.
     bool RemoveGroup(CQelGroup& group);
     // Stores the person (ID, Created) and caches a copy in the person's own
     // group; null, with nothing cached, when it was not stored. A group that
@@ -80,9 +84,13 @@ public:
     // that was written the person object itself, which keeps its address
     // (and so its cached tests and every pointer to it).
     bool MovePerson(CQelPerson& person, CQelGroup& target);
-    // Removes the person with everything stored for it, all or nothing. A
-    // person that another copy removed already counts as removed. Exactly
-    // this person leaves the cache: a newer one that took the ID stays.
+    // Removes the person with everything stored for him, all or nothing,
+    // but only the person the user saw: while the file holds a test of his
+    // that this copy has not shown (another copy ran it for him or gave it
+    // to him), or another copy has moved him to another group, nothing is
+    // removed and the user is told. A person that another copy removed
+    // already counts as removed. Exactly this person leaves the cache: a
+    // newer one that took the ID stays.
     bool RemovePerson(CQelPerson& person);
     // Drops from the cache exactly this group (with its persons) or person,
     // whose row a rolled-back transaction took away again; writes nothing.
@@ -103,6 +111,9 @@ public:
     // caller's transaction when one is open, so that whatever the caller then
     // stores for the person lands on a row that is there.
     PersonRow KeepPersonStored(CQelPerson& person);
+    // The same for a person being edited: asRead is the person as this copy
+    // read him, before the edit, by which his row is known.
+    PersonRow KeepPersonStored(CQelPerson& person, const CQelPerson& asRead);
     // The messages that a person or group was stored again wait until the
     // outermost transaction on the file has ended, so that no message box
     // keeps the file locked for the other copies while the user reads it:
@@ -139,6 +150,9 @@ protected:
     // Deletes the rows that hang on the person, inside the transaction that
     // then deletes the person.
     virtual bool DeletePersonRows(CQelPerson& person) = 0;
+    // Whether the file holds rows of the person that this copy has not shown
+    // under him; nothing when that could not be told.
+    virtual std::optional<bool> HoldsUnseenRowsOf(CQelPerson& person) = 0;
     // Forgets what is cached for a person object that is about to go.
     virtual void ForgetPerson(const CQelPerson& person) = 0;
 
@@ -150,6 +164,9 @@ protected:
     // The texts that tell the user why a record was stored again.
     static std::string NameOf(const CQelPerson& person);
     static std::string RemovedMeanwhile(const std::string& what);
+    // what + " had been " + how + " by another user of the file …", the
+    // start of every text that tells of another copy's change.
+    static std::string ChangedMeanwhile(const std::string& what, const std::string& how);
     static std::string Quoted(const std::string& text);
     // Keeps such a text for ReleaseHeldMessages.
     void HoldMessage(std::string text);
@@ -176,7 +193,17 @@ protected:
     }
 
 private:
+    // How a removal of a person the user saw ended.
+    enum class PersonRemoval { Removed, MovedAway, Refused };
+
     void LoadGroupsAndPersons();
+    // RemovePerson's work; the group removal has its own word for a person
+    // another copy moved away, so it tells nothing of him (tellMoved false).
+    PersonRemoval RemoveShownPerson(CQelPerson& person, bool tellMoved);
+    // What the file holds of the person as this copy shows him: held only
+    // while he is in the very group it shows him in. Nothing when that could
+    // not be read.
+    std::optional<RecordRow> RowOfShownPerson(const CQelPerson& person);
     // AddPerson's and MovePerson's write, which puts the person in his
     // group: the group is stored again first when another copy removed it,
     // and the user told so, naming the person after who ("the person ").
@@ -185,8 +212,9 @@ private:
     // cache.
     void DropFromCache(CQelGroup& group);
     void DropFromCache(CQelPerson& person);
-    // The group's part of KeepPersonStored; sets storedAgain when it was gone.
-    bool KeepGroupStored(CQelGroup& group, bool& storedAgain);
+    // The group's part of KeepPersonStored, the group known by asRead (as
+    // this copy read it); sets storedAgain when it was gone.
+    bool KeepGroupStored(CQelGroup& group, const CQelGroup& asRead, bool& storedAgain);
 
     std::list<CQelGroup> groups_;
     std::list<CQelGroup>::iterator groupCursor_ = groups_.end();

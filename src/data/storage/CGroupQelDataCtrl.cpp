@@ -6,6 +6,8 @@
 #include "QelTableAccess.h"
 
 namespace {
+constexpr int kCreatedColumn = 6;
+
 SqliteStatement& BindNameAndContact(SqliteStatement& statement, const CQelGroup& group)
 {
     return statement.BindText(group.GetName())
@@ -27,6 +29,18 @@ const std::vector<EditableColumn<CQelGroup>>& EditableColumns()
     };
     return columns;
 }
+
+void ReadGroup(const SqliteStatement& row, CQelGroup& group)
+{
+    group.SetID(row.ColumnInt(0));
+    group.SetName(row.ColumnText(1));
+    group.SetContactLastName(row.ColumnText(2));
+    group.SetContactFirstName(row.ColumnText(3));
+    group.SetContactPhone(row.ColumnText(4));
+    group.SetContactEmail(row.ColumnText(5));
+    group.SetCreated(row.ColumnDouble(kCreatedColumn));
+    group.SetAdditionalInfo(row.ColumnText(7));
+}
 } // namespace
 
 CGroupQelDataCtrl::CGroupQelDataCtrl(CaQelDatabase& database) : CaQelDataCtrl(database)
@@ -38,24 +52,35 @@ CGroupQelDataCtrl::CGroupQelDataCtrl(CaQelDatabase& database) : CaQelDataCtrl(da
 int CGroupQelDataCtrl::LoadGroups(std::list<CQelGroup>& groups)
 {
     return ReadRows(database_, "Select * FROM GROUPS ORDER BY Name ASC", BindNothing,
-                    [&](const SqliteStatement& row) {
-                        CQelGroup& group = groups.emplace_back();
-                        group.SetID(row.ColumnInt(0));
-                        group.SetName(row.ColumnText(1));
-                        group.SetContactLastName(row.ColumnText(2));
-                        group.SetContactFirstName(row.ColumnText(3));
-                        group.SetContactPhone(row.ColumnText(4));
-                        group.SetContactEmail(row.ColumnText(5));
-                        group.SetCreated(row.ColumnDouble(6));
-                        group.SetAdditionalInfo(row.ColumnText(7));
-                    })
+                    [&](const SqliteStatement& row) { ReadGroup(row, groups.emplace_back()); })
                ? 1
                : 0;
 }
 
+std::optional<RecordRow> CGroupQelDataCtrl::Find(const CQelGroup& group)
+{
+    return FindRecordRow(database_, "SELECT Created FROM Groups WHERE ID = ?", group.GetID(), group.GetCreated(),
+                         std::nullopt, [&](const SqliteStatement& row) {
+                             return RowFacts{row.ColumnDouble(0),
+                                             [&] {
+                                                 return RowHoldsValues(
+                                                     database_, "SELECT * FROM Groups WHERE ID = ?", group.GetID(),
+                                                     [&](const SqliteStatement& stored) {
+                                                         CQelGroup values;
+                                                         ReadGroup(stored, values);
+                                                         return !AnyColumnDiffers(EditableColumns(), values, group);
+                                                     });
+                                             },
+                                             true, std::nullopt};
+                         });
+}
+
 std::optional<bool> CGroupQelDataCtrl::IsStored(const CQelGroup& group)
 {
-    return HoldsRecord(database_, "SELECT Created FROM Groups WHERE ID = ?", group.GetID(), group.GetCreated());
+    const std::optional<RecordRow> row = Find(group);
+    if (!row)
+        return std::nullopt;
+    return StillStored(*row);
 }
 
 bool CGroupQelDataCtrl::Insert(CQelGroup& group)

@@ -6,6 +6,7 @@
 
 #include "CQelGroup.h"
 #include "CaQelDataCtrl.h"
+#include "RecordRow.h"
 
 // The Groups table.
 class CGroupQelDataCtrl final : public CaQelDataCtrl<CQelGroup> {
@@ -16,7 +17,10 @@ public:
 
     // Appends a group per row, by name; persons are not read. 1, or 0 on failure.
     int LoadGroups(std::list<CQelGroup>& groups);
-    // Whether the group's row is still there, as HoldsRecord tells.
+    // What the file holds under the ID of the group as this copy read it
+    // (JudgeRow); nothing when that could not be read.
+    std::optional<RecordRow> Find(const CQelGroup& group);
+    // Whether that is still the group, by Find.
     std::optional<bool> IsStored(const CQelGroup& group);
     // Gives the group the next free ID and the current time as Created.
     bool Insert(CQelGroup& group) override;

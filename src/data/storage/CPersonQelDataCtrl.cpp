@@ -29,6 +29,7 @@ SqliteStatement& BindPersonValues(SqliteStatement& statement, const CQelPerson& 
 }
 
 constexpr int kGroupIDColumn = 9;
+constexpr int kCreatedColumn = 14;
 
 const std::vector<EditableColumn<CQelPerson>>& EditableColumns()
 {
@@ -66,7 +67,7 @@ void ReadPerson(const SqliteStatement& row, CQelPerson& person)
     person.SetDateOfBirth(row.ColumnDouble(11));
     person.SetHeight(row.ColumnInt(12));
     person.SetWeight(row.ColumnInt(13));
-    person.SetCreated(row.ColumnDouble(14));
+    person.SetCreated(row.ColumnDouble(kCreatedColumn));
     person.SetAdditionalInfo(row.ColumnText(15));
 }
 } // namespace
@@ -114,15 +115,43 @@ bool CPersonQelDataCtrl::LoadAllPersons(std::list<CQelGroup>& groups)
     return true;
 }
 
-std::optional<bool> CPersonQelDataCtrl::GroupHasPersons(std::int32_t groupID)
+std::optional<bool> CPersonQelDataCtrl::GroupHasPersons(std::int32_t groupID, CQelPerson* first)
 {
-    return FindRow(database_, "SELECT ID FROM Persons WHERE GroupID = ? LIMIT 1",
-                   [&](SqliteStatement& statement) { statement.BindInt(groupID); });
+    return ReadFirstRow(
+        database_, "SELECT * FROM Persons WHERE GroupID = ? LIMIT 1",
+        [&](SqliteStatement& statement) { statement.BindInt(groupID); },
+        [&](const SqliteStatement& row) {
+            if (first != nullptr)
+                ReadPerson(row, *first);
+        });
+}
+
+std::optional<RecordRow> CPersonQelDataCtrl::Find(const CQelPerson& person)
+{
+    const std::optional<std::int32_t> group =
+        person.GetGroup() != nullptr ? std::optional(person.GetGroup()->GetID()) : std::nullopt;
+    return FindRecordRow(database_, "SELECT Created, GroupID FROM Persons WHERE ID = ?", person.GetID(),
+                         person.GetCreated(), group, [&](const SqliteStatement& row) {
+                             return RowFacts{row.ColumnDouble(0),
+                                             [&] {
+                                                 return RowHoldsValues(
+                                                     database_, "SELECT * FROM Persons WHERE ID = ?", person.GetID(),
+                                                     [&](const SqliteStatement& stored) {
+                                                         CQelPerson values(person.GetGroup());
+                                                         ReadPerson(stored, values);
+                                                         return !AnyColumnDiffers(EditableColumns(), values, person);
+                                                     });
+                                             },
+                                             true, row.ColumnInt(1)};
+                         });
 }
 
 std::optional<bool> CPersonQelDataCtrl::IsStored(const CQelPerson& person)
 {
-    return HoldsRecord(database_, "SELECT Created FROM Persons WHERE ID = ?", person.GetID(), person.GetCreated());
+    const std::optional<RecordRow> row = Find(person);
+    if (!row)
+        return std::nullopt;
+    return StillStored(*row);
 }
 
 bool CPersonQelDataCtrl::Insert(CQelPerson& person)
@@ -143,13 +172,12 @@ bool CPersonQelDataCtrl::Insert(CQelPerson& person)
 bool CPersonQelDataCtrl::Update(CQelPerson& person)
 {
     const std::int32_t groupID = person.RequireGroup().GetID();
-    return Write(database_,
-                 "UPDATE Persons SET LastName = ?, FirstName = ?, StreetAddress = ?, PostCode = ?, Town = ?, "
-                 "Country = ?, Phone = ?, Email = ?, GroupID = ?, Sex = ?, DateOfBirth = ?, Height = ?, Weight = ?, "
-                 "AdditionalInfo = ? WHERE ID = ?",
-                 [&](SqliteStatement& statement) {
-                     BindPersonValues(statement, person, groupID).BindInt(person.GetID());
-                 });
+    return Write(
+        database_,
+        "UPDATE Persons SET LastName = ?, FirstName = ?, StreetAddress = ?, PostCode = ?, Town = ?, "
+        "Country = ?, Phone = ?, Email = ?, GroupID = ?, Sex = ?, DateOfBirth = ?, Height = ?, Weight = ?, "
+        "AdditionalInfo = ? WHERE ID = ?",
+        [&](SqliteStatement& statement) { BindPersonValues(statement, person, groupID).BindInt(person.GetID()); });
 }
 
 bool CPersonQelDataCtrl::Edited(const CQelPerson& person, const CQelPerson& before)

@@ -8,6 +8,8 @@
 #include "CQelGroup.h"
 #include "CQelPerson.h"
 #include "CaQelDataCtrl.h"
+#include "RecordRow.h"
+#include "SqliteStatement.h"
 
 // The Persons table.
 class CPersonQelDataCtrl final : public CaQelDataCtrl<CQelPerson> {
@@ -22,10 +24,14 @@ public:
     // its persons by last name; persons of no listed group are skipped.
     // Nothing is added unless the whole table was read.
     bool LoadAllPersons(std::list<CQelGroup>& groups);
-    // Whether the table holds a person of the group; nothing when it could
-    // not be read (the engine's text has been shown).
-    std::optional<bool> GroupHasPersons(std::int32_t groupID);
-    // Whether the person's row is still there, as HoldsRecord tells.
+    // Whether the table holds a person of the group, read into first when
+    // given; nothing when it could not be read (the engine's text has been
+    // shown).
+    std::optional<bool> GroupHasPersons(std::int32_t groupID, CQelPerson* first = nullptr);
+    // What the file holds under the ID of the person as this copy read him
+    // (JudgeRow; his owner is his group); nothing when that could not be read.
+    std::optional<RecordRow> Find(const CQelPerson& person);
+    // Whether that is still the person, in whatever group, by Find.
     std::optional<bool> IsStored(const CQelPerson& person);
     // Gives the person the current time as Created and the next free ID; the
     // person must belong to a group.

@@ -65,8 +65,7 @@ CQelBDataManager& CQelBDataManager::Instance()
     return instance;
 }
 
-CQelBDataManager::CQelBDataManager(std::unique_ptr<CaQelDatabase> database)
-    : CBaseQelDataManager(std::move(database))
+CQelBDataManager::CQelBDataManager(std::unique_ptr<CaQelDatabase> database) : CBaseQelDataManager(std::move(database))
 {
     Reload();
 }
@@ -173,8 +172,17 @@ bool CQelBDataManager::CanRemovePerson(CQelPerson& person)
 bool CQelBDataManager::DeletePersonRows(CQelPerson& person)
 {
     CQelTestSettings settings(&person);
-    return Require(boutCtrl_).DeletePersonBouts(person.GetID()) && Require(testCtrl_).DeletePersonTests(person.GetID()) &&
-           Require(testSettingsCtrl_).Delete(settings);
+    return Require(boutCtrl_).DeletePersonBouts(person.GetID()) &&
+           Require(testCtrl_).DeletePersonTests(person.GetID()) && Require(testSettingsCtrl_).Delete(settings);
+}
+
+std::optional<bool> CQelBDataManager::HoldsUnseenRowsOf(CQelPerson& person)
+{
+    const std::optional<std::vector<std::int32_t>> unseen =
+        Require(testCtrl_).UnseenTestsOf(person.GetID(), GetTests(person));
+    if (!unseen)
+        return std::nullopt;
+    return !unseen->empty();
 }
 
 void CQelBDataManager::ForgetPerson(const CQelPerson& person)
@@ -272,28 +280,34 @@ CQelTest* CQelBDataManager::AddTest(CQelTest& test, CreatedOnInsert created)
 
 CQelTest* CQelBDataManager::AddMergedTest(CQelTest& merged, const std::vector<CQelTest*>& singles)
 {
-    const CQelTest* gone = nullptr;
+    std::string told;
     CQelTest* stored = nullptr;
     const bool written = WriteInTransaction([&] {
         for (const CQelTest* single : singles) {
-            const std::optional<bool> held = Require(testCtrl_).IsStored(*single);
-            if (!held)
+            const std::optional<RecordRow> row = Require(testCtrl_).Find(*single);
+            if (!row)
                 return false;
-            if (!*held) {
-                gone = single;
+            if (*row != RecordRow::Held || single->GetPerson() != merged.GetPerson()) {
+                told = TestChangedMeanwhile(*single, *row) + kTestsNotMerged;
                 return false;
             }
         }
         stored = AddTest(merged);
         return stored != nullptr;
     });
-    if (gone != nullptr)
-        ShowMessage(RemovedMeanwhile("A test of " + NameOf(gone->RequirePerson())) + kTestsNotMerged);
+    if (!told.empty())
+        ShowMessage(told);
     if (!written && stored != nullptr) {
         ForgetRolledBack(*stored);
         stored = nullptr;
     }
     return stored;
+}
+
+std::string CQelBDataManager::TestChangedMeanwhile(const CQelTest& test, RecordRow row)
+{
+    const std::string what = "A test of " + NameOf(test.RequirePerson());
+    return row == RecordRow::Moved ? ChangedMeanwhile(what, "assigned to another person") : RemovedMeanwhile(what);
 }
 
 bool CQelBDataManager::UpdateTest(CQelTest& test, const CQelTest& before)
@@ -310,9 +324,10 @@ bool CQelBDataManager::UpdateTest(CQelTest& test, const CQelTest& before)
     // removed may have left its ID to a newer test, which the update would
     // hand to this test's person; a person another copy removed is stored
     // again when the test is given to him, so that the test does not go to
-    // whoever has his ID now.
+    // whoever has his ID now. The test is known by what it was before the
+    // edit.
     const bool written = WriteInTransaction([&] {
-        const std::optional<bool> stored = Require(testCtrl_).IsStored(test);
+        const std::optional<bool> stored = Require(testCtrl_).IsStored(before);
         gone = stored == false;
         return stored == true &&
                (previousPerson == nullptr || KeepPersonStored(test.RequirePerson()) != PersonRow::Failed) &&
@@ -341,12 +356,28 @@ bool CQelBDataManager::DeleteTest(CQelTest& test)
 {
     // The bout rows go by the test's ID, whether or not its bouts are loaded.
     CQelBout anyBout(&test);
+    std::string told;
     const bool deleted = WriteInTransaction([&] {
-        // A test another copy removed already may have left its ID to a
-        // newer test, whose rows stay.
-        const std::optional<bool> stored = Require(testCtrl_).IsStored(test);
-        return stored && (!*stored || (Require(boutCtrl_).Delete(anyBout) && Require(testCtrl_).Delete(test)));
+        // Only the very test, under the person the user saw it under: a
+        // test another copy removed already may have left its ID to a newer
+        // test, and one it assigned to another person is that person's now.
+        const std::optional<RecordRow> row = Require(testCtrl_).Find(test);
+        if (!row)
+            return false;
+        switch (*row) {
+        case RecordRow::Missing:
+            return true;
+        case RecordRow::Held:
+            return Require(boutCtrl_).Delete(anyBout) && Require(testCtrl_).Delete(test);
+        case RecordRow::Replaced:
+        case RecordRow::Moved:
+            break;
+        }
+        told = TestChangedMeanwhile(test, *row) + kNothingDeleted;
+        return false;
     });
+    if (!told.empty())
+        ShowMessage(told);
     if (!deleted)
         return false;
     const auto list = tests_.find(test.GetPerson());
@@ -379,13 +410,10 @@ CQelProtocol* CQelBDataManager::AddProtocol(CQelProtocol& protocol)
     return &protocols_.emplace_back(protocol);
 }
 
-bool CQelBDataManager::UpdateProtocol(CQelProtocol& protocol)
-{
-    return UpdateProtocol(protocol, protocol);
-}
-
 bool CQelBDataManager::UpdateProtocol(CQelProtocol& protocol, const CQelProtocol& edited)
 {
+    if (!CQelProtocolDataCtrl::Edited(edited, protocol))
+        return true;
     CQelProtocol written = edited;
     written.SetID(protocol.GetID());
     written.SetCreated(protocol.GetCreated());
@@ -393,8 +421,9 @@ bool CQelBDataManager::UpdateProtocol(CQelProtocol& protocol, const CQelProtocol
         const std::optional<bool> held = Require(protocolCtrl_).IsStored(protocol);
         if (!held)
             return false;
+        // What another copy changed meanwhile in the other values stays.
         if (*held)
-            return Require(protocolCtrl_).Update(written);
+            return Require(protocolCtrl_).UpdateEdited(written, protocol);
         // Written by ID, the edit would land on the protocol that took it.
         if (!StoreProtocolAgain(written))
             return false;

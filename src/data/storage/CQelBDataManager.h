@@ -25,6 +25,9 @@
 inline constexpr const char* kSoftwareName = "Korvel QVX Software";
 // What the user is told was not done when a test to be merged is gone.
 inline constexpr const char* kTestsNotMerged = "The tests have not been merged.";
+// What the user is told was not done when a test to be deleted is no longer
+// the one the user saw.
+inline constexpr const char* kNothingDeleted = "Nothing has been deleted.";
 // Said, after the protocol's name in double quotes, of a protocol that tests
 // use and that therefore cannot be deleted.
 inline constexpr const char* kProtocolHasTestsText =
@@ -82,10 +85,11 @@ public:
     // (KeepPersonStored, KeepProtocolStored).
     CQelTest* AddTest(CQelTest& test, CreatedOnInsert created = CreatedOnInsert::NowWhenZero);
     // Stores a test merged from stored tests as AddTest does, but only while
-    // each of them is still the very row this copy holds: a merge of tests
-    // another copy removed would write them back from the cache, and give the
-    // merged test the ID and Created of one of them. Null, with the user
-    // told, when one is gone.
+    // each of them is still the very test this copy holds, under the merged
+    // test's person: a merge of tests another copy removed would write them
+    // back from the cache, and give the merged test the ID and Created of one
+    // of them, and one another copy assigned to another person is his ride.
+    // Null, with the user told, when one is not.
     CQelTest* AddMergedTest(CQelTest& merged, const std::vector<CQelTest*>& singles);
     // Writes what an edit changed: only the fields in which the test differs
     // from before, the test as it was before the edit, so that what another
@@ -96,7 +100,11 @@ public:
     // to. A person given the test, or a protocol given it, that another copy
     // removed meanwhile is stored again first.
     bool UpdateTest(CQelTest& test, const CQelTest& before);
-    // Deletes the test and all its bout rows, loaded or not.
+    // Deletes the test and all its bout rows, loaded or not, but only while
+    // the file holds the very test under the person the user saw it under:
+    // nothing is deleted, and the user is told, when another copy has
+    // assigned it to another person or removed it and a newer test has
+    // taken its ID. A test another copy removed already counts as deleted.
     bool DeleteTest(CQelTest& test);
     // Drops a cached test whose row a rolled-back transaction took away
     // again; writes nothing.
@@ -112,15 +120,14 @@ public:
 
     // Null, with nothing cached, when the protocol was not stored.
     CQelProtocol* AddProtocol(CQelProtocol& protocol);
-    // Writes the edited values over the row of the cached protocol they were
-    // copied from, and then into that protocol. When another copy removed
-    // the row meanwhile (a newer protocol may have its ID), the protocol is
-    // stored again with them (a new ID and Created) and the user told.
+    // Writes what an edit changed, as UpdateTest does: into the row of the
+    // cached protocol the edited values were copied from, only the values in
+    // which they differ from it, so that what another copy changed meanwhile
+    // in the others stays; then the edited values into that protocol. When
+    // another copy removed the row meanwhile (a newer protocol may have its
+    // ID), the protocol is stored again with them (a new ID and Created) and
+    // the user told.
     bool UpdateProtocol(CQelProtocol& protocol, const CQelProtocol& edited);
-    // The same for a cached protocol edited in place; one without a Created
-    // is known by its stored values (CQelProtocolDataCtrl::IsStored), so
-    // edit a copy of such a protocol.
-    bool UpdateProtocol(CQelProtocol& protocol);
     // Callers delete only protocols no stored test uses (CountProtocolTests is
     // 0); a cached test that still points at it is left without protocol. A
     // protocol that a stored test came to use since (another copy's) stays,
@@ -183,10 +190,16 @@ public:
 
 protected:
     bool DeletePersonRows(CQelPerson& person) override;
+    std::optional<bool> HoldsUnseenRowsOf(CQelPerson& person) override;
     void ForgetPerson(const CQelPerson& person) override;
 
 private:
     CQelBDataManager() = default;
+
+    // The start of what the user is told of a test that is no longer the one
+    // this copy holds: another copy assigned it to another person (moved),
+    // or removed it.
+    static std::string TestChangedMeanwhile(const CQelTest& test, RecordRow row);
 
     // Makes sure, as KeepPersonStored does for a person, that the row of
     // one of this manager's protocols is still the very row it was read from

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "DateTime.h"
+#include "EditedColumns.h"
 #include "QelSchema.h"
 #include "QelTableAccess.h"
 
@@ -33,6 +34,8 @@ std::vector<double> DecodeBrakeWeights(const std::vector<unsigned char>& blob)
 }
 
 namespace {
+constexpr int kCreatedColumn = 4;
+
 std::int32_t BoutCount(const CQelProtocol& protocol)
 {
     return static_cast<std::int32_t>(protocol.GetBrakeWeights().size());
@@ -60,7 +63,7 @@ void ReadProtocol(const SqliteStatement& row, CQelProtocol& protocol)
     protocol.SetName(row.ColumnText(1));
     protocol.SetCreator(row.ColumnText(2));
     protocol.SetInformation(row.ColumnText(3));
-    protocol.SetCreated(row.ColumnDouble(4));
+    protocol.SetCreated(row.ColumnDouble(kCreatedColumn));
     protocol.SetWorkTime(row.ColumnInt(6));
     protocol.SetRestTime(row.ColumnInt(7));
     protocol.SetRestType(row.ColumnInt(8));
@@ -71,15 +74,34 @@ void ReadProtocol(const SqliteStatement& row, CQelProtocol& protocol)
     protocol.SetBrakeWeights(DecodeBrakeWeights(row.ColumnBlob(13)));
 }
 
-// Equal in every value but ID and Created; weights bit for bit.
-bool HoldsTheSameValues(const CQelProtocol& a, const CQelProtocol& b)
+bool SameWeights(const CQelProtocol& a, const CQelProtocol& b)
 {
-    return a.GetName() == b.GetName() && a.GetCreator() == b.GetCreator() && a.GetInformation() == b.GetInformation() &&
-           a.GetWorkTime() == b.GetWorkTime() && a.GetRestTime() == b.GetRestTime() &&
-           a.GetRestType() == b.GetRestType() && a.GetStartType() == b.GetStartType() &&
-           a.GetRPMForAutoStart() == b.GetRPMForAutoStart() && a.GetInertia() == b.GetInertia() &&
-           a.GetBrakeType() == b.GetBrakeType() &&
-           EncodeBrakeWeights(a.GetBrakeWeights()) == EncodeBrakeWeights(b.GetBrakeWeights());
+    return EncodeBrakeWeights(a.GetBrakeWeights()) == EncodeBrakeWeights(b.GetBrakeWeights());
+}
+
+// Every value but ID and Created; the weights bit for bit, and with them
+// their number.
+const std::vector<EditableColumn<CQelProtocol>>& EditableColumns()
+{
+    static const std::vector<EditableColumn<CQelProtocol>> columns = {
+        FieldColumn("Name", &CQelProtocol::GetName),
+        FieldColumn("Creator", &CQelProtocol::GetCreator),
+        FieldColumn("Information", &CQelProtocol::GetInformation),
+        {"Bouts", [](const CQelProtocol& a, const CQelProtocol& b) { return !SameWeights(a, b); },
+         [](SqliteStatement& statement, const CQelProtocol& protocol) { statement.BindInt(BoutCount(protocol)); }},
+        FieldColumn("WorkTime", &CQelProtocol::GetWorkTime),
+        FieldColumn("RestTime", &CQelProtocol::GetRestTime),
+        FieldColumn("RestType", &CQelProtocol::GetRestType),
+        FieldColumn("StartType", &CQelProtocol::GetStartType),
+        FieldColumn("RPMForAutoStart", &CQelProtocol::GetRPMForAutoStart),
+        FieldColumn("Inertia", &CQelProtocol::GetInertia),
+        FieldColumn("BrakeType", &CQelProtocol::GetBrakeType),
+        {"BrakeWeights", [](const CQelProtocol& a, const CQelProtocol& b) { return !SameWeights(a, b); },
+         [](SqliteStatement& statement, const CQelProtocol& protocol) {
+             statement.BindBlob(EncodeBrakeWeights(protocol.GetBrakeWeights()));
+         }},
+    };
+    return columns;
 }
 } // namespace
 
@@ -146,39 +168,71 @@ bool CQelProtocolDataCtrl::ProtocolExists(const CQelProtocol& protocol)
 std::optional<bool> CQelProtocolDataCtrl::FindProtocol(const CQelProtocol& protocol)
 {
     return FindRow(database_,
-                  "Select * FROM KorvelQVXProtocol WHERE Name = ? AND Creator = ? AND Information = ? AND Bouts = ? "
-                  "AND RestTime = ? AND RestType = ? AND StartType = ? AND RPMForAutoStart = ? AND Inertia = ? AND "
-                  "WorkTime = ? AND BrakeType = ?",
-                  [&](SqliteStatement& statement) {
-                      statement.BindText(protocol.GetName())
-                          .BindText(protocol.GetCreator())
-                          .BindText(protocol.GetInformation())
-                          .BindInt(BoutCount(protocol))
-                          .BindInt(protocol.GetRestTime())
-                          .BindInt(protocol.GetRestType())
-                          .BindInt(protocol.GetStartType())
-                          .BindInt(protocol.GetRPMForAutoStart())
-                          .BindInt(protocol.GetInertia() ? 1 : 0)
-                          .BindInt(protocol.GetWorkTime())
-                          .BindInt(protocol.GetBrakeType());
-                  });
+                   "Select * FROM KorvelQVXProtocol WHERE Name = ? AND Creator = ? AND Information = ? AND Bouts = ? "
+                   "AND RestTime = ? AND RestType = ? AND StartType = ? AND RPMForAutoStart = ? AND Inertia = ? AND "
+                   "WorkTime = ? AND BrakeType = ?",
+                   [&](SqliteStatement& statement) {
+                       statement.BindText(protocol.GetName())
+                           .BindText(protocol.GetCreator())
+                           .BindText(protocol.GetInformation())
+                           .BindInt(BoutCount(protocol))
+                           .BindInt(protocol.GetRestTime())
+                           .BindInt(protocol.GetRestType())
+                           .BindInt(protocol.GetStartType())
+                           .BindInt(protocol.GetRPMForAutoStart())
+                           .BindInt(protocol.GetInertia() ? 1 : 0)
+                           .BindInt(protocol.GetWorkTime())
+                           .BindInt(protocol.GetBrakeType());
+                   });
+}
+
+std::optional<RecordRow> CQelProtocolDataCtrl::Find(const CQelProtocol& protocol)
+{
+    // The second column counts the other protocols with the row's Created.
+    return FindRecordRow(
+        database_,
+        "SELECT p.Created, (SELECT COUNT(*) FROM KorvelQVXProtocol o WHERE o.Created = p.Created AND o.ID <> p.ID), "
+        "p.WorkTime, length(p.BrakeWeights), p.Name FROM KorvelQVXProtocol p WHERE p.ID = ?",
+        protocol.GetID(), protocol.GetCreated(), std::nullopt, [&](const SqliteStatement& row) {
+            // The default protocols, and copies of them from other files,
+            // share one Created: a protocol is then known by what its tests
+            // are matched to it by, its number of bouts and their length,
+            // and by its name, as most defaults are of one bout of one
+            // length.
+            const bool shared = row.ColumnInt(1) > 0;
+            const bool sameKind =
+                !shared || (row.ColumnInt(2) == protocol.GetWorkTime() &&
+                            static_cast<std::size_t>(row.ColumnInt(3)) / 8 == protocol.GetBrakeWeights().size() &&
+                            row.ColumnText(4) == protocol.GetName());
+            return RowFacts{row.ColumnDouble(0),
+                            [&] {
+                                return RowHoldsValues(database_, "SELECT * FROM KorvelQVXProtocol WHERE ID = ?",
+                                                      protocol.GetID(), [&](const SqliteStatement& stored) {
+                                                          CQelProtocol values;
+                                                          ReadProtocol(stored, values);
+                                                          return !AnyColumnDiffers(EditableColumns(), values, protocol);
+                                                      });
+                            },
+                            sameKind, std::nullopt};
+        });
 }
 
 std::optional<bool> CQelProtocolDataCtrl::IsStored(const CQelProtocol& protocol)
 {
-    bool held = false;
-    const bool read = ReadRows(
-        database_, "Select * FROM KorvelQVXProtocol WHERE ID = ?",
-        [&](SqliteStatement& statement) { statement.BindInt(protocol.GetID()); },
-        [&](const SqliteStatement& row) {
-            CQelProtocol stored;
-            ReadProtocol(row, stored);
-            held = stored.GetCreated() == protocol.GetCreated() &&
-                   (protocol.GetCreated() != 0 || HoldsTheSameValues(stored, protocol));
-        });
-    if (!read)
+    const std::optional<RecordRow> row = Find(protocol);
+    if (!row)
         return std::nullopt;
-    return held;
+    return StillStored(*row);
+}
+
+bool CQelProtocolDataCtrl::Edited(const CQelProtocol& protocol, const CQelProtocol& before)
+{
+    return AnyColumnDiffers(EditableColumns(), protocol, before);
+}
+
+bool CQelProtocolDataCtrl::UpdateEdited(const CQelProtocol& protocol, const CQelProtocol& before)
+{
+    return UpdateEditedColumns(database_, kProtocolTable, EditableColumns(), protocol, before, before.GetID());
 }
 
 bool CQelProtocolDataCtrl::CreateTable()

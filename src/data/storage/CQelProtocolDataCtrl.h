@@ -6,6 +6,7 @@
 
 #include "CQelProtocol.h"
 #include "CaQelDataCtrl.h"
+#include "RecordRow.h"
 
 // The KorvelQVXProtocol table. The brake weights are stored as a blob of
 // little-endian doubles, and their number in the Bouts column.
@@ -28,13 +29,18 @@ public:
     bool ProtocolExists(const CQelProtocol& protocol);
     // Nothing when the query failed.
     std::optional<bool> FindProtocol(const CQelProtocol& protocol);
-    // Whether the protocol's row is still the one the record was read from
-    // or stored as: the row of its ID with its Created, read as LoadAll
-    // reads it. A row without a Created (0 or NULL, written by another
-    // program) cannot be told from a newer one of that kind by it, so it is
-    // the record's only while it also holds every other value the record
-    // holds. Nothing when the query failed.
+    // What the file holds under the ID of the protocol as this copy read it
+    // (JudgeRow); nothing when that could not be read.
+    std::optional<RecordRow> Find(const CQelProtocol& protocol);
+    // Whether that is still the protocol, by Find.
     std::optional<bool> IsStored(const CQelProtocol& protocol);
+    // Whether an edit changed any column that UpdateEdited writes.
+    static bool Edited(const CQelProtocol& protocol, const CQelProtocol& before);
+    // Writes, into the row of before's ID, only the values in which the
+    // protocol differs from before, the protocol as it was before the edit
+    // (the weights with their number); nothing when none differs. Never
+    // Created.
+    bool UpdateEdited(const CQelProtocol& protocol, const CQelProtocol& before);
     bool CreateTable();
 };
 

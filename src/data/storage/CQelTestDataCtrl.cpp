@@ -37,15 +37,13 @@ void BindTestValues(SqliteStatement& statement, const CQelTest& test)
 }
 
 constexpr int kPersonIDColumn = 1;
+constexpr int kCreatedColumn = 2;
+constexpr int kProtocolIDColumn = 12;
 
-const std::vector<EditableColumn<CQelTest>>& EditableColumns()
+// What the test holds of its own: every column but the records it refers to.
+const std::vector<EditableColumn<CQelTest>>& ValueColumns()
 {
-    // The person and the protocol are the records the test refers to, told
-    // apart by identity: one stored again under a new ID is still the same.
     static const std::vector<EditableColumn<CQelTest>> columns = {
-        {"PersonID",
-         [](const CQelTest& test, const CQelTest& before) { return test.GetPerson() != before.GetPerson(); },
-         [](SqliteStatement& statement, const CQelTest& test) { statement.BindInt(test.RequirePerson().GetID()); }},
         FieldColumn("Name", &CQelTest::GetName),
         FieldColumn("Supervisor", &CQelTest::GetSupervisor),
         FieldColumn("AdditionalInfo", &CQelTest::GetAdditionalInfo),
@@ -55,11 +53,27 @@ const std::vector<EditableColumn<CQelTest>>& EditableColumns()
         FieldColumn("FlyWheelLog", &CQelTest::GetFlyWheelLog),
         FieldColumn("HeartRateLog", &CQelTest::GetHeartRateLog),
         FieldColumn("Inertia", &CQelTest::GetInertia),
-        {"ProtocolID",
-         [](const CQelTest& test, const CQelTest& before) { return test.GetProtocol() != before.GetProtocol(); },
-         [](SqliteStatement& statement, const CQelTest& test) { statement.BindInt(ProtocolID(test)); }},
         FieldColumn("SamplingMagnets", &CQelTest::GetSamplingMagnets),
     };
+    return columns;
+}
+
+const std::vector<EditableColumn<CQelTest>>& EditableColumns()
+{
+    // The person and the protocol are the records the test refers to, told
+    // apart by identity: one stored again under a new ID is still the same.
+    static const std::vector<EditableColumn<CQelTest>> columns = [] {
+        std::vector<EditableColumn<CQelTest>> all = {
+            {"PersonID",
+             [](const CQelTest& test, const CQelTest& before) { return test.GetPerson() != before.GetPerson(); },
+             [](SqliteStatement& statement, const CQelTest& test) { statement.BindInt(test.RequirePerson().GetID()); }},
+            {"ProtocolID",
+             [](const CQelTest& test, const CQelTest& before) { return test.GetProtocol() != before.GetProtocol(); },
+             [](SqliteStatement& statement, const CQelTest& test) { statement.BindInt(ProtocolID(test)); }},
+        };
+        all.insert(all.end(), ValueColumns().begin(), ValueColumns().end());
+        return all;
+    }();
     return columns;
 }
 
@@ -77,7 +91,7 @@ ProtocolsByID IndexProtocols(const std::list<CQelProtocol>& protocols)
 void ReadTest(const SqliteStatement& row, CQelTest& test, const ProtocolsByID& protocols)
 {
     test.SetID(row.ColumnInt(0));
-    test.SetCreated(row.ColumnDouble(2));
+    test.SetCreated(row.ColumnDouble(kCreatedColumn));
     test.SetName(row.ColumnText(3));
     test.SetSupervisor(row.ColumnText(4));
     test.SetAdditionalInfo(row.ColumnText(5));
@@ -85,7 +99,7 @@ void ReadTest(const SqliteStatement& row, CQelTest& test, const ProtocolsByID& p
     test.SetBrakeWeight(TruncateToInt32(row.ColumnDouble(7)));
     test.SetTestDuration(row.ColumnInt(8));
     test.SetInertia(row.ColumnInt(11) != 0);
-    const std::int32_t protocolID = row.ColumnInt(12);
+    const std::int32_t protocolID = row.ColumnInt(kProtocolIDColumn);
     if (protocolID != 0) {
         const auto found = protocols.find(protocolID);
         if (found != protocols.end())
@@ -184,9 +198,66 @@ bool CQelTestDataCtrl::Delete(CQelTest& test)
                  [&](SqliteStatement& statement) { statement.BindInt(test.GetID()); });
 }
 
+std::optional<RecordRow> CQelTestDataCtrl::Find(const CQelTest& test)
+{
+    return FindRecordRow(database_, "SELECT Created, ProtocolID, PersonID FROM KorvelQVXTests WHERE ID = ?",
+                         test.GetID(), test.GetCreated(), OwnerID(test),
+                         [&](const SqliteStatement& row) { return FactsOf(row, test); });
+}
+
 std::optional<bool> CQelTestDataCtrl::IsStored(const CQelTest& test)
 {
-    return HoldsRecord(database_, "SELECT Created FROM KorvelQVXTests WHERE ID = ?", test.GetID(), test.GetCreated());
+    const std::optional<RecordRow> row = Find(test);
+    if (!row)
+        return std::nullopt;
+    return StillStored(*row);
+}
+
+std::optional<std::int32_t> CQelTestDataCtrl::OwnerID(const CQelTest& test)
+{
+    return test.GetPerson() != nullptr ? std::optional(test.GetPerson()->GetID()) : std::nullopt;
+}
+
+RowFacts CQelTestDataCtrl::FactsOf(const SqliteStatement& row, const CQelTest& test)
+{
+    // A test keeps the protocol it was run or merged with; only one without
+    // gets one later. A protocol this copy does not know tells nothing.
+    const bool sameProtocol = test.GetProtocol() == nullptr || row.ColumnInt(1) == ProtocolID(test);
+    return RowFacts{row.ColumnDouble(0),
+                    [this, &test] {
+                        return RowHoldsValues(database_, "SELECT * FROM KorvelQVXTests WHERE ID = ?", test.GetID(),
+                                              [&](const SqliteStatement& stored) {
+                                                  CQelTest values(test.GetPerson());
+                                                  ReadTest(stored, values, {});
+                                                  return !AnyColumnDiffers(ValueColumns(), values, test);
+                                              });
+                    },
+                    sameProtocol, row.ColumnInt(2)};
+}
+
+std::optional<std::vector<std::int32_t>> CQelTestDataCtrl::UnseenTestsOf(std::int32_t personID,
+                                                                         const std::list<CQelTest>& shown)
+{
+    std::vector<std::int32_t> unseen;
+    bool judgedAll = true;
+    const bool read = ReadRows(
+        database_, "SELECT Created, ProtocolID, PersonID, ID FROM KorvelQVXTests WHERE PersonID = ?",
+        [&](SqliteStatement& statement) { statement.BindInt(personID); },
+        [&](const SqliteStatement& row) {
+            const std::int32_t id = row.ColumnInt(3);
+            const auto seen = std::find_if(shown.begin(), shown.end(), [&](const CQelTest& test) {
+                if (test.GetID() != id)
+                    return false;
+                const std::optional<RecordRow> judged = JudgeRow(FactsOf(row, test), test.GetCreated(), personID);
+                judgedAll = judgedAll && judged.has_value();
+                return judged == RecordRow::Held;
+            });
+            if (seen == shown.end())
+                unseen.push_back(id);
+        });
+    if (!read || !judgedAll)
+        return std::nullopt;
+    return unseen;
 }
 
 int CQelTestDataCtrl::LoadPersonTests(CQelPerson& person, PersonTests& tests, std::list<CQelProtocol>& protocols)
@@ -232,8 +303,7 @@ int CQelTestDataCtrl::LoadAllTests(const std::unordered_map<std::int32_t, CQelPe
         return 0;
     PersonTests loaded;
     for (auto& [person, own] : rowsOf) {
-        std::sort(own.Order.begin(), own.Order.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::sort(own.Order.begin(), own.Order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         std::list<CQelTest>& sorted = loaded[person];
         for (const auto& entry : own.Order)
             sorted.splice(sorted.end(), own.Tests, entry.second);
@@ -295,15 +365,15 @@ std::optional<bool> CQelTestDataCtrl::FindTest(const CQelTest& test, std::int32_
 std::optional<StoredTestKeys> CQelTestDataCtrl::ReadTestKeys()
 {
     StoredTestKeys keys;
-    const bool read = ReadRows(database_,
-                               "SELECT PersonID, Created, Supervisor, AdditionalInfo FROM KorvelQVXTests "
-                               "WHERE typeof(PersonID) = 'integer' AND PersonID BETWEEN -2147483648 AND 2147483647 "
-                               "AND typeof(Created) IN ('integer', 'real', 'null') "
-                               "AND typeof(Supervisor) = 'text' AND typeof(AdditionalInfo) = 'text'",
-                               BindNothing, [&](const SqliteStatement& row) {
-                                   keys.emplace(row.ColumnInt(0), row.ColumnDouble(1), row.ColumnUtf8(2),
-                                                row.ColumnUtf8(3));
-                               });
+    const bool read =
+        ReadRows(database_,
+                 "SELECT PersonID, Created, Supervisor, AdditionalInfo FROM KorvelQVXTests "
+                 "WHERE typeof(PersonID) = 'integer' AND PersonID BETWEEN -2147483648 AND 2147483647 "
+                 "AND typeof(Created) IN ('integer', 'real', 'null') "
+                 "AND typeof(Supervisor) = 'text' AND typeof(AdditionalInfo) = 'text'",
+                 BindNothing, [&](const SqliteStatement& row) {
+                     keys.emplace(row.ColumnInt(0), row.ColumnDouble(1), row.ColumnUtf8(2), row.ColumnUtf8(3));
+                 });
     if (!read)
         return std::nullopt;
     return keys;

@@ -14,6 +14,8 @@
 #include "CQelProtocol.h"
 #include "CQelTest.h"
 #include "CaQelDataCtrl.h"
+#include "RecordRow.h"
+#include "SqliteStatement.h"
 
 // The tests of each person, as the data manager caches them; the key is the
 // identity of a cached person object.
@@ -54,8 +56,17 @@ public:
     // when none differs; Created is never written.
     bool UpdateEdited(const CQelTest& test, const CQelTest& before);
     bool Delete(CQelTest& test) override;
-    // Whether the test's row is still there, as HoldsRecord tells.
+    // What the file holds under the ID of the test as this copy read it
+    // (JudgeRow; its owner is its person, its kind the protocol it holds).
+    // Nothing when that could not be read.
+    std::optional<RecordRow> Find(const CQelTest& test);
+    // Whether that is still the test, under whatever person, by Find.
     std::optional<bool> IsStored(const CQelTest& test);
+
+    // The IDs of the stored tests of the person that are none of the tests
+    // shown under him (each the very test, by JudgeRow): tests another copy
+    // ran for him or gave him. Nothing when the table could not be read.
+    std::optional<std::vector<std::int32_t>> UnseenTestsOf(std::int32_t personID, const std::list<CQelTest>& shown);
     // Replaces the person's list in tests by the person's stored tests, by
     // name, pointing each at its protocol in protocols; leaves tests alone
     // when the person has none. 1, or 0 on failure.
@@ -92,4 +103,10 @@ public:
     static StoredTestKey KeyOf(const CQelTest& test, std::int32_t personID);
     int AddColumnIfMissing(const std::string& column, const std::string& type, const std::string& value);
     bool CreateTable();
+
+private:
+    static std::optional<std::int32_t> OwnerID(const CQelTest& test);
+    // What a row of the test's keys (Created, ProtocolID, PersonID, in that
+    // order) says against the test as read.
+    RowFacts FactsOf(const SqliteStatement& row, const CQelTest& test);
 };

@@ -21,30 +21,6 @@ bool ExecuteWrite(SqliteStatement& statement)
     return false;
 }
 
-// Whether the query gives a first row and that row matches; nothing when the
-// query failed.
-std::optional<bool> MatchFirstRow(CaQelDatabase& database, std::string_view sql, const StatementBinder& bind,
-                                  const std::function<bool(const SqliteStatement&)>& matches)
-{
-    bool found = false;
-    const bool ran = WithStatement(database, sql, [&](SqliteStatement& statement) {
-        bind(statement);
-        if (!statement.IsReady())
-            return false;
-        if (statement.NextRow()) {
-            found = matches(statement);
-            return true;
-        }
-        if (statement.Done())
-            return true;
-        statement.ShowError();
-        return false;
-    });
-    if (!ran)
-        return std::nullopt;
-    return found;
-}
-
 bool Commit(SqliteTransaction& transaction)
 {
     if (transaction.Commit())
@@ -80,17 +56,57 @@ bool ReadRows(CaQelDatabase& database, std::string_view sql, const StatementBind
     return false;
 }
 
-std::optional<bool> FindRow(CaQelDatabase& database, std::string_view sql, const StatementBinder& bind)
+std::optional<bool> ReadFirstRow(CaQelDatabase& database, std::string_view sql, const StatementBinder& bind,
+                                 const RowReader& read)
 {
-    return MatchFirstRow(database, sql, bind, [](const SqliteStatement&) { return true; });
+    bool found = false;
+    const bool ran = WithStatement(database, sql, [&](SqliteStatement& statement) {
+        bind(statement);
+        if (!statement.IsReady())
+            return false;
+        if (statement.NextRow()) {
+            found = true;
+            read(statement);
+            return true;
+        }
+        if (statement.Done())
+            return true;
+        statement.ShowError();
+        return false;
+    });
+    if (!ran)
+        return std::nullopt;
+    return found;
 }
 
-std::optional<bool> HoldsRecord(CaQelDatabase& database, std::string_view selectCreatedByID, std::int32_t id,
-                                double created)
+std::optional<bool> FindRow(CaQelDatabase& database, std::string_view sql, const StatementBinder& bind)
 {
-    return MatchFirstRow(
-        database, selectCreatedByID, [id](SqliteStatement& statement) { statement.BindInt(id); },
-        [created](const SqliteStatement& row) { return row.ColumnDouble(0) == created; });
+    return ReadFirstRow(database, sql, bind, [](const SqliteStatement&) {});
+}
+
+std::optional<RecordRow> FindRecordRow(CaQelDatabase& database, std::string_view selectKeysByID, std::int32_t id,
+                                       double created, std::optional<std::int32_t> owner,
+                                       const std::function<RowFacts(const SqliteStatement&)>& facts)
+{
+    std::optional<RowFacts> row;
+    const std::optional<bool> read = ReadFirstRow(
+        database, selectKeysByID, [id](SqliteStatement& statement) { statement.BindInt(id); },
+        [&](const SqliteStatement& statement) { row = facts(statement); });
+    if (!read)
+        return std::nullopt;
+    return JudgeRow(row, created, owner);
+}
+
+std::optional<bool> RowHoldsValues(CaQelDatabase& database, std::string_view selectAllByID, std::int32_t id,
+                                   const std::function<bool(const SqliteStatement&)>& same)
+{
+    bool held = false;
+    const std::optional<bool> read = ReadFirstRow(
+        database, selectAllByID, [id](SqliteStatement& statement) { statement.BindInt(id); },
+        [&](const SqliteStatement& row) { held = same(row); });
+    if (!read)
+        return std::nullopt;
+    return held;
 }
 
 bool HasRow(CaQelDatabase& database, std::string_view sql, const StatementBinder& bind)

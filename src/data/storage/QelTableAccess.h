@@ -9,6 +9,7 @@
 
 #include "CaQelDatabase.h"
 #include "PulseLog.h"
+#include "RecordRow.h"
 #include "SqliteStatement.h"
 
 // The steps every table controller repeats: each runs one fixed statement on
@@ -21,7 +22,9 @@
 using StatementBinder = std::function<void(SqliteStatement&)>;
 using RowReader = std::function<void(const SqliteStatement&)>;
 
-inline void BindNothing(SqliteStatement&) {}
+inline void BindNothing(SqliteStatement&)
+{
+}
 
 // Runs a CREATE statement silently; true when it succeeded.
 bool CreateTable(CaQelDatabase& database, const char* createSql);
@@ -31,20 +34,31 @@ bool CreateTable(CaQelDatabase& database, const char* createSql);
 bool CreateMissingTable(CaQelDatabase& database, const char* table, const char* createSql);
 
 // Calls read for every row.
-bool ReadRows(CaQelDatabase& database, std::string_view sql, const StatementBinder& bind,
-              const RowReader& read,
+bool ReadRows(CaQelDatabase& database, std::string_view sql, const StatementBinder& bind, const RowReader& read,
               SqliteStatement::OnPrepareFailure onFailure = SqliteStatement::OnPrepareFailure::ShowMessage);
 
 // Whether the query gives at least one row; nothing when it failed.
 std::optional<bool> FindRow(CaQelDatabase& database, std::string_view sql, const StatementBinder& bind);
 
-// Whether the record's row is still the one the record was read from: the
-// query (a SELECT of the Created column by ID) gives a row with the ID whose
-// Created, read as the loads read it, is the record's. A row of the ID with
-// another Created is a newer record that took the ID. Nothing when the query
-// failed.
-std::optional<bool> HoldsRecord(CaQelDatabase& database, std::string_view selectCreatedByID, std::int32_t id,
-                                double created);
+// Reads the query's first row, if any, with read: true when there was one,
+// nothing when the query failed. On the open write batch's statement when
+// there is one, so that a run of many writes compiles the look-up once.
+std::optional<bool> ReadFirstRow(CaQelDatabase& database, std::string_view sql, const StatementBinder& bind,
+                                 const RowReader& read);
+
+// What the file holds under the record's ID now, by JudgeRow: selectKeysByID
+// gives the row of the ID (the few columns the rule reads first), facts
+// tells what it holds against the record as this copy read it (its Created,
+// and owner when the kind has one). Nothing when the file could not be read.
+std::optional<RecordRow> FindRecordRow(CaQelDatabase& database, std::string_view selectKeysByID, std::int32_t id,
+                                       double created, std::optional<std::int32_t> owner,
+                                       const std::function<RowFacts(const SqliteStatement&)>& facts);
+
+// Whether the row of the ID ("SELECT * ... WHERE ID = ?") holds what the
+// record holds, read with read and compared with same; nothing when it could
+// not be read.
+std::optional<bool> RowHoldsValues(CaQelDatabase& database, std::string_view selectAllByID, std::int32_t id,
+                                   const std::function<bool(const SqliteStatement&)>& same);
 
 // True when the query gives at least one row (a failed query gives false).
 bool HasRow(CaQelDatabase& database, std::string_view sql, const StatementBinder& bind);

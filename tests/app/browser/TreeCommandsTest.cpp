@@ -276,6 +276,34 @@ TEST_F(TreeCommandsTest, APersonEditedInTheDialogKeepsWhatAnotherCopyChangedMean
     EXPECT_TRUE(notes.Texts().empty());
 }
 
+// The same for a group: another copy gave the sprinters a contact, this
+// copy's user renames them in the group dialog. The one row of the group
+// takes the new name beside the other copy's contact.
+TEST_F(TreeCommandsTest, AGroupEditedInTheDialogIsWrittenInItsRowKeepingWhatAnotherCopyChanged)
+{
+    {
+        std::unique_ptr<CQelBDataManager> other = OpenTestManager(file);
+        CQelGroup& otherSprinters = other->GetGroups().back();
+        ASSERT_EQ(otherSprinters.GetName(), "Sprinters");
+        CQelGroup before;
+        before.CopyFieldsFrom(otherSprinters);
+        otherSprinters.SetContactLastName("Lind");
+        ASSERT_TRUE(other->UpdateGroup(otherSprinters, before));
+    }
+    Node("Sprinters");
+    WhenModalIs<QDialog>([](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>("NameEdit")->setText("Sprint team");
+        dialog.findChild<QPushButton*>("OKBitBtn")->click();
+    });
+    ASSERT_TRUE(Tree().EditGroup(false));
+
+    EXPECT_EQ(file.QueryText("SELECT group_concat(ID || ' ' || Name || '/' || ContactLastName, ', ') FROM "
+                             "(SELECT * FROM Groups ORDER BY ID)"),
+              std::to_string(sprinters->GetID()) + " Sprint team/Lind, " + std::to_string(juniors->GetID()) +
+                  " Juniors/");
+    EXPECT_TRUE(notes.Texts().empty());
+}
+
 TEST_F(TreeCommandsTest, RemovingAPersonOrGroupDropsItsContainerEntries)
 {
     Tree().AddPersonTestsToContainer(anna);

@@ -312,10 +312,11 @@ TEST_F(ProtocolEditorTest, SaveStoresANewProtocolWithExactlyTheEditedValues)
 TEST_F(ProtocolEditorTest, EditingWorksOnACopyThatOnlySaveStores)
 {
     CQelProtocol& cached = db.AddProtocol("Wingate", {7.5, 8.5});
-    cached.SetRestTime(60);
-    cached.SetRestType(1);
-    cached.SetBrakeType(1);
-    ASSERT_TRUE(db.Manager().UpdateProtocol(cached));
+    db.EditProtocol(cached, [](CQelProtocol& edited) {
+        edited.SetRestTime(60);
+        edited.SetRestType(1);
+        edited.SetBrakeType(1);
+    });
 
     {
         auto editor = OpenEditor(&cached);

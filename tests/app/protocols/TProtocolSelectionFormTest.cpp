@@ -229,12 +229,14 @@ TEST_F(ReadyStartDialogTest, TheWidestTextsStayWholeAndTheDialogOnTheScreen)
     person.SetFirstName(first);
     person.SetLastName(last);
     CQelProtocol& automatic = db.AddProtocol("Automatic start at the highest pedal rate", {7.5, 7.5, 7.5});
-    automatic.SetStartType(2);
-    automatic.SetRPMForAutoStart(999);
-    ASSERT_TRUE(db.Manager().UpdateProtocol(automatic));
+    db.EditProtocol(automatic, [&](CQelProtocol& edited) {
+        edited.SetStartType(2);
+        edited.SetRPMForAutoStart(999);
+    });
     CQelProtocol& manual = db.AddProtocol("Dropped by hand", {7.5});
-    manual.SetStartType(1);
-    ASSERT_TRUE(db.Manager().UpdateProtocol(manual));
+    db.EditProtocol(manual, [&](CQelProtocol& edited) {
+        edited.SetStartType(1);
+    });
 
     auto dialog = Open();
     ASSERT_TRUE(ProcessEventsUntil([&] { return dialog->windowHandle() && dialog->windowHandle()->isExposed(); }));
@@ -285,10 +287,11 @@ TEST_F(ReadyStartDialogTest, ChoosingOrCreatingAProtocolNeverMovesTheButtons)
     };
     for (const auto& kind : kinds) {
         CQelProtocol& protocol = db.AddProtocol(kind.name, kind.weights);
-        protocol.SetBrakeType(kind.brakeType);
-        protocol.SetStartType(kind.startType);
-        protocol.SetRestTime(30);
-        ASSERT_TRUE(db.Manager().UpdateProtocol(protocol));
+        db.EditProtocol(protocol, [&](CQelProtocol& edited) {
+            edited.SetBrakeType(kind.brakeType);
+            edited.SetStartType(kind.startType);
+            edited.SetRestTime(30);
+        });
     }
     auto dialog = Open();
     ASSERT_TRUE(ProcessEventsUntil([&] { return dialog->windowHandle() && dialog->windowHandle()->isExposed(); }));
@@ -347,8 +350,9 @@ TEST_F(ReadyStartDialogTest, AProtocolNameTheListCutsShowsWholeInItsTooltip)
 TEST_F(ReadyStartDialogTest, PercentBrakeWeightsAreShownFromTheirExactGrams)
 {
     CQelProtocol& percent = db.AddProtocol("Percent", {7.5, 7.3});
-    percent.SetBrakeType(1);
-    ASSERT_TRUE(db.Manager().UpdateProtocol(percent));
+    db.EditProtocol(percent, [&](CQelProtocol& edited) {
+        edited.SetBrakeType(1);
+    });
     person.SetWeight(78000);
     auto dialog = Open();
     Select(*dialog, "Percent");
@@ -361,8 +365,9 @@ TEST_F(ReadyStartDialogTest, TheBrakeWeightsBreakBetweenWeightsOnly)
 {
     person.SetWeight(78000);
     CQelProtocol& percent = db.AddProtocol("Percent", std::vector<double>(5, 7.5));
-    percent.SetBrakeType(1);
-    ASSERT_TRUE(db.Manager().UpdateProtocol(percent));
+    db.EditProtocol(percent, [&](CQelProtocol& edited) {
+        edited.SetBrakeType(1);
+    });
     db.AddProtocol("Kilograms", std::vector<double>(12, 7.5));
     auto dialog = Open();
     for (const char* protocol : {"Percent", "Kilograms"}) {
@@ -462,12 +467,13 @@ TEST_F(ReadyStartDialogTest, AProtocolWithoutBoutsIsRefusedWithTheReason)
 TEST_F(ReadyStartDialogTest, ProtocolListCountsTestsSortsAndDescribesTheSelection)
 {
     CQelProtocol& korvel = db.AddProtocol("Korvel 30 s", {7.5, 10}, "Korvel");
-    korvel.SetBrakeType(1);
-    korvel.SetRestTime(120);
-    korvel.SetRestType(1);
-    korvel.SetStartType(2);
-    korvel.SetRPMForAutoStart(80);
-    ASSERT_TRUE(db.Manager().UpdateProtocol(korvel));
+    db.EditProtocol(korvel, [&](CQelProtocol& edited) {
+        edited.SetBrakeType(1);
+        edited.SetRestTime(120);
+        edited.SetRestType(1);
+        edited.SetStartType(2);
+        edited.SetRPMForAutoStart(80);
+    });
     CQelProtocol& alpha = db.AddProtocol("alpha", {5});
     db.AddTests(person, &korvel, 3);
     db.AddTests(person, &wingate, 1);

@@ -42,6 +42,14 @@ CQelProtocol& AppDatabase::AddProtocol(const std::string& name, const std::vecto
     return *stored;
 }
 
+void AppDatabase::EditProtocol(CQelProtocol& protocol, const std::function<void(CQelProtocol&)>& change)
+{
+    CQelProtocol edited = protocol;
+    change(edited);
+    if (!manager_->UpdateProtocol(protocol, edited))
+        throw std::runtime_error("cannot store the protocol");
+}
+
 void AppDatabase::AddTests(CQelPerson& person, const CQelProtocol* protocol, int count)
 {
     for (int i = 0; i < count; ++i) {

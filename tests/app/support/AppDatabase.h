@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ public:
     CQelPerson& AddPerson(const std::string& firstName, const std::string& lastName, std::int32_t weightGrams = 70000);
     CQelProtocol& AddProtocol(const std::string& name, const std::vector<double>& weights,
                               const std::string& creator = "Lab");
+    // Changes the stored protocol as the protocol editor does, on a copy
+    // that is then saved; raises std::runtime_error when it is not.
+    void EditProtocol(CQelProtocol& protocol, const std::function<void(CQelProtocol&)>& change);
     // `count` stored tests of the person with the protocol (none for null).
     void AddTests(CQelPerson& person, const CQelProtocol* protocol, int count);
 

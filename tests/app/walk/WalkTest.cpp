@@ -105,8 +105,10 @@ protected:
     }
 
     // Waits for a window of the copy; a missing window ends the walk with a
-    // picture of the screen as it was.
-    QString Await(ProgramUnderX& copy, const QString& title, std::chrono::milliseconds limit = 20s)
+    // picture of the screen as it was. The sanitized program takes its time
+    // on a machine that other builds keep busy: a second copy's start there
+    // took more than 20 s.
+    QString Await(ProgramUnderX& copy, const QString& title, std::chrono::milliseconds limit = 60s)
     {
         const QString window = copy.WaitForWindow(title, limit);
         if (window.isEmpty())
@@ -150,7 +152,7 @@ protected:
     // After the last bout: the supervisor's name typed and OK clicked.
     bool AnswerInfo(ProgramUnderX& program, const QString& picture = {})
     {
-        const QString info = Await(program, "Additional Info", 10s);
+        const QString info = Await(program, "Additional Info");
         if (info.isEmpty())
             return false;
         X::Type(info, "Dr Walk");

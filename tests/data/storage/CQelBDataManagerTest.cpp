@@ -2,8 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
@@ -499,9 +501,6 @@ TEST_F(CQelBDataManagerTest, RemovingTheNewestPersonLeavesNothingForTheNextOne)
     settings.SetSeatHeight(6);
     ASSERT_TRUE(manager->AddTestSettings(settings));
     ASSERT_NE(AddTest(*newest, "cached", 2), nullptr);
-    // Another running copy adds a test after our last reload.
-    file.Exec("INSERT INTO KorvelQVXTests (ID, PersonID, Name) VALUES (7, " + id + ", 'theirs');"
-              "INSERT INTO KorvelQVXBouts (TestID) VALUES (7);");
 
     ASSERT_TRUE(manager->RemovePerson(*newest));
 
@@ -591,8 +590,10 @@ TEST_F(CQelBDataManagerTest, GroupWithAPersonOutsideTheCacheStays)
               "INSERT INTO KorvelQVXTests (ID, PersonID, Name) VALUES (9, 9, 'theirs');");
 
     EXPECT_FALSE(manager->RemoveGroup(*group));
-    EXPECT_EQ(recorder.Texts(), (std::vector<std::string>{"Removing aborted, because the group contains persons.\n"
-                                                          "To remove a group, first remove all the persons in it."}));
+    EXPECT_EQ(recorder.Texts(),
+              (std::vector<std::string>{"The person ' Theirs' had been added to the group 'Club', or moved into it, "
+                                        "by another user of the file while this copy of the program still worked "
+                                        "with it.\n\nThe group 'Club' has not been removed."}));
     // The cached person went as usual; the group and the other person stay.
     ASSERT_EQ(manager->GetGroups().size(), 1u);
     EXPECT_TRUE(group->GetPersons().empty());
@@ -945,9 +946,10 @@ const StaleWrite kStaleWrites[] = {
     {"RemovedPersonIsRemovedAlone", Removed::Anna,
      [](CQelBDataManager& manager, HeldRecords& held) { return manager.RemovePerson(*held.anna); }, true,
      "1 Club, 2 Team | 1 Berg@1, 2 Newman@1 | 1 Ben@1/1, 2 Carl@2/1", ""},
-    {"RemovedTestIsDeletedAlone", Removed::Anna,
-     [](CQelBDataManager& manager, HeldRecords& held) { return manager.DeleteTest(*held.annas); }, true,
-     "1 Club, 2 Team | 1 Berg@1, 2 Newman@1 | 1 Ben@1/1, 2 Carl@2/1", ""},
+    {"RemovedTestIsNotDeletedAgain", Removed::Anna,
+     [](CQelBDataManager& manager, HeldRecords& held) { return manager.DeleteTest(*held.annas); }, false,
+     "1 Club, 2 Team | 1 Berg@1, 2 Newman@1 | 1 Ben@1/1, 2 Carl@2/1",
+     "A test of 'Anna Moss' had been removed from the database by another user"},
     {"RemovedGroupIsRemovedAlone", Removed::Team,
      [](CQelBDataManager& manager, HeldRecords& held) { return manager.RemoveGroup(*held.team); }, true,
      "1 Club, 2 Throwers | 1 Berg@1, 2 Moss@1 | 1 Ben@1/1, 2 Anna@2/2", ""},
@@ -1464,6 +1466,462 @@ TEST_F(CQelBDataManagerTest, AProtocolWithoutACreatedIsKnownByWhatItHolds)
     EXPECT_GT(lab.GetCreated(), 0.0);
     ASSERT_EQ(recorder.Texts().size(), 1u);
     EXPECT_NE(recorder.Texts()[0].find("The protocol 'Lab sprint' had been removed"), std::string::npos);
+}
+
+// What this copy shows, as its user saw it: Club with Ben Berg and Anna Moss,
+// the empty group Team, Anna's single tests a1 and a2 and Ben's b1. Another
+// copy then changes what belongs to whom, and this copy, which has not
+// reloaded, removes or merges what its user saw.
+struct Shown {
+    CQelGroup* club;
+    CQelGroup* team;
+    CQelPerson* ben;
+    CQelPerson* anna;
+    CQelTest* a1;
+    CQelTest* a2;
+    CQelTest* b1;
+};
+
+// The same records as the other copy loaded them.
+struct OtherCopysView {
+    CQelBDataManager& manager;
+    CQelGroup& club;
+    CQelGroup& team;
+    CQelPerson& ben;
+    CQelPerson& anna;
+
+    CQelTest& TestNamed(CQelPerson& person, const std::string& name)
+    {
+        for (CQelTest& test : manager.GetTests(person)) {
+            if (test.GetName() == name)
+                return test;
+        }
+        throw std::logic_error("no test " + name);
+    }
+
+    void Assign(CQelTest& test, CQelPerson& to)
+    {
+        const CQelTest before = test;
+        test.SetPerson(&to);
+        ASSERT_TRUE(manager.UpdateTest(test, before));
+    }
+
+    void Ride(CQelPerson& person, const std::string& name)
+    {
+        CQelTest test(&person);
+        test.SetName(name);
+        test.SetFlyWheelLog({1, 2, 3});
+        ASSERT_NE(manager.AddTest(test), nullptr);
+    }
+
+    void AddToClub(const std::string& lastName)
+    {
+        CQelPerson person(&club);
+        person.SetFirstName("Carl");
+        person.SetLastName(lastName);
+        ASSERT_NE(manager.AddPerson(person), nullptr);
+    }
+};
+
+// A change of what belongs to whom that the other copy commits, a removal or
+// merge of this copy on what it shows, and the file afterwards: groups |
+// persons @ group | tests @ person, by ID.
+struct ActOnWhatWasShown {
+    const char* name;
+    void (*elsewhere)(OtherCopysView& other);
+    bool (*act)(CQelBDataManager& manager, Shown& shown);
+    bool done;
+    const char* file;
+    // Part of the one message the user gets; empty for none.
+    const char* told;
+};
+
+void PrintTo(const ActOnWhatWasShown& act, std::ostream* out)
+{
+    *out << act.name;
+}
+
+// The browser's merge of a1 and a2, as it stores the merged test.
+bool MergeAnnasSingles(CQelBDataManager& manager, Shown& shown)
+{
+    CQelTest merged(shown.anna);
+    merged.SetCreated(shown.a1->GetCreated());
+    merged.AddBout(CQelBout());
+    merged.AddBout(CQelBout());
+    return manager.AddMergedTest(merged, {shown.a1, shown.a2}) != nullptr;
+}
+
+// The tree's removal of a group: each person, then the group.
+bool RemoveClubAsTheTreeDoes(CQelBDataManager& manager, Shown& shown)
+{
+    std::vector<CQelPerson*> persons;
+    for (CQelPerson& person : shown.club->GetPersons())
+        persons.push_back(&person);
+    for (CQelPerson* person : persons)
+        manager.RemovePerson(*person);
+    return manager.RemoveGroup(*shown.club);
+}
+
+constexpr const char* kAnnaGotATest =
+    "A test of 'Anna Moss' had been run for the person or assigned to the person by another user of the file while "
+    "this copy of the program still worked with it.\n\n'Anna Moss' has not been removed, and nothing stored for the "
+    "person has been deleted.";
+
+const ActOnWhatWasShown kActsOnWhatWasShown[] = {
+    {"DeleteOfATestAssignedToAnotherPerson",
+     [](OtherCopysView& other) { other.Assign(other.TestNamed(other.anna, "a1"), other.ben); },
+     [](CQelBDataManager& manager, Shown& shown) { return manager.DeleteTest(*shown.a1); }, false,
+     "1 Club, 2 Team | 1 Berg@1, 2 Moss@1 | 1 a1@1, 2 a2@2, 3 b1@1",
+     "had been assigned to another person by another user of the file while this copy of the program still worked "
+     "with it.\n\nNothing has been deleted."},
+    {"MergeOfATestAssignedToAnotherPerson",
+     [](OtherCopysView& other) { other.Assign(other.TestNamed(other.anna, "a1"), other.ben); }, MergeAnnasSingles,
+     false, "1 Club, 2 Team | 1 Berg@1, 2 Moss@1 | 1 a1@1, 2 a2@2, 3 b1@1", "The tests have not been merged."},
+    {"RemovalOfAPersonAnotherCopyAssignedATestTo",
+     [](OtherCopysView& other) { other.Assign(other.TestNamed(other.ben, "b1"), other.anna); },
+     [](CQelBDataManager& manager, Shown& shown) { return manager.RemovePerson(*shown.anna); }, false,
+     "1 Club, 2 Team | 1 Berg@1, 2 Moss@1 | 1 a1@2, 2 a2@2, 3 b1@2", kAnnaGotATest},
+    {"RemovalOfAPersonAnotherCopyRodeATestFor", [](OtherCopysView& other) { other.Ride(other.anna, "a3"); },
+     [](CQelBDataManager& manager, Shown& shown) { return manager.RemovePerson(*shown.anna); }, false,
+     "1 Club, 2 Team | 1 Berg@1, 2 Moss@1 | 1 a1@2, 2 a2@2, 3 b1@1, 4 a3@2", kAnnaGotATest},
+    {"RemovalOfAPersonAnotherCopyMoved",
+     [](OtherCopysView& other) { ASSERT_TRUE(other.manager.MovePerson(other.anna, other.team)); },
+     [](CQelBDataManager& manager, Shown& shown) { return manager.RemovePerson(*shown.anna); }, false,
+     "1 Club, 2 Team | 1 Berg@1, 2 Moss@2 | 1 a1@2, 2 a2@2, 3 b1@1",
+     "The person 'Anna Moss' had been moved to another group by another user"},
+    {"RemovalOfAGroupAPersonWasMovedOutOf",
+     [](OtherCopysView& other) { ASSERT_TRUE(other.manager.MovePerson(other.anna, other.team)); },
+     RemoveClubAsTheTreeDoes, true, "2 Team | 2 Moss@2 | 1 a1@2, 2 a2@2",
+     "The person 'Anna Moss' had been moved to another group by another user"},
+    {"RemovalOfAGroupAPersonWasAddedTo", [](OtherCopysView& other) { other.AddToClub("Newman"); },
+     RemoveClubAsTheTreeDoes, false, "1 Club, 2 Team | 3 Newman@1 | ",
+     "The person 'Carl Newman' had been added to the group 'Club', or moved into it, by another user of the file "
+     "while this copy of the program still worked with it.\n\nThe group 'Club' has not been removed."},
+    {"RemovalOfAGroupWhosePersonWasGivenATest",
+     [](OtherCopysView& other) { other.Assign(other.TestNamed(other.ben, "b1"), other.anna); },
+     RemoveClubAsTheTreeDoes, false, "1 Club, 2 Team | 2 Moss@1 | 1 a1@2, 2 a2@2, 3 b1@2", kAnnaGotATest},
+};
+
+class ActOnWhatWasShownTest : public CQelBDataManagerTest, public ::testing::WithParamInterface<ActOnWhatWasShown> {
+protected:
+    Shown Show()
+    {
+        Shown shown{};
+        shown.club = AddGroup("Club");
+        shown.team = AddGroup("Team");
+        shown.ben = AddPerson(*shown.club, "Berg");
+        shown.anna = AddPerson(*shown.club, "Moss");
+        shown.a1 = AddTest(*shown.anna, "a1");
+        shown.a2 = AddTest(*shown.anna, "a2");
+        shown.b1 = AddTest(*shown.ben, "b1");
+        return shown;
+    }
+
+    std::string Picture()
+    {
+        return file.QueryText("SELECT group_concat(ID || ' ' || Name, ', ') FROM (SELECT * FROM Groups ORDER BY ID)") +
+               " | " +
+               file.QueryText("SELECT group_concat(ID || ' ' || LastName || '@' || GroupID, ', ') "
+                              "FROM (SELECT * FROM Persons ORDER BY ID)") +
+               " | " +
+               file.QueryText("SELECT group_concat(ID || ' ' || CASE WHEN Name = '' THEN 'merged' ELSE Name END || "
+                              "'@' || PersonID, ', ') FROM (SELECT * FROM KorvelQVXTests ORDER BY ID)");
+    }
+};
+
+// A removal, delete or merge acts on what its user saw of the records'
+// relations, which another copy may have changed since this copy's last
+// reload: it takes nobody's test but the person's it showed it under, no
+// person another copy moved out of the group, and nothing unseen; where it
+// would, it stops there and says so.
+TEST_P(ActOnWhatWasShownTest, ARemovalOrMergeActsOnlyOnWhatItsUserSaw)
+{
+    Shown shown = Show();
+    {
+        std::unique_ptr<CQelBDataManager> other = Open();
+        CQelGroup& club = other->GetGroups().front();
+        OtherCopysView view{*other, club, other->GetGroups().back(), club.GetPersons().front(),
+                            club.GetPersons().back()};
+        ASSERT_EQ(view.anna.GetLastName(), "Moss");
+        GetParam().elsewhere(view);
+    }
+    MessageTimeRecorder messages(*manager->GetDatabase());
+
+    EXPECT_EQ(GetParam().act(*manager, shown), GetParam().done);
+
+    EXPECT_EQ(Picture(), GetParam().file);
+    EXPECT_TRUE(messages.shownInTransaction.empty());
+    ASSERT_FALSE(messages.texts.empty());
+    EXPECT_NE(messages.texts.front().find(GetParam().told), std::string::npos) << messages.texts.front();
+    EXPECT_EQ(Count("KorvelQVXBouts WHERE TestID NOT IN (SELECT ID FROM KorvelQVXTests)"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(OtherCopy, ActOnWhatWasShownTest, ::testing::ValuesIn(kActsOnWhatWasShown),
+                         [](const ::testing::TestParamInfo<ActOnWhatWasShown>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// This copy shows Anna in Team. Another copy moves her to Club, removes
+// Team, makes Runners, which takes Team's ID, and moves her there. Her row
+// names this copy's group ID again, but another group's: she is not removed
+// as the Team's person this copy showed.
+TEST_F(CQelBDataManagerTest, APersonInTheGroupThatTookHisShownGroupsIdIsNotRemovedAsItsPerson)
+{
+    AddGroup("Club");
+    CQelGroup* team = AddGroup("Team");
+    CQelPerson* anna = AddPerson(*team, "Moss");
+    {
+        std::unique_ptr<CQelBDataManager> other = Open();
+        CQelPerson& theirs = other->GetGroups().back().GetPersons().front();
+        ASSERT_TRUE(other->MovePerson(theirs, other->GetGroups().front()));
+        ASSERT_TRUE(other->RemoveGroup(other->GetGroups().back()));
+        CQelGroup runners;
+        runners.SetName("Runners");
+        CQelGroup* stored = other->AddGroup(runners);
+        ASSERT_EQ(stored->GetID(), team->GetID());
+        ASSERT_TRUE(other->MovePerson(other->GetGroups().front().GetPersons().front(), *stored));
+    }
+
+    EXPECT_FALSE(manager->RemovePerson(*anna));
+
+    EXPECT_EQ(file.QueryText("SELECT p.LastName || '@' || g.Name FROM Persons p JOIN Groups g ON g.ID = p.GroupID"),
+              "Moss@Runners");
+    ASSERT_EQ(recorder.Texts().size(), 1u);
+    EXPECT_NE(recorder.Texts()[0].find("The person 'Anna Moss' had been moved to another group"), std::string::npos)
+        << recorder.Texts()[0];
+}
+
+// Records that share their ID and Created with an older one: the tests a1
+// and a2 merged again after the first merged test was deleted (under
+// another protocol), and a test without a creation time whose freed ID a
+// synchronisation gives to another such test of another person.
+enum class Newcomer { MergedAgain, WithoutCreated };
+
+// A delete or edit of this copy on the older record, which another copy
+// replaced by the newcomer, and the file afterwards: tests @ person # protocol.
+struct ActOnAReplacedTest {
+    const char* name;
+    Newcomer newcomer;
+    bool (*act)(CQelBDataManager& manager, CQelTest& held);
+    const char* file;
+    const char* told;
+};
+
+void PrintTo(const ActOnAReplacedTest& act, std::ostream* out)
+{
+    *out << act.name;
+}
+
+bool DeleteHeld(CQelBDataManager& manager, CQelTest& held)
+{
+    return manager.DeleteTest(held);
+}
+
+bool EditHeld(CQelBDataManager& manager, CQelTest& held)
+{
+    const CQelTest before = held;
+    held.SetSupervisor("Sue");
+    return manager.UpdateTest(held, before);
+}
+
+constexpr const char* kNothingWritten = "Nothing has been written for it.";
+
+const ActOnAReplacedTest kActsOnAReplacedTest[] = {
+    {"DeleteOfATestMergedAgain", Newcomer::MergedAgain, DeleteHeld, "1 a1@1#0, 2 a2@1#0, 3 @1#2", kNothingDeleted},
+    {"EditOfATestMergedAgain", Newcomer::MergedAgain, EditHeld, "1 a1@1#0, 2 a2@1#0, 3 @1#2", kNothingWritten},
+    {"DeleteOfATestWithoutCreated", Newcomer::WithoutCreated, DeleteHeld, "1 a1@1#0, 2 b@2#0", kNothingDeleted},
+    {"EditOfATestWithoutCreated", Newcomer::WithoutCreated, EditHeld, "1 a1@1#0, 2 b@2#0", kNothingWritten},
+};
+
+class ActOnAReplacedTestTest : public CQelBDataManagerTest,
+                               public ::testing::WithParamInterface<ActOnAReplacedTest> {
+protected:
+    CQelProtocol* AddTwoBoutProtocol(CQelBDataManager& owner, const std::string& name)
+    {
+        CQelProtocol protocol;
+        protocol.SetName(name);
+        protocol.SetWorkTime(30);
+        protocol.SetBrakeWeights({7.5, 7.5});
+        return owner.AddProtocol(protocol);
+    }
+
+    // a1 and a2 merged under protocol, as the browser stores the merge.
+    static CQelTest* Merge(CQelBDataManager& owner, CQelTest& a1, CQelTest& a2, const CQelProtocol& protocol)
+    {
+        CQelTest merged(a1.GetPerson());
+        merged.SetProtocol(&protocol);
+        merged.SetTestDuration(30);
+        merged.SetCreated(std::min(a1.GetCreated(), a2.GetCreated()));
+        for (int i = 0; i < 2; ++i)
+            merged.AddBout(CQelBout());
+        return owner.AddMergedTest(merged, {&a1, &a2});
+    }
+
+    // The test this copy holds, which the other copy replaces.
+    CQelTest& Hold(Newcomer newcomer)
+    {
+        CQelPerson* anna = AddPerson(*AddGroup("Club"), "Moss");
+        CQelTest* a1 = AddTest(*anna, "a1");
+        if (newcomer == Newcomer::WithoutCreated) {
+            CQelTest a2(anna);
+            a2.SetName("a2");
+            a2.SetFlyWheelLog({5, 6});
+            CQelTest* held = manager->AddTest(a2, CreatedOnInsert::AsItIs);
+            AddPerson(*AddGroup("Team"), "Berg");
+            return *held;
+        }
+        CQelTest* a2 = AddTest(*anna, "a2");
+        const CQelProtocol* keep = AddTwoBoutProtocol(*manager, "Keep");
+        AddTwoBoutProtocol(*manager, "Other");
+        return *Merge(*manager, *a1, *a2, *keep);
+    }
+
+    void ReplaceInTheOtherCopy(Newcomer newcomer, const CQelTest& held)
+    {
+        std::unique_ptr<CQelBDataManager> other = Open();
+        CQelPerson& anna = other->GetGroups().front().GetPersons().front();
+        std::map<std::string, CQelTest*> tests;
+        for (CQelTest& test : other->GetTests(anna))
+            tests[test.GetName()] = &test;
+        CQelTest& older = *tests[held.GetName()];
+        ASSERT_EQ(older.GetID(), held.GetID());
+        ASSERT_TRUE(other->DeleteTest(older));
+        CQelTest* replacing = nullptr;
+        if (newcomer == Newcomer::MergedAgain) {
+            replacing = Merge(*other, *tests["a1"], *tests["a2"], other->GetProtocols().back());
+        } else {
+            // As a synchronisation copies another file's test of Ben.
+            CQelTest copy(&other->GetGroups().back().GetPersons().front());
+            copy.SetName("b");
+            copy.SetFlyWheelLog({7, 8});
+            replacing = other->AddTest(copy, CreatedOnInsert::AsItIs);
+        }
+        ASSERT_NE(replacing, nullptr);
+        ASSERT_EQ(replacing->GetID(), held.GetID());
+        ASSERT_EQ(replacing->GetCreated(), held.GetCreated());
+    }
+};
+
+// IDs come back and a Created is not always one record's: a merged test
+// takes its oldest single's, a copied test of another program may have
+// none. This copy's delete or edit of the record it holds never lands on
+// the newcomer that took its ID and Created; it does nothing and says so.
+TEST_P(ActOnAReplacedTestTest, ADeleteOrEditOfATestNeverLandsOnTheNewerOneWithItsIdAndCreated)
+{
+    CQelTest& held = Hold(GetParam().newcomer);
+    ReplaceInTheOtherCopy(GetParam().newcomer, held);
+    MessageTimeRecorder messages(*manager->GetDatabase());
+
+    EXPECT_FALSE(GetParam().act(*manager, held));
+
+    EXPECT_EQ(file.QueryText("SELECT group_concat(ID || ' ' || Name || '@' || PersonID || '#' || ProtocolID || "
+                             "Supervisor, ', ') FROM (SELECT * FROM KorvelQVXTests ORDER BY ID)"),
+              GetParam().file);
+    EXPECT_EQ(Count("KorvelQVXBouts"), GetParam().newcomer == Newcomer::MergedAgain ? 2 : 0);
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_TRUE(messages.shownInTransaction.empty());
+    EXPECT_NE(messages.texts.front().find("had been removed from the database by another user"), std::string::npos);
+    EXPECT_NE(messages.texts.front().find(GetParam().told), std::string::npos) << messages.texts.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(OtherCopy, ActOnAReplacedTestTest, ::testing::ValuesIn(kActsOnAReplacedTest),
+                         [](const ::testing::TestParamInfo<ActOnAReplacedTest>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Protocols are not in the change poll, so a copy may edit one for hours
+// after another copy changed it. Each edit writes only the values its user
+// changed: the other copy's Creator stays beside this copy's Information.
+TEST_F(CQelBDataManagerTest, AProtocolEditWritesOnlyWhatItsUserChanged)
+{
+    CQelProtocol* sprint = AddProtocol("Sprint");
+    {
+        std::unique_ptr<CQelBDataManager> other = Open();
+        CQelProtocol& theirs = other->GetProtocols().front();
+        CQelProtocol edited = theirs;
+        edited.SetCreator("Lab A");
+        ASSERT_TRUE(other->UpdateProtocol(theirs, edited));
+    }
+    CQelProtocol edited = *sprint;
+    edited.SetInformation("Two bouts");
+    edited.SetBrakeWeights({7.5, 8.0, 9.0});
+
+    EXPECT_TRUE(manager->UpdateProtocol(*sprint, edited));
+
+    EXPECT_EQ(file.QueryText("SELECT Name || '/' || Creator || '/' || Information || '/' || Bouts || '/' || "
+                             "length(BrakeWeights) FROM KorvelQVXProtocol"),
+              "Sprint/Lab A/Two bouts/3/24");
+    EXPECT_EQ(sprint->GetInformation(), "Two bouts");
+    EXPECT_TRUE(recorder.Texts().empty());
+}
+
+// The default protocols share one Created, and so do their copies from
+// other files: such a protocol is known by its bouts and their length as
+// well, which its tests are matched to it by. A test ridden with one that
+// another copy deleted, and whose ID a protocol of other bouts with the
+// same Created took, goes under it stored again.
+TEST_F(CQelBDataManagerTest, AProtocolWhoseCreatedOthersShareIsKnownByItsBouts)
+{
+    const std::string insert = "INSERT INTO KorvelQVXProtocol (ID, Name, Creator, Information, Created, Bouts, "
+                               "WorkTime, RestTime, RestType, StartType, RPMForAutoStart, Inertia, BrakeType, "
+                               "BrakeWeights) VALUES ";
+    file.Exec(insert + "(1, 'Wingate', '', '', 41337.375, 1, 30, 0, 0, 1, 0, 0, 0, X'0000000000001E40'), "
+                       "(2, 'Sprints', '', '', 41337.375, 2, 6, 30, 0, 1, 0, 0, 0, "
+                       "X'0000000000001E400000000000001E40')");
+    Restart();
+    CQelPerson* anna = AddPerson(*AddGroup("Club"), "Moss");
+    CQelProtocol& sprints = manager->GetProtocols().front();
+    ASSERT_EQ(sprints.GetName(), "Sprints");
+    file.Exec("DELETE FROM KorvelQVXProtocol WHERE ID = 2; " + insert +
+              "(2, 'Wingate 45', '', '', 41337.375, 1, 45, 0, 0, 1, 0, 0, 0, X'0000000000001E40')");
+
+    ASSERT_NE(AddTest(*anna, "ridden", 2, &sprints), nullptr);
+
+    EXPECT_EQ(file.QueryText("SELECT p.ID || ' ' || p.Name FROM KorvelQVXTests t JOIN KorvelQVXProtocol p ON "
+                             "p.ID = t.ProtocolID"),
+              "3 Sprints");
+    ASSERT_EQ(recorder.Texts().size(), 1u);
+    EXPECT_NE(recorder.Texts()[0].find("The protocol 'Sprints' had been removed"), std::string::npos);
+}
+
+// Most default protocols are of one bout of one length: of those sharing a
+// Created, one that another copy deleted, and whose ID another such default
+// took, is known apart by its name. A stale delete then deletes nothing and
+// a stale edit is stored again, both leaving the newcomer as it is.
+TEST_F(CQelBDataManagerTest, ADefaultProtocolIsKnownApartFromAnotherOfItsBoutsByItsName)
+{
+    const std::string insert = "INSERT INTO KorvelQVXProtocol (ID, Name, Creator, Information, Created, Bouts, "
+                               "WorkTime, RestTime, RestType, StartType, RPMForAutoStart, Inertia, BrakeType, "
+                               "BrakeWeights) VALUES ";
+    const std::string wingate = "', 'Lab', '', 41337.375, 1, 30, 0, 0, 1, 0, 0, 0, X'0000000000001E40')";
+    const std::string protocols =
+        "SELECT group_concat(ID || ' ' || Name || '/' || Creator || '/' || Information, ', ') FROM "
+        "(SELECT * FROM KorvelQVXProtocol ORDER BY ID)";
+    const struct {
+        bool (*write)(CQelBDataManager& manager, CQelProtocol& legs);
+        const char* file;
+    } cases[] = {
+        {[](CQelBDataManager& m, CQelProtocol& legs) { return m.DeleteProtocol(legs); },
+         "1 Wingate/Lab/, 2 Wingate arms/Lab/"},
+        {[](CQelBDataManager& m, CQelProtocol& legs) {
+             CQelProtocol edited = legs;
+             edited.SetInformation("Legs only");
+             return m.UpdateProtocol(legs, edited);
+         },
+         "1 Wingate/Lab/, 2 Wingate arms/Lab/, 3 Wingate legs/Lab/Legs only"},
+    };
+    for (const auto& write : cases) {
+        file.Exec("DELETE FROM KorvelQVXProtocol; " + insert + "(1, 'Wingate" + wingate + ", (2, 'Wingate legs" +
+                  wingate);
+        Restart();
+        CQelProtocol& legs = manager->GetProtocols().back();
+        ASSERT_EQ(legs.GetName(), "Wingate legs");
+        file.Exec("DELETE FROM KorvelQVXProtocol WHERE ID = 2; " + insert + "(2, 'Wingate arms" + wingate);
+
+        write.write(*manager, legs);
+
+        EXPECT_EQ(file.QueryText(protocols), write.file);
+    }
 }
 
 TEST(CQelBDataManagerInstanceTest, ProgramWideManagerRefusesUntilBoundThenRebuildsOnItsConnection)

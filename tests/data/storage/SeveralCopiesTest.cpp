@@ -32,10 +32,15 @@ class SeveralCopiesTest : public ::testing::TestWithParam<SeveralCopiesCase> {};
 
 // Three copies of the data manager, each a process of its own on one file,
 // store, edit, move, assign, merge and remove groups, persons, protocols and
-// tests at random, reloading now and then as the change poll does. Every
-// record stays where its last committed write meant it, or where it was
-// stored again with a message; nothing committed is lost but by a removal;
-// no row points to a missing one and the file is intact.
+// tests at random, import from another file and keep test settings,
+// reloading in bursts as the change poll does and working stale in between.
+// Each row of a record, followed by its ID, stays where the last committed
+// write of that row meant it, and a record stored again says so; nothing
+// committed is lost but by a removal of what the removing copy showed; no
+// delete or edit lands on another record than the one meant, no import
+// doubles a record that its matching rule would find, no edit undoes another
+// copy's field, no settings are written from a failed read; no row points to
+// a missing one and the file is intact.
 TEST_P(SeveralCopiesTest, EveryRecordEndsWhereItsLastCommittedWriteMeantIt)
 {
     SeveralCopiesOptions options;

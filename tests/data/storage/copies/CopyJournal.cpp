@@ -71,20 +71,59 @@ void JournalWriter::Line(const std::vector<std::string>& fields)
     file_ << '\n' << std::flush;
 }
 
+void JournalWriter::Record(const char* kind, const StoredRecord& record)
+{
+    Line({kind, record.marker, std::to_string(record.id), Exact(record.created), std::to_string(record.order),
+          std::to_string(record.bouts)});
+}
+
 void JournalWriter::Stored(const StoredRecord& record)
 {
-    Line({"stored", record.marker, std::to_string(record.id), Exact(record.created), std::to_string(record.order),
-          std::to_string(record.bouts)});
+    Record("stored", record);
+}
+
+void JournalWriter::Doubled(const StoredRecord& record)
+{
+    Record("doubled", record);
+}
+
+void JournalWriter::Copied(const StoredRecord& record)
+{
+    Record("copied", record);
+}
+
+void JournalWriter::Row(const RowChange& change)
+{
+    Line({"row", std::string(1, change.table), std::string(1, change.operation), std::to_string(change.id),
+          std::to_string(change.order), change.marker});
 }
 
 void JournalWriter::Wrote(const ColumnWrite& write)
 {
-    Line({"wrote", write.marker, write.column, std::to_string(write.order), write.value, std::to_string(write.row)});
+    Line({"wrote", write.marker, write.column, std::to_string(write.order), write.value, std::to_string(write.row),
+          std::to_string(write.id)});
+}
+
+void JournalWriter::Overwrote(const ColumnWrite& write)
+{
+    Line({"overwrote", write.marker, write.column, std::to_string(write.order), std::to_string(write.id)});
 }
 
 void JournalWriter::Removed(const Removal& removal)
 {
-    Line({"removed", removal.marker, std::to_string(removal.id), std::to_string(removal.order)});
+    std::vector<std::string> fields{"removed",
+                                    removal.marker,
+                                    std::to_string(removal.id),
+                                    std::to_string(removal.order),
+                                    removal.owner,
+                                    std::to_string(removal.ownerRow)};
+    fields.insert(fields.end(), removal.shown.begin(), removal.shown.end());
+    Line(fields);
+}
+
+void JournalWriter::Settings(const SettingsWrite& settings)
+{
+    Line({"settings", settings.person, settings.read, std::to_string(settings.order)});
 }
 
 void JournalWriter::Merged(const Merge& merge)
@@ -104,9 +143,9 @@ void JournalWriter::Fault(const std::string& text)
     Line({"fault", text});
 }
 
-void JournalWriter::Unmarked()
+void JournalWriter::Unmarked(const std::string& marker)
 {
-    Line({"unmarked"});
+    Line({"unmarked", marker});
 }
 
 void JournalWriter::Failed(const std::string& command)
@@ -128,20 +167,34 @@ CopyJournal ReadJournal(const std::filesystem::path& path)
     for (std::string line; std::getline(file, line);) {
         const std::vector<std::string> f = Fields(line);
         const std::string kind = f.empty() ? "" : f[0];
+        const auto record = [&] {
+            return StoredRecord{f[1], std::stoi(f[2]), std::stod(f[3]), std::stoll(f[4]), std::stoi(f[5])};
+        };
         if (kind == "stored" && f.size() == 6)
-            journal.stored.push_back({f[1], std::stoi(f[2]), std::stod(f[3]), std::stoll(f[4]), std::stoi(f[5])});
-        else if (kind == "wrote" && f.size() == 6)
-            journal.writes.push_back({f[1], f[2], std::stoll(f[3]), f[4], std::stoi(f[5])});
-        else if (kind == "removed" && f.size() == 4)
-            journal.removals.push_back({f[1], std::stoi(f[2]), std::stoll(f[3])});
+            journal.stored.push_back(record());
+        else if (kind == "doubled" && f.size() == 6)
+            journal.doubled.push_back(record());
+        else if (kind == "copied" && f.size() == 6)
+            journal.copied.push_back(record());
+        else if (kind == "row" && f.size() == 6 && f[1].size() == 1 && f[2].size() == 1)
+            journal.rows.push_back({f[1][0], f[2][0], std::stoi(f[3]), std::stoll(f[4]), f[5]});
+        else if (kind == "wrote" && f.size() == 7)
+            journal.writes.push_back({f[1], f[2], std::stoll(f[3]), f[4], std::stoi(f[5]), std::stoi(f[6])});
+        else if (kind == "overwrote" && f.size() == 5)
+            journal.overwrites.push_back({f[1], f[2], std::stoll(f[3]), "", 0, std::stoi(f[4])});
+        else if (kind == "removed" && f.size() >= 6)
+            journal.removals.push_back(
+                {f[1], std::stoi(f[2]), std::stoll(f[3]), f[4], std::stoi(f[5]), {f.begin() + 6, f.end()}});
+        else if (kind == "settings" && f.size() == 4)
+            journal.settings.push_back({f[1], f[2], std::stoll(f[3])});
         else if (kind == "merged" && f.size() >= 3)
             journal.merges.push_back({f[1], std::stoll(f[2]), {f.begin() + 3, f.end()}});
         else if (kind == "told" && f.size() == 2)
             journal.told.push_back(f[1]);
         else if (kind == "fault" && f.size() == 2)
             journal.faults.push_back(f[1]);
-        else if (kind == "unmarked" && f.size() == 1)
-            ++journal.unmarked;
+        else if (kind == "unmarked" && f.size() == 2)
+            journal.unmarked.push_back(f[1]);
         else if (kind == "failed" && f.size() == 2)
             ++journal.failed;
         else if (kind == "ended" && f.size() == 2) {
