@@ -8,6 +8,7 @@
 #include <functional>
 #include <iostream>
 #include <list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -1103,29 +1104,39 @@ private:
         const std::optional<std::list<CQelProtocol>> protocols = manager_->ReadProtocols();
         if (!groups || !protocols)
             throw std::runtime_error("the file cannot be read inside the synchronisation's lock");
-        std::set<std::string> found;
+        // A marker the other file holds more than once (a record stored
+        // again) counts only when every one of them is found: a stored row
+        // tells its marker, not which of them it was made from.
+        std::map<std::string, bool> everyOneFound;
+        const auto note = [&](const std::string& marker, bool found) {
+            everyOneFound.emplace(marker, true).first->second &= found;
+        };
         for (const CQelProtocol& sent : other.GetProtocols()) {
-            if (std::any_of(protocols->begin(), protocols->end(), [&](const CQelProtocol& p) {
-                    return p.GetName() == sent.GetName() && p.GetCreator() == sent.GetCreator() &&
-                           p.GetInformation() == sent.GetInformation();
-                }))
-                found.insert(sent.GetName());
+            note(sent.GetName(), std::any_of(protocols->begin(), protocols->end(), [&](const CQelProtocol& p) {
+                     return p.GetName() == sent.GetName() && p.GetCreator() == sent.GetCreator() &&
+                            p.GetInformation() == sent.GetInformation();
+                 }));
         }
         for (const CQelGroup& sent : other.GetGroups()) {
             const auto group = std::find_if(groups->begin(), groups->end(), [&](const CQelGroup& g) {
                 return g.GetName() == sent.GetName() && g.GetContactLastName() == sent.GetContactLastName() &&
                        g.GetContactFirstName() == sent.GetContactFirstName();
             });
-            if (group == groups->end())
-                continue;
-            found.insert(sent.GetName());
+            note(sent.GetName(), group != groups->end());
             for (const CQelPerson& person : sent.GetPersons()) {
-                if (std::any_of(group->GetPersons().begin(), group->GetPersons().end(), [&](const CQelPerson& p) {
-                        return p.GetLastName() == person.GetLastName() && p.GetFirstName() == person.GetFirstName() &&
-                               p.GetSex() == person.GetSex() && p.GetDateOfBirth() == person.GetDateOfBirth();
-                    }))
-                    found.insert(person.GetLastName());
+                note(person.GetLastName(),
+                     group != groups->end() &&
+                         std::any_of(group->GetPersons().begin(), group->GetPersons().end(), [&](const CQelPerson& p) {
+                             return p.GetLastName() == person.GetLastName() &&
+                                    p.GetFirstName() == person.GetFirstName() && p.GetSex() == person.GetSex() &&
+                                    p.GetDateOfBirth() == person.GetDateOfBirth();
+                         }));
             }
+        }
+        std::set<std::string> found;
+        for (const auto& [marker, every] : everyOneFound) {
+            if (every)
+                found.insert(marker);
         }
         return found;
     }
