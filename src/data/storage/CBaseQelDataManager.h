@@ -197,8 +197,10 @@ private:
     enum class PersonRemoval { Removed, MovedAway, Refused };
 
     void LoadGroupsAndPersons();
-    // RemovePerson's work; the group removal has its own word for a person
-    // another copy moved away, so it tells nothing of him (tellMoved false).
+    // RemovePerson's work. The group removal leaves a person another copy
+    // moved away where he is and goes on, telling nothing of him (tellMoved
+    // false): the tree's removal of the group's persons before it has told
+    // of him already.
     PersonRemoval RemoveShownPerson(CQelPerson& person, bool tellMoved);
     // What the file holds of the person as this copy shows him: held only
     // while he is in the very group it shows him in. Nothing when that could

@@ -63,13 +63,9 @@ std::optional<RecordRow> CGroupQelDataCtrl::Find(const CQelGroup& group)
                          std::nullopt, [&](const SqliteStatement& row) {
                              return RowFacts{row.ColumnDouble(0),
                                              [&] {
-                                                 return RowHoldsValues(
-                                                     database_, "SELECT * FROM Groups WHERE ID = ?", group.GetID(),
-                                                     [&](const SqliteStatement& stored) {
-                                                         CQelGroup values;
-                                                         ReadGroup(stored, values);
-                                                         return !AnyColumnDiffers(EditableColumns(), values, group);
-                                                     });
+                                                 return RowHoldsColumns(database_, "SELECT * FROM Groups WHERE ID = ?",
+                                                                        EditableColumns(), group, CQelGroup(),
+                                                                        ReadGroup);
                                              },
                                              true, std::nullopt};
                          });
@@ -77,10 +73,7 @@ std::optional<RecordRow> CGroupQelDataCtrl::Find(const CQelGroup& group)
 
 std::optional<bool> CGroupQelDataCtrl::IsStored(const CQelGroup& group)
 {
-    const std::optional<RecordRow> row = Find(group);
-    if (!row)
-        return std::nullopt;
-    return StillStored(*row);
+    return StillStored(Find(group));
 }
 
 bool CGroupQelDataCtrl::Insert(CQelGroup& group)

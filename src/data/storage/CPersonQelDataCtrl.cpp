@@ -134,13 +134,9 @@ std::optional<RecordRow> CPersonQelDataCtrl::Find(const CQelPerson& person)
                          person.GetCreated(), group, [&](const SqliteStatement& row) {
                              return RowFacts{row.ColumnDouble(0),
                                              [&] {
-                                                 return RowHoldsValues(
-                                                     database_, "SELECT * FROM Persons WHERE ID = ?", person.GetID(),
-                                                     [&](const SqliteStatement& stored) {
-                                                         CQelPerson values(person.GetGroup());
-                                                         ReadPerson(stored, values);
-                                                         return !AnyColumnDiffers(EditableColumns(), values, person);
-                                                     });
+                                                 return RowHoldsColumns(database_, "SELECT * FROM Persons WHERE ID = ?",
+                                                                        EditableColumns(), person,
+                                                                        CQelPerson(person.GetGroup()), ReadPerson);
                                              },
                                              true, row.ColumnInt(1)};
                          });
@@ -148,10 +144,7 @@ std::optional<RecordRow> CPersonQelDataCtrl::Find(const CQelPerson& person)
 
 std::optional<bool> CPersonQelDataCtrl::IsStored(const CQelPerson& person)
 {
-    const std::optional<RecordRow> row = Find(person);
-    if (!row)
-        return std::nullopt;
-    return StillStored(*row);
+    return StillStored(Find(person));
 }
 
 bool CPersonQelDataCtrl::Insert(CQelPerson& person)

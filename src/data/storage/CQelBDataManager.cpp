@@ -178,11 +178,7 @@ bool CQelBDataManager::DeletePersonRows(CQelPerson& person)
 
 std::optional<bool> CQelBDataManager::HoldsUnseenRowsOf(CQelPerson& person)
 {
-    const std::optional<std::vector<std::int32_t>> unseen =
-        Require(testCtrl_).UnseenTestsOf(person.GetID(), GetTests(person));
-    if (!unseen)
-        return std::nullopt;
-    return !unseen->empty();
+    return Require(testCtrl_).HoldsUnseenTestsOf(person.GetID(), GetTests(person));
 }
 
 void CQelBDataManager::ForgetPerson(const CQelPerson& person)

@@ -206,12 +206,8 @@ std::optional<RecordRow> CQelProtocolDataCtrl::Find(const CQelProtocol& protocol
                             row.ColumnText(4) == protocol.GetName());
             return RowFacts{row.ColumnDouble(0),
                             [&] {
-                                return RowHoldsValues(database_, "SELECT * FROM KorvelQVXProtocol WHERE ID = ?",
-                                                      protocol.GetID(), [&](const SqliteStatement& stored) {
-                                                          CQelProtocol values;
-                                                          ReadProtocol(stored, values);
-                                                          return !AnyColumnDiffers(EditableColumns(), values, protocol);
-                                                      });
+                                return RowHoldsColumns(database_, "SELECT * FROM KorvelQVXProtocol WHERE ID = ?",
+                                                       EditableColumns(), protocol, CQelProtocol(), ReadProtocol);
                             },
                             sameKind, std::nullopt};
         });
@@ -219,10 +215,7 @@ std::optional<RecordRow> CQelProtocolDataCtrl::Find(const CQelProtocol& protocol
 
 std::optional<bool> CQelProtocolDataCtrl::IsStored(const CQelProtocol& protocol)
 {
-    const std::optional<RecordRow> row = Find(protocol);
-    if (!row)
-        return std::nullopt;
-    return StillStored(*row);
+    return StillStored(Find(protocol));
 }
 
 bool CQelProtocolDataCtrl::Edited(const CQelProtocol& protocol, const CQelProtocol& before)

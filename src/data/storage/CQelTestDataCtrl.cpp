@@ -207,10 +207,7 @@ std::optional<RecordRow> CQelTestDataCtrl::Find(const CQelTest& test)
 
 std::optional<bool> CQelTestDataCtrl::IsStored(const CQelTest& test)
 {
-    const std::optional<RecordRow> row = Find(test);
-    if (!row)
-        return std::nullopt;
-    return StillStored(*row);
+    return StillStored(Find(test));
 }
 
 std::optional<std::int32_t> CQelTestDataCtrl::OwnerID(const CQelTest& test)
@@ -225,20 +222,18 @@ RowFacts CQelTestDataCtrl::FactsOf(const SqliteStatement& row, const CQelTest& t
     const bool sameProtocol = test.GetProtocol() == nullptr || row.ColumnInt(1) == ProtocolID(test);
     return RowFacts{row.ColumnDouble(0),
                     [this, &test] {
-                        return RowHoldsValues(database_, "SELECT * FROM KorvelQVXTests WHERE ID = ?", test.GetID(),
-                                              [&](const SqliteStatement& stored) {
-                                                  CQelTest values(test.GetPerson());
-                                                  ReadTest(stored, values, {});
-                                                  return !AnyColumnDiffers(ValueColumns(), values, test);
-                                              });
+                        return RowHoldsColumns(database_, "SELECT * FROM KorvelQVXTests WHERE ID = ?", ValueColumns(),
+                                               test, CQelTest(test.GetPerson()),
+                                               [](const SqliteStatement& stored, CQelTest& values) {
+                                                   ReadTest(stored, values, {});
+                                               });
                     },
                     sameProtocol, row.ColumnInt(2)};
 }
 
-std::optional<std::vector<std::int32_t>> CQelTestDataCtrl::UnseenTestsOf(std::int32_t personID,
-                                                                         const std::list<CQelTest>& shown)
+std::optional<bool> CQelTestDataCtrl::HoldsUnseenTestsOf(std::int32_t personID, const std::list<CQelTest>& shown)
 {
-    std::vector<std::int32_t> unseen;
+    bool unseen = false;
     bool judgedAll = true;
     const bool read = ReadRows(
         database_, "SELECT Created, ProtocolID, PersonID, ID FROM KorvelQVXTests WHERE PersonID = ?",
@@ -252,8 +247,7 @@ std::optional<std::vector<std::int32_t>> CQelTestDataCtrl::UnseenTestsOf(std::in
                 judgedAll = judgedAll && judged.has_value();
                 return judged == RecordRow::Held;
             });
-            if (seen == shown.end())
-                unseen.push_back(id);
+            unseen = unseen || seen == shown.end();
         });
     if (!read || !judgedAll)
         return std::nullopt;

@@ -63,10 +63,10 @@ public:
     // Whether that is still the test, under whatever person, by Find.
     std::optional<bool> IsStored(const CQelTest& test);
 
-    // The IDs of the stored tests of the person that are none of the tests
-    // shown under him (each the very test, by JudgeRow): tests another copy
-    // ran for him or gave him. Nothing when the table could not be read.
-    std::optional<std::vector<std::int32_t>> UnseenTestsOf(std::int32_t personID, const std::list<CQelTest>& shown);
+    // Whether the file holds a test of the person that is none of the tests
+    // shown under him (each the very test, by JudgeRow): one another copy ran
+    // for him or gave him. Nothing when the table could not be read.
+    std::optional<bool> HoldsUnseenTestsOf(std::int32_t personID, const std::list<CQelTest>& shown);
     // Replaces the person's list in tests by the person's stored tests, by
     // name, pointing each at its protocol in protocols; leaves tests alone
     // when the person has none. 1, or 0 on failure.

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "PulseLog.h"
@@ -63,6 +65,26 @@ bool AnyColumnDiffers(const std::vector<EditableColumn<T>>& columns, const T& ed
             return true;
     }
     return false;
+}
+
+// Whether the row of the record's ID ("SELECT * ... WHERE ID = ?") holds the
+// record's values in the columns: read fills stored, a blank record, from
+// the row. Nothing when the row could not be read.
+template <typename T, typename Read>
+std::optional<bool> RowHoldsColumns(CaQelDatabase& database, std::string_view selectAllByID,
+                                    const std::vector<EditableColumn<T>>& columns, const T& record, T stored,
+                                    const Read& read)
+{
+    bool held = false;
+    const std::optional<bool> found = ReadFirstRow(
+        database, selectAllByID, [&](SqliteStatement& statement) { statement.BindInt(record.GetID()); },
+        [&](const SqliteStatement& row) {
+            read(row, stored);
+            held = !AnyColumnDiffers(columns, stored, record);
+        });
+    if (!found)
+        return std::nullopt;
+    return held;
 }
 
 // Writes the edited values of the columns that differ into the row of the

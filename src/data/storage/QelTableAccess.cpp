@@ -97,18 +97,6 @@ std::optional<RecordRow> FindRecordRow(CaQelDatabase& database, std::string_view
     return JudgeRow(row, created, owner);
 }
 
-std::optional<bool> RowHoldsValues(CaQelDatabase& database, std::string_view selectAllByID, std::int32_t id,
-                                   const std::function<bool(const SqliteStatement&)>& same)
-{
-    bool held = false;
-    const std::optional<bool> read = ReadFirstRow(
-        database, selectAllByID, [id](SqliteStatement& statement) { statement.BindInt(id); },
-        [&](const SqliteStatement& row) { held = same(row); });
-    if (!read)
-        return std::nullopt;
-    return held;
-}
-
 bool HasRow(CaQelDatabase& database, std::string_view sql, const StatementBinder& bind)
 {
     return FindRow(database, sql, bind).value_or(false);

@@ -54,11 +54,6 @@ std::optional<RecordRow> FindRecordRow(CaQelDatabase& database, std::string_view
                                        double created, std::optional<std::int32_t> owner,
                                        const std::function<RowFacts(const SqliteStatement&)>& facts);
 
-// Whether the row of the ID ("SELECT * ... WHERE ID = ?") holds what the
-// record holds, read with read and compared with same; nothing when it could
-// not be read.
-std::optional<bool> RowHoldsValues(CaQelDatabase& database, std::string_view selectAllByID, std::int32_t id,
-                                   const std::function<bool(const SqliteStatement&)>& same);
 
 // True when the query gives at least one row (a failed query gives false).
 bool HasRow(CaQelDatabase& database, std::string_view sql, const StatementBinder& bind);

@@ -31,6 +31,12 @@ inline bool StillStored(RecordRow row)
     return row == RecordRow::Held || row == RecordRow::Moved;
 }
 
+// The same, for a row that may not have been read: nothing then.
+inline std::optional<bool> StillStored(const std::optional<RecordRow>& row)
+{
+    return row ? std::optional(StillStored(*row)) : std::nullopt;
+}
+
 // What the row under a record's ID says, against the record as read.
 struct RowFacts {
     // Created as the loads read it (NULL as 0).
